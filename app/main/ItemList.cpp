@@ -492,6 +492,9 @@ void TItemList::FormShow() {
     PlaceInFrame(this, height, std::max(0, left), std::max(0, top), 1);
   }
   PlaceInFrame(this, height, std::max(0, left), std::max(0, top), width);
+  // The layout of the final size, also when no size change reached the
+  // window (the designed one): its buttons then end inside it.
+  FormResize();
   txtEmptyMsg->SetColor(Settings.GridGrayedOut ? clBtnFace : clWindow);
 
   if (ViewKind < 5) {

@@ -97,10 +97,12 @@ TItemListRows ItemListRowsLayout(const TItemListRowsInput& in) {
   out.Rows = in.RowHeight > 0 ? a / in.RowHeight : 0;
   if (out.Rows > in.RowsInView) out.Rows = in.RowsInView;
   out.GridTop = grouped ? panel + (out.TwoLines ? 52 : 26) : panel;
+  // The grid reaches the totals panel below it (66 high), whatever rows it
+  // shows whole; greyed out, it is as high as its rows.
   if (in.GrayedOut)
     out.GridHeight = in.RowsInView <= 0 ? 24 : out.Rows * in.RowHeight + 24;
   else
-    out.GridHeight = a + 24;
+    out.GridHeight = a + 30;
 
   // The selector row sits between the button panel and the grid.
   const int comboTop = panel + 2;

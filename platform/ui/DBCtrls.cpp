@@ -1,6 +1,7 @@
 #include "platform/ui/DBCtrls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -295,12 +296,50 @@ void TDBGrid::LinkChanged() {
     SetRowCount(titles + std::max(1, records));
     if (FixedRows() != titles) SetFixedRows(titles);
     if (records > 0) SetRow(titles + link_->ActiveRecord());
+    UpdateRecordBar();
   } catch (...) {
     syncing_ = false;
     throw;
   }
   syncing_ = false;
   Invalidate();
+}
+
+// Without a record number (a new record, a dataset that cannot tell) the
+// bar has three places, as the desktop's data grid shows such a dataset:
+// the first record, one in between, the last.
+void TDBGrid::UpdateRecordBar() {
+  db::TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
+  const int count = ds && !ds->IsEmpty() ? ds->RecordCount() : 0;
+  const bool many = count > 1 || count < 0;
+  if (many != manyRecords_) {
+    manyRecords_ = many;
+    TCustomGrid::LayoutChanged();
+  }
+  if (!many) return;
+  const int at = ds->RecNo();
+  if (count > 0 && at >= 1) return SetVertBar(count - 1, at - 1, VisibleDataRows());
+  SetVertBar(2, ds->Bof() ? 0 : ds->Eof() ? 2 : 1, 1);
+}
+
+void TDBGrid::UserScrollVert(int value, bool dragging) {
+  db::TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
+  if (!ds || ds->IsEmpty() || dragging) return;
+  const int count = ds->RecordCount(), at = ds->RecNo();
+  if (count > 0 && at >= 1) {
+    // A step or a page record by record (the list follows each), further
+    // straight to the record.
+    const int delta = value + 1 - at;
+    if (std::abs(delta) <= VisibleDataRows())
+      ds->MoveBy(delta);
+    else
+      ds->SetRecNo(value + 1);
+  } else if (value == 0) {
+    ds->First();
+  } else if (value == 2) {
+    ds->Last();
+  }
+  UpdateRecordBar();
 }
 
 void TDBGrid::ColumnsChanged() {
@@ -315,6 +354,7 @@ void TDBGrid::LayoutChanged() {
   inLayout_ = true;
   try {
     UpdateBufferCount();
+    UpdateRecordBar();
   } catch (...) {
     inLayout_ = false;
     throw;

@@ -212,6 +212,11 @@ class TDBGrid : public TCustomGrid {
   void FontChanged() override;
   void LayoutChanged() override;
   void UserMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // The vertical bar stands for the dataset's records, shown while there
+  // are two or more: its thumb at the current one, its arrows, page areas
+  // and thumb moving through them.
+  bool KeepsVertBar() const override { return manyRecords_; }
+  void UserScrollVert(int value, bool dragging) override;
 
  private:
   friend class TColumn;
@@ -223,6 +228,8 @@ class TDBGrid : public TCustomGrid {
   void LinkChanged();
   void ColumnsChanged();
   void UpdateBufferCount();
+  // The vertical bar from the dataset's record count and position.
+  void UpdateRecordBar();
   int TitleRows() const { return options_.Contains(dgTitles) ? 1 : 0; }
 
   std::unique_ptr<GridLink> link_;
@@ -231,6 +238,7 @@ class TDBGrid : public TCustomGrid {
   bool readOnly_ = false;
   bool syncing_ = false;
   bool inLayout_ = false;
+  bool manyRecords_ = false;
 };
 
 }  // namespace ui

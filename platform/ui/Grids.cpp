@@ -42,10 +42,25 @@ class GridWidget : public detail::Peer<QWidget> {
     hbar_->hide();
     vbar_->setFocusPolicy(Qt::NoFocus);
     hbar_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(vbar_, &QScrollBar::valueChanged,
-                     [grid](int v) { Barrier([&] { grid->SetTopRow(grid->FixedRows() + v); }); });
+    QObject::connect(vbar_, &QScrollBar::valueChanged, [this](int v) {
+      const bool dragging = vbar_->isSliderDown();
+      Barrier([&] { detail::Access::UserScrollVert(grid_, v, dragging); });
+    });
+    QObject::connect(vbar_, &QScrollBar::sliderReleased, [this] {
+      const int v = vbar_->value();
+      Barrier([&] { detail::Access::UserScrollVert(grid_, v, false); });
+    });
     QObject::connect(hbar_, &QScrollBar::valueChanged,
                      [grid](int v) { Barrier([&] { grid->SetLeftCol(grid->FixedCols() + v); }); });
+  }
+
+  void SetVertBar(int max, int value, int page) {
+    if (!vbar_->isVisible()) return;
+    QSignalBlocker block(vbar_);
+    vbar_->setRange(0, std::max(0, max));
+    vbar_->setPageStep(std::max(1, page));
+    // Not while the user drags the thumb: it stays where the pointer is.
+    if (!vbar_->isSliderDown()) vbar_->setValue(value);
   }
 
   void PlaceBars(int border, int cw, int ch, bool v, bool h, int vmax, int vvalue, int vpage,
@@ -126,7 +141,18 @@ namespace detail {
 void Access::PaintGrid(TCustomGrid* g, QPainter& p) {
   g->Paint(p);
 }
+void Access::UserScrollVert(TCustomGrid* g, int value, bool dragging) {
+  g->UserScrollVert(value, dragging);
+}
 }  // namespace detail
+
+void TCustomGrid::UserScrollVert(int value, bool) {
+  SetTopRow(FixedRows() + value);
+}
+
+void TCustomGrid::SetVertBar(int max, int value, int page) {
+  static_cast<GridWidget*>(widget_)->SetVertBar(max, value, page);
+}
 
 // ---- Construction and properties
 
@@ -340,7 +366,7 @@ TCustomGrid::Metrics TCustomGrid::ComputeMetrics() const {
   // other necessary.
   for (int pass = 0; pass < 2; ++pass) {
     int cw = w - (m.vbar ? kScrollBar : 0), ch = h - (m.hbar ? kScrollBar : 0);
-    m.vbar = canV && totalH > ch;
+    m.vbar = canV && (totalH > ch || KeepsVertBar());
     m.hbar = canH && totalW > cw;
   }
   m.width = std::max(0, w - (m.vbar ? kScrollBar : 0));

@@ -140,6 +140,15 @@ class TCustomGrid : public TWinControl {
   void ClampInView();
   virtual void LayoutChanged();
   void Paint(QPainter& p);
+  // The vertical scroll bar shows whenever the scroll bars allow it, not
+  // only when the rows do not fit (a data grid's stands for its records).
+  virtual bool KeepsVertBar() const { return false; }
+  // The user moved the vertical bar to `value` (0: the first scrollable
+  // row), still dragging its thumb or not; the grid scrolls its rows.
+  virtual void UserScrollVert(int value, bool dragging);
+  // Sets the vertical bar's range (0 to `max`), position and page, when it
+  // shows.
+  void SetVertBar(int max, int value, int page);
 
   // The client area and which scroll bars show, for the current size.
   struct Metrics {

@@ -387,6 +387,15 @@ bool Grab(TForm* form, const std::string& pngPath) {
   return img.save(QString::fromStdString(pngPath), "PNG");
 }
 
+bool SaveImage(const Image& image, const std::string& pngPath) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  QImage img(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      img.setPixel(x, y, 0xFF000000u | image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return img.save(QString::fromStdString(pngPath), "PNG");
+}
+
 bool GrabMenu(TForm* frame, TMenuItem* item, const std::string& pngPath) {
   Idle();
   QMenu menu;

@@ -175,6 +175,8 @@ struct Image {
 Image GrabImage(TForm* form);
 // Writes the form's image as a PNG file; true when written.
 bool Grab(TForm* form, const std::string& pngPath);
+// Writes an image (a screen's, say) as a PNG file; true when written.
+bool SaveImage(const Image& image, const std::string& pngPath);
 // Writes a menu item's drop-down (its items as the menu bar opens them; for
 // the frame's window menu with the list of children) as a PNG file.
 bool GrabMenu(TForm* frame, TMenuItem* item, const std::string& pngPath);

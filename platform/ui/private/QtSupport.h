@@ -175,6 +175,7 @@ struct Access {
   static void PaintButtonContent(TButton* b, QPainter& p, const QRect& r);
   static const TButtonFace& SpeedFace(TSpeedButton* b);
   static void PaintGrid(TCustomGrid* g, QPainter& p);
+  static void UserScrollVert(TCustomGrid* g, int value, bool dragging);
   // Takes back an end of the program; true when it had ended.
   static bool ResetTerminated() {
     if (!Application) return false;

@@ -110,14 +110,16 @@ TEST(ItemListRows, TheGridAndTheSelectorRowOfEachView) {
     const char* caption;
     bool twoLines;
   } cases[] = {
-      {0, 460, false, 50, 30, 298, 13, "", false},      // A = 400 - 30 - 96 = 274
-      {1, 460, false, 50, 56, 272, 12, "Bo&x", false},  // A = 248
-      {2, 460, false, 50, 56, 272, 12, "Categ&ory", false},
-      {3, 460, false, 50, 56, 272, 12, "Pl&ace", false},
-      {4, 581, false, 50, 56, 272, 12, "Pl&ace", false},
-      {4, 580, false, 50, 82, 246, 11, "Pl&ace", true},  // A = 222
-      {6, 460, false, 50, 30, 298, 13, "", false},
-      {7, 460, false, 50, 30, 298, 13, "", false},
+      // A = 400 - 30 - 96 = 274 shows 13 rows; the grid ends at the totals
+      // panel, 400 - 66.
+      {0, 460, false, 50, 30, 304, 13, "", false},
+      {1, 460, false, 50, 56, 278, 12, "Bo&x", false},  // A = 248
+      {2, 460, false, 50, 56, 278, 12, "Categ&ory", false},
+      {3, 460, false, 50, 56, 278, 12, "Pl&ace", false},
+      {4, 581, false, 50, 56, 278, 12, "Pl&ace", false},
+      {4, 580, false, 50, 82, 252, 11, "Pl&ace", true},  // A = 222
+      {6, 460, false, 50, 30, 304, 13, "", false},
+      {7, 460, false, 50, 30, 304, 13, "", false},
       // Grayed out: only as high as the rows (3 items: 3 rows + 24).
       {0, 460, true, 3, 30, 84, 3, "", false},
       {0, 460, true, 0, 30, 24, 0, "", false},

@@ -12,12 +12,14 @@
 // says to create a book; with books, one below the last opens nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/ListWindowsOnDisplay.h"
 
@@ -197,6 +199,56 @@ TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheA
   zdb::TZDBTable& items = *app::DataMod->Items;
   items.SetIndexName("idxPrimaryKey");
   EXPECT_TRUE(items.LocateKey({0, 25, "LAMP"}));
+}
+
+// The item list at its first size, with more items than its rows show:
+// the grid reaches the totals below it, the scroll bar beside its rows is
+// drawn, its down arrow moves to the next item and its trough below the
+// thumb a page on, and the Close button ends inside the window.
+TEST_F(ListWindowsDisplayTest, AtItsFirstSizeTheItemListShowsItsScrollBarAndWholeButtons) {
+  Rows rows = StartRows();
+  for (const char* name : {"Blender", "Clock", "Mixer", "Radio"})
+    rows.push_back(verifier::test::Item(25, name, {}));
+  verifier::test::Change(rows, "Books", {{"BK0005", 25}}, {{"BK0260", 6}});
+  ASSERT_TRUE(Run(rows));
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Gui([&] { list->ItemsGrid->SetFocus(); });
+    ASSERT_TRUE(ItemListHasKeyboard(user, list)) << user.DescribeKeyboard();
+    struct Geometry {
+      int gridBottom, panelTop, closeRight, clientWidth, rows;
+    };
+    const Geometry g = *user.GuiValue<Geometry>([&] {
+      return Geometry{list->ItemsGrid->Top() + list->ItemsGrid->Height(), list->BottomPanel->Top(),
+                      list->cmdClose->Left() + list->cmdClose->Width(), list->ClientWidth(),
+                      list->ItemsGrid->VisibleDataRows()};
+    });
+    EXPECT_EQ(g.gridBottom, g.panelTop) << "the grid reaches the totals";
+    EXPECT_LE(g.closeRight, g.clientWidth) << "Close ends inside the window";
+    ASSERT_LT(g.rows, 6) << "the case wants more items than rows";
+    // The bar's strip: the right 16 pixels inside the grid's border.
+    const ui::TRect grid =
+        *user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(list->ItemsGrid); });
+    const ui::TRect strip{grid.Right - 18, grid.Top + 2, grid.Right - 2, grid.Bottom - 2};
+    const ui::testing::Image bar = user.ScreenImage(strip);
+    int dark = 0;
+    for (uint32_t pixel : bar.pixels)
+      if ((pixel & 0xFF) < 0x80) ++dark;
+    EXPECT_GT(dark, 10) << "the scroll bar's arrows are drawn";
+    auto Current = [](app::TItemList* l) {
+      return l->ItemTable->FieldByName(std::string(schema::items::UpperName.Name))->AsString();
+    };
+    auto current = [&] { return *user.GuiValue<std::string>([&] { return Current(list); }); };
+    ASSERT_EQ(current(), "BLENDER");
+    const int w = grid.Width(), h = grid.Height();
+    user.Click(list->ItemsGrid, w - 10, h - 10);
+    EXPECT_TRUE(user.WaitUntil([&] { return Current(list) == "CLOCK"; })) << current();
+    user.Click(list->ItemsGrid, w - 10, h - 28);
+    EXPECT_TRUE(user.WaitUntil([&] { return Current(list) != "CLOCK"; })) << current();
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/reports/display/EveryWindow.h"
+#include "tests/common/Screenshots.h"
 #include "tests/common/WindowChecks.h"
 
 namespace apptest {
@@ -30,8 +31,21 @@ class EveryWindowDisplayTest : public EveryWindowTest,
   }
 };
 
+// Once idle, the screen shows the window as its user sees it (a child in
+// its main window), beside the test program.
 TEST_P(EveryWindowDisplayTest, LeftAloneItNeitherPaintsNorWorks) {
-  OnTheWindow([](TUser& user, ui::TForm*) { EXPECT_EQ(tallyo::test::IdleReport(user), ""); });
+  OnTheWindow([this](TUser& user, ui::TForm* window) {
+    EXPECT_EQ(tallyo::test::IdleReport(user), "");
+    const bool child = *user.GuiValue<bool>([&] { return window->FormStyle() == ui::fsMDIChild; });
+    const ui::TRect rect =
+        *user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(child ? Main() : window); });
+    const std::string name = std::string("every_window_") + GetParam().name;
+    ui::testing::SaveImage(user.ScreenImage(rect), tallyo::test::ScreenshotFile(name));
+    if (child)
+      ui::testing::SaveImage(user.ScreenImage(*user.GuiValue<ui::TRect>(
+                                 [&] { return ui::display::ScreenRect(window); })),
+                             tallyo::test::ScreenshotFile(name + "_alone"));
+  });
 }
 
 TEST_P(EveryWindowDisplayTest, TabVisitsItsFieldsAsLaidOutBeforeItsButtonsAndEachTakesAWord) {
