@@ -182,12 +182,15 @@ inline std::string AcceleratorLetters(ui::TWinControl* parent, ui::TControl* foc
 
 }  // namespace detail
 
-// The window has the keyboard: a modal one is the application's modal
-// window with it, a child of the main window is its active child with it.
+// The window has the keyboard, or gets it soon (after a box it showed, the
+// window manager gives it back in its own time): a modal one is the
+// application's modal window with it, a child of the main window is its
+// active child with it.
 inline bool WindowHasKeyboard(ui::display::TUser& user, ui::TForm* form) {
   return *user.GuiValue<bool>([&] { return form->Modal(); })
-             ? user.ModalHasKeyboard(*user.GuiValue<std::string>([&] { return form->Caption(); }))
-             : user.HasKeyboard(form);
+             ? ui::display::WaitForModal(
+                   user, *user.GuiValue<std::string>([&] { return form->Caption(); }))
+             : ui::display::GetsKeyboard(user, form);
 }
 
 // Tab, pressed once per tab stop and once more, from the control that has
