@@ -15,6 +15,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/ValueHistory.h"
+#include "app/datamodel/ValueProjection.h"
 #include "app/datamodel/ValueTypes.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Numbers.h"
@@ -42,32 +43,6 @@ TYmd YmdOf(int32_t day) {
   uint16_t y = 0, m = 0, d = 0;
   rtl::DecodeDate(day, y, m, d);
   return {y, m, d};
-}
-
-// (year, month, day) with the day cut to the month's last day.
-int32_t StepDay(int year, int month, int day) {
-  while (month > 12) {
-    month -= 12;
-    ++year;
-  }
-  const int last = rtl::DaysInAMonth(year, month);
-  return DayOf(rtl::EncodeDate(year, month, day > last ? last : day));
-}
-
-// Rounded: the long double amount in 1/10,000 units to the nearest unit,
-// ties to even.
-Currency Rounded(long double scaled) {
-  return Currency::FromScaled(static_cast<int64_t>(std::nearbyintl(scaled)));
-}
-Currency RoundedToCents(long double scaled) {
-  return RoundToCents(Rounded(scaled));
-}
-// amount x factor, in long double.
-long double Times(Currency amount, long double factor) {
-  return static_cast<long double>(amount.Scaled()) * factor;
-}
-Currency Magnitude(Currency amount) {
-  return amount < Currency{} ? -amount : amount;
 }
 
 bool PercentDigitsExceeded(double percent) {
@@ -143,7 +118,8 @@ bool BusinessValid(const TWork& w) {
   return true;
 }
 
-// One walk of an item's schedule.
+// One walk of an item's schedule (ValueProjection.h's steps, the steps the
+// Value page shows), writing what the mode asks.
 class TSchedule {
  public:
   TSchedule(zdb::TZDBTable& item, const TWork& w, bool runMode, std::string bookKey,
@@ -153,182 +129,64 @@ class TSchedule {
         runMode_(runMode),
         bookKey_(std::move(bookKey)),
         bookName_(std::move(bookName)),
-        asOf_(asOf),
-        start_(YmdOf(w.StartDay)) {
-    last_ = w.Business ? start_.Year + w.Years
-                       : (w.Years > 0 ? start_.Year + w.Years - 1 : start_.Year + 100);
-    int limitDay = start_.Day;
-    if (start_.Month == 2 && limitDay > 28) limitDay = rtl::IsLeapYear(last_) ? 29 : 28;
-    limit_ = StepDay(last_, start_.Month, limitDay);
-    switch (w.Type) {
-      case TValueType::IncreaseByBasePercent:
-        step_ = Rounded(Times(w.Base, static_cast<long double>(w.Percent) / 100));
-        break;
-      case TValueType::IncreaseByFixedAmount:
-        step_ = w.Fixed;
-        break;
-      case TValueType::DecreaseByBasePercent:
-        step_ = Rounded(Times(-w.Base, static_cast<long double>(w.Percent) / 100));
-        break;
-      case TValueType::DecreaseByFixedAmount:
-        step_ = -w.Fixed;
-        break;
-      default:
-        if (w.Business)
-          step_ = RoundedToCents(static_cast<long double>((w.Base - w.Final).Scaled()) / -w.Years);
-        break;
-    }
-    if (DeclinesByPercent(w.Type)) rate_ = static_cast<long double>(w.Percent) / 100;
-    if (w.Type == TValueType::DoubleDecliningBalance) rate_ = 2.0L / w.Years;
-    if (w.Type == TValueType::SumOfYearsDigits)
-      digitSum_ = static_cast<int64_t>(w.Years) * (w.Years + 1) / 2;
-    running_ = previous_ = book_ = w.Start;
-    previousDay_ = w.StartDay;
-  }
+        asOf_(asOf) {}
 
   void Run() {
-    if (w_.Business)
-      RunBusiness();
-    else
-      RunStandard();
+    TValueSchedule s;
+    s.Type = w_.Type;
+    s.Percent = w_.Percent;
+    s.Years = w_.Years;
+    s.OpenEndedYears = 100;
+    s.Base = w_.Base;
+    s.Final = w_.Final;
+    s.Fixed = RoundToCents(w_.Fixed);
+    s.Starting = w_.Start;
+    s.Rhythm = w_.UpdateType;
+    s.StartDay = w_.StartDay;
+    s.EndDay = w_.EndDay;
+    s.YearEndMonth = w_.YearEndMonth;
+    TValueSteps steps(s);
+    previous_ = steps.StartingValue();
+    TValueStep step;
+    while (steps.Next(step)) {
+      running_ = step.Value;
+      if (Finish(step.Date, step.Last)) return;
+      previous_ = running_;
+    }
   }
 
  private:
-  void RunStandard() {
-    const bool yearly = w_.UpdateType == 1;
-    int stepIndex = 0;
-    for (int year = start_.Year; year <= last_ && !done_; ++year) {
-      for (int s = 0; s < 12 && !done_; ++s) {
-        if (yearly && s > 0) break;
-        const int32_t day = yearly ? StepDay(year, start_.Month, start_.Day)
-                                   : StepDay(start_.Year, start_.Month + stepIndex, start_.Day);
-        const int32_t next = yearly
-                                 ? StepDay(year + 1, start_.Month, start_.Day)
-                                 : StepDay(start_.Year, start_.Month + stepIndex + 1, start_.Day);
-        ++stepIndex;
-        StandardStep(next);
-        Finish(day);
-      }
-    }
-  }
-
-  void StandardStep(int32_t nextDay) {
-    const Currency zero;
-    const TValueType t = w_.Type;
-    Currency change = step_;
-    if (t == TValueType::IncreaseByCurrentPercent)
-      change = RoundedToCents(Times(running_, static_cast<long double>(w_.Percent) / 100));
-    if (t == TValueType::DecreaseByCurrentPercent)
-      change = RoundedToCents(Times(-running_, static_cast<long double>(w_.Percent) / 100));
-    running_ = running_ + change;
-    if (w_.Final > zero) {
-      if (running_ == w_.Final) done_ = true;
-      if (t <= TValueType::IncreaseByFixedAmount && running_ > w_.Final)
-        running_ = w_.Final, done_ = true;
-      if (t >= TValueType::DecreaseByBasePercent && running_ < w_.Final)
-        running_ = w_.Final, done_ = true;
-    } else if (w_.Final == zero) {
-      if (t >= TValueType::DecreaseByBasePercent && running_ < zero) running_ = zero, done_ = true;
-      if (running_ == zero) done_ = true;
-    }
-    if (w_.EndDay != 0 && w_.EndDay < limit_ && nextDay > w_.EndDay) done_ = true;
-  }
-
-  // The k-th business step's day (k from 1).
-  int32_t BusinessDay(int k) const {
-    if (w_.UpdateType != 1) return StepDay(start_.Year + k, start_.Month, start_.Day);
-    const int yearEnd = w_.YearEndMonth;
-    const int firstMonth = yearEnd % 12 + 1;
-    const int firstYear = start_.Month <= yearEnd && yearEnd != 12 ? start_.Year : start_.Year + 1;
-    return StepDay(firstYear + k - 1, firstMonth, 1);
-  }
-
-  void RunBusiness() {
-    if (w_.UpdateType == 1) limit_ = BusinessDay(w_.Years);
-    const Currency zero;
-    const TValueType t = w_.Type;
-    for (int k = 1; k <= w_.Years && !done_; ++k) {
-      const int32_t day = BusinessDay(k);
-      const bool lastYear = k == w_.Years;
-      Currency amount = step_, bookAmount;
-      if (DeclinesByPercent(t)) {
-        amount = RoundedToCents(Times(-running_, rate_));
-        bookAmount = RoundedToCents(Times(-book_, rate_));
-      } else if (t == TValueType::DoubleDecliningBalance) {
-        amount = RoundedToCents(Times(-(running_ - w_.Final), rate_));
-        bookAmount = RoundedToCents(Times(-(book_ - w_.Final), rate_));
-      } else if (t == TValueType::SumOfYearsDigits) {
-        // Of the cost less the final value, as the editor's projection
-        // takes it: the current value moves with the schedule itself.
-        amount = Rounded(
-            Times(-(w_.Base - w_.Final), static_cast<long double>(w_.Years - k + 1) / digitSum_));
-      }
-      if ((t == TValueType::DecliningBalanceToStraightLine ||
-           t == TValueType::DoubleDecliningBalance) &&
-          (switched_ || Magnitude(bookAmount) <= Magnitude(step_))) {
-        switched_ = true;
-        amount = bookAmount = step_;
-      }
-      if (lastYear &&
-          (t == TValueType::StraightLine || t == TValueType::DecliningBalanceToStraightLine ||
-           t == TValueType::DoubleDecliningBalance))
-        amount = w_.Final - previous_;
-      running_ = previous_ + amount;
-      if (t >= TValueType::DecliningBalance && t <= TValueType::DoubleDecliningBalance)
-        book_ = book_ + bookAmount;
-      if (running_ == w_.Final) done_ = true;
-      if (running_ < w_.Final) running_ = w_.Final, done_ = true;
-      if (w_.EndDay != 0 && w_.EndDay < limit_ && w_.EndDay < day && w_.EndDay >= previousDay_) {
-        const TYmd from = YmdOf(previousDay_);
-        int count = 1;
-        for (int m = 1; m <= 12; ++m)
-          if (StepDay(from.Year, from.Month + m, from.Day) <= w_.EndDay) ++count;
-        const Currency yearAmount = t == TValueType::StraightLine ? step_ : amount;
-        running_ = previous_ + RoundedToCents(Times(yearAmount, count / 12.0L));
-        if (running_ < w_.Final) running_ = w_.Final;
-        done_ = true;
-      }
-      if (lastYear) done_ = true;
-      Finish(day);
-    }
-  }
-
-  // The common end of a step on `day`: the running value to cents, then
-  // the value written as of the date or the change applied.
-  void Finish(int32_t day) {
-    running_ = RoundToCents(running_);
+  // The end of a step on `day`: the value written as of the date, or the
+  // change applied; true when the walk ends here.
+  bool Finish(int32_t day, bool last) {
     const Currency max = ValueSettings.MaxItemValue;
     if (!runMode_) {
       if (day > asOf_ || running_ > max) {
         if (asOf_ >= w_.StartDay && w_.Current != previous_) WriteValue(previous_);
-        done_ = true;
         ScheduleNextValueRun(day);
         rowfields::SetDate(item_, items::NextChangeDate, day);
-        return;
+        return true;
       }
-      // The schedule ends at its limit date, as a run ends it there: the
-      // steps after it in the last year change nothing.
-      if (done_ || day == limit_) {
+      if (last) {
         if (asOf_ >= w_.StartDay && running_ != w_.Current) WriteValue(running_);
         rowfields::SetDate(item_, items::NextChangeDate, 0);
-        done_ = true;
-        return;
+        return true;
       }
-    } else {
-      const bool due = asOf_ >= w_.StartDay && running_ != w_.Current &&
-                       DayOf(rowfields::Date(item_, items::LastAppliedDate)) < day &&
-                       DayOf(rowfields::Date(item_, items::LastChangeDate)) <= day &&
-                       day > ValueSettings.LastRunThroughDate && day <= asOf_;
-      if (due || running_ >= max) Apply(day);
-      if (day > asOf_ || day == limit_ || running_ >= max) {
-        done_ = true;
-        if (day > asOf_) ScheduleNextValueRun(day);
-        rowfields::SetDate(item_, items::NextChangeDate, day);
-        return;
-      }
+      return false;
     }
-    previousDay_ = day;
-    previous_ = running_;
+    // A step that would pass the item maximum is never applied: the walk
+    // ends before it, as the item record services and the Value page end it.
+    const bool due = asOf_ >= w_.StartDay && running_ != w_.Current && running_ <= max &&
+                     DayOf(rowfields::Date(item_, items::LastAppliedDate)) < day &&
+                     DayOf(rowfields::Date(item_, items::LastChangeDate)) <= day &&
+                     day > ValueSettings.LastRunThroughDate && day <= asOf_;
+    if (due) Apply(day);
+    if (day > asOf_ || last || running_ > max) {
+      if (day > asOf_) ScheduleNextValueRun(day);
+      rowfields::SetDate(item_, items::NextChangeDate, day);
+      return true;
+    }
+    return false;
   }
 
   void WriteValue(Currency value) {
@@ -381,16 +239,7 @@ class TSchedule {
   bool runMode_;
   std::string bookKey_, bookName_;
   int32_t asOf_;
-  TYmd start_;
-  int last_ = 0;
-  int32_t limit_ = 0;
-  Currency step_;
-  long double rate_ = 0;
-  int64_t digitSum_ = 1;
-  Currency running_, previous_, book_;
-  int32_t previousDay_ = 0;
-  bool done_ = false;
-  bool switched_ = false;
+  Currency running_, previous_;
 };
 
 }  // namespace
@@ -401,7 +250,8 @@ bool ComputeItemValue(bool runMode, const std::string& bookKey, const std::strin
   dm.ItemDelta.Backdate = false;
   zdb::TZDBTable& item = *dm.Items20;
   const TWork w = ReadWork(item);
-  if (w.Type < TValueType::IncreaseByBasePercent || w.Type > TValueType::SumOfYearsDigits)
+  if (w.Type < TValueType::IncreaseByBasePercent ||
+      w.Type > TValueType::GdsDecliningBalance200HalfYear)
     AbortRollUp("0129", "VALUE TYPE FOR ITEM IS INVALID.", "ITEM: " + w.Key + ".");
   if (w.Business ? !BusinessValid(w) : !StandardValid(w))
     AbortRollUp(w.Business ? "0148" : "0147",

@@ -1,32 +1,8 @@
-// An item's value over time: the value types that raise or lower its
-// current value on a schedule, computed on the item in the Items20 record
-// (in edit or insert state).
-//
-//   type  kind      change of a step
-//   1     standard  + B x p / 100, rounded (B the base amount IT0720)
-//   2     standard  + R x p / 100, rounded to cents (R the running value)
-//   3     standard  + X (the fixed amount IT0630)
-//   4-6   standard  as 1-3, taken off
-//   7     business  straight line: (B - F) / Y a year (B the cost IT0580)
-//   8     business  declining balance: R x p / 100 a year
-//   9     business  as 8, then straight line once that is larger
-//   10    business  double declining balance: (R - F) x 2 / Y, then
-//                   straight line once that is larger
-//   11    business  sum of the years' digits: (B - F) x (years left) / N
-//
-// Standard types step monthly (update type 0: twelve steps a year from the
-// start date itself) or yearly (1: on the start date's day and month); the
-// business types step once a year, on the start date's anniversaries
-// (update type 0) or on the first day of the item's fiscal year (1: the
-// month after the year-end month IT0655; the first such day in the start
-// year when the start month is not after the year-end month and that is
-// not December, else in the year after). A step's day is the start date's,
-// the last day of a shorter month. The schedule ends at its last year, at
-// the final value F (never passed), at 0 for the decreases without one, or
-// at the end date (a business year cut short counts its months).
-//
-// "Rounded" is to 1/10,000 with ties to even, the products taken in long
-// double; "rounded to cents" is RoundToCents.
+// An item's value over time: ComputeItemValue walks the steps of the
+// item's value schedule (ValueProjection.h: the steps the item editor's
+// Value page shows) on the item in the Items20 record (in edit or insert
+// state), and writes the value they give as of a date or applies the steps
+// a value run finds due. Types 1 to 12 (12 makes no change of its own).
 //
 // Threads: the GUI thread only; the data module's cursors (Items20, System,
 // Reports, the roll-ups' in a run).
@@ -47,7 +23,7 @@ namespace app {
 // its delta into the totals (back-dated to its own month). Writes IT0140 and
 // the calculation's bookkeeping (IT0610, IT0640, IT0660, IT0740, in a run
 // also IT0840, IT0850) and proposes the next step as the bookset's next run
-// date. A value type outside 1 to 11 is the serious error "0129"; a set-up
+// date. A value type outside 1 to 12 is the serious error "0129"; a set-up
 // its type refuses, "0147" (standard) or "0148" (business). Answers true.
 bool ComputeItemValue(bool runMode, const std::string& bookKey, const std::string& bookName,
                       rtl::TDateTime asOf);

@@ -193,8 +193,9 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
        Day(2000, 4, 1),
        80,
        Day(2000, 4, 30)},
-      // A monthly schedule ends at its limit date, the first step of its last year.
-      {"type 3 monthly, one year: the limit date is the start",
+      // A monthly schedule of Y years makes its twelve steps in each of them,
+      // as the Value page's grid shows them: one year is twelve steps.
+      {"type 3 monthly, one year: twelve steps",
        {.Type = 3,
         .Years = 1,
         .Update = 0,
@@ -203,7 +204,7 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
         .Fixed = 10,
         .StartDate = Day(2000, 1, 15)},
        Day(2005, 1, 1),
-       60,
+       170,
        0},
       {"type 3 monthly, two years, as of inside the last year",
        {.Type = 3,
@@ -215,7 +216,7 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
         .StartDate = Day(2000, 1, 15)},
        Day(2001, 1, 20),
        180,
-       0},
+       Day(2001, 2, 15)},
       {"type 3 monthly, two years, just before the limit date",
        {.Type = 3,
         .Years = 2,
@@ -334,7 +335,8 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
        1000,
        Day(2001, 1, 15)},
       // A June year end with a May start: the fiscal years begin on 1 July,
-      // the first in the start year.
+      // the first in the start year, and the first step takes the two
+      // months of May and June: 2/12 of -400.00.
       {"type 7 on fiscal years",
        {.Type = 7,
         .Years = 3,
@@ -344,7 +346,7 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
         .StartDate = Day(2000, 5, 10),
         .YearEnd = 6},
        Day(2000, 8, 1),
-       800,
+       1133.33,
        Day(2001, 7, 1)},
       {"type 7 on fiscal years, a December year end",
        {.Type = 7,
@@ -406,6 +408,17 @@ TEST_F(ItemValueTest, EachTypeGivesTheValueOfItsLastStepAndTheNextStepAsOfADate)
        Day(2002, 6, 1),
        100,
        Day(2003, 1, 1)},
+      // Type 12 makes no change of its own: the value stays the cost.
+      {"type 12",
+       {.Type = 12,
+        .Years = 3,
+        .Update = 0,
+        .Base = 1000,
+        .Current = 900,
+        .StartDate = Day(2000, 1, 15)},
+       Day(2001, 6, 1),
+       1000,
+       Day(2002, 1, 15)},
       // A business year cut short by the end date counts its months.
       {"type 7 with an end date inside a year",
        {.Type = 7,
@@ -484,7 +497,7 @@ TEST_F(ItemValueTest, SetUpsItsTypeRefusesAreSeriousErrors) {
   };
   const rtl::TDateTime start = Day(2000, 3, 1);
   const Case cases[] = {
-      {"type 12", {.Type = 12, .StartDate = start}, "0129", "VALUE TYPE FOR ITEM IS INVALID."},
+      {"type 13", {.Type = 13, .StartDate = start}, "0129", "VALUE TYPE FOR ITEM IS INVALID."},
       {"type 0", {.Type = 0, .StartDate = start}, "0129", "VALUE TYPE FOR ITEM IS INVALID."},
       {"type 1 without a percent",
        {.Type = 1, .Base = 100, .StartDate = start},
