@@ -2,6 +2,7 @@
 
 #include "app/main/ReportPort.h"
 #include "app/reports/ReportOptions.h"
+#include "app/reports/ReportTemplates.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ namespace {
 class TReportServices final : public TReportPort {
  public:
   void ReportItems(const TReportItemsRequest& request) override { ShowReportItems(request); }
+  report::TReport* ValueChangesReport() override { return PreparedReport("RP0400"); }
 };
 
 }  // namespace

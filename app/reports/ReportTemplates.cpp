@@ -1,70 +1,101 @@
 #include "app/reports/ReportTemplates.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "app/datamodel/DataMod.h"
 #include "app/reports/ReportItems12.h"
 #include "app/reports/ReportItems14.h"
 #include "app/reports/ReportItems16.h"
 #include "app/reports/ReportItems18.h"
+#include "app/reports/ReportItems40.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
+#include "schema/ReportsFields.h"
 
 namespace app {
 
 namespace {
 
-// One slot per key; the form once made, else null.
+// One slot per key: the form once made (owned by the application, which
+// may free it first at the program's end), else null.
 struct TTemplateSlot {
-  const char* Key;
-  ui::TForm* Form = nullptr;
-  report::TReport* Report = nullptr;
-};
-std::array<TTemplateSlot, 5> slots = {
-    {{"ITEMS12"}, {"ITEMS14"}, {"ITEMS16"}, {"ITEMS18"}, {"ITEMS24"}}};
+  explicit TTemplateSlot(const char* key) : Key(key) {}
 
-TTemplateSlot* SlotOf(std::string_view key) {
-  const std::string upper = rtl::AnsiUpperCase(key);
+  const char* Key;
+  TItemTemplate* Form = nullptr;
+  std::weak_ptr<void> Alive;
+
+  bool Made() const { return Form && !Alive.expired(); }
+  void Keep(TItemTemplate* form) {
+    Form = form;
+    Alive = form->Alive();
+  }
+  void Free() {
+    if (Made()) delete Form;
+    Form = nullptr;
+    Alive.reset();
+  }
+};
+std::array<TTemplateSlot, 5> templates = {TTemplateSlot("ITEMS12"), TTemplateSlot("ITEMS14"),
+                                          TTemplateSlot("ITEMS16"), TTemplateSlot("ITEMS18"),
+                                          TTemplateSlot("ITEMS24")};
+std::array<TTemplateSlot, 1> prepared = {TTemplateSlot("RP0400")};
+
+template <size_t N>
+TTemplateSlot* SlotOf(std::array<TTemplateSlot, N>& slots, std::string_view key) {
   for (TTemplateSlot& slot : slots)
-    if (upper == slot.Key) return &slot;
+    if (key == slot.Key) return &slot;
   return nullptr;
+}
+
+TItemTemplate* MakeForm(std::string_view key) {
+  if (key == "ITEMS12") return new TReportItems12(ui::Application);
+  if (key == "ITEMS14") return new TReportItems14(ui::Application);
+  if (key == "ITEMS16") return new TReportItems16(ui::Application);
+  if (key == "ITEMS18") return new TReportItems18(ui::Application);
+  if (key == "RP0400") return new TfrmReportItems40(ui::Application);
+  return nullptr;
+}
+
+// The slot's form, made when it is not yet; null when this build has none.
+TItemTemplate* FormOf(TTemplateSlot* slot) {
+  if (!slot) return nullptr;
+  if (!slot->Made()) {
+    TItemTemplate* form = MakeForm(slot->Key);
+    if (!form) return nullptr;
+    slot->Keep(form);
+  }
+  return slot->Form;
 }
 
 }  // namespace
 
 report::TReport* CreateReportForm(std::string_view key) {
-  TTemplateSlot* slot = SlotOf(key);
-  if (!slot) return nullptr;
-  if (!slot->Form) {
-    const std::string which = slot->Key;
-    // The value history's template comes with its report.
-    TItemTemplate* form = nullptr;
-    if (which == "ITEMS12")
-      form = new TReportItems12(ui::Application);
-    else if (which == "ITEMS14")
-      form = new TReportItems14(ui::Application);
-    else if (which == "ITEMS16")
-      form = new TReportItems16(ui::Application);
-    else if (which == "ITEMS18")
-      form = new TReportItems18(ui::Application);
-    if (!form) return nullptr;
-    slot->Form = form;
-    slot->Report = form->QuickRep;
-  }
-  return slot->Report;
+  TItemTemplate* form = FormOf(SlotOf(templates, rtl::AnsiUpperCase(key)));
+  return form ? form->QuickRep : nullptr;
 }
 
 bool ReportFormCreated(std::string_view key) {
-  const TTemplateSlot* slot = SlotOf(key);
-  return slot && slot->Form;
+  const TTemplateSlot* slot = SlotOf(templates, rtl::AnsiUpperCase(key));
+  return slot && slot->Made();
+}
+
+report::TReport* PreparedReport(std::string_view id) {
+  TItemTemplate* form = FormOf(SlotOf(prepared, id));
+  if (!form) return nullptr;
+  if (auto* values = dynamic_cast<TfrmReportItems40*>(form)) values->SetupPending = true;
+  zdb::TZDBTable& reports = *DataMod->Reports;
+  if (reports.IndexName() != schema::reports::PrimaryIndex)
+    reports.SetIndexName(schema::reports::PrimaryIndex);
+  form->QuickRep->SetDataSet(&reports);
+  return form->QuickRep;
 }
 
 void FreeReportTemplates() {
-  for (TTemplateSlot& slot : slots) {
-    delete slot.Form;
-    slot.Form = nullptr;
-    slot.Report = nullptr;
-  }
+  for (TTemplateSlot& slot : templates) slot.Free();
+  for (TTemplateSlot& slot : prepared) slot.Free();
 }
 
 }  // namespace app

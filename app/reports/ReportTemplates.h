@@ -1,7 +1,9 @@
 // The item report templates, each made once per run of the program by its
 // key and kept until the program ends: TReportItems12 (simple listing),
 // TReportItems14 (grouped simple listing), TReportItems16 (item detail),
-// TReportItems18 (grouped item detail) and TReportItems24 (value history).
+// TReportItems18 (grouped item detail) and TReportItems24 (value history);
+// and the two reports of prepared lines, TfrmReportItems40 (RP0400) and
+// TfrmReportItems36 (RP0500), made and kept the same way.
 // Each is a form that is never shown, holding one report (QuickRep); every
 // run first puts back the template's start state and then adapts it to
 // the choices of the run (ReportUnit, ReportWork.h).
@@ -24,7 +26,16 @@ namespace app {
 report::TReport* CreateReportForm(std::string_view key);
 // Whether the template of that key was made in this run.
 bool ReportFormCreated(std::string_view key);
-// Frees the templates made so far (the program's end, a test's end).
+
+// The report of prepared lines of that id ("RP0400" the automatic value
+// changes, "RP0500" the detail of a single item): its form made at the
+// first call of the run and kept, the report bound to Reports on
+// "idxPrimaryKey" and its set-up due for the coming run; null for any
+// other id.
+report::TReport* PreparedReport(std::string_view id);
+
+// Frees the templates and prepared reports made so far (the program's
+// end, a test's end).
 void FreeReportTemplates();
 
 }  // namespace app
