@@ -41,6 +41,7 @@
 #include "schema/Schema.h"
 #include "schema/SchemaCursor.h"
 #include "tests/common/TableIntegrity.h"
+#include "tests/common/WalkBound.h"
 
 namespace tallyo::test {
 
@@ -159,7 +160,11 @@ class FixtureDatabase {
     if (spec.FindIndex(schema::kPrimaryIndexName)) cursor.SetIndex(schema::kPrimaryIndexName);
     cursor.First();
     std::vector<schema::Row> rows;
-    while (cursor.Next()) rows.push_back(cursor.Current());
+    zdb::test::WalkBound bound;
+    while (cursor.Next()) {
+      bound.Step();
+      rows.push_back(cursor.Current());
+    }
     return rows;
   }
 

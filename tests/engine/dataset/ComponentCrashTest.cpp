@@ -270,7 +270,7 @@ SeenTable ReadTable(const TZDBDatabase& database, const std::string& name) {
   const auto walk = [&](const std::string& index) {
     std::vector<std::pair<int32_t, Row>> rows;
     t->SetIndexName(index);
-    for (t->First(); !t->Eof(); t->Next()) {
+    for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next()) {
       const int32_t id = t->FieldByName("Id")->AsInteger();
       Row row{t->FieldByName("Name")->AsString(), t->FieldByName("Qty")->AsInteger(), {}};
       try {

@@ -24,6 +24,7 @@
 #include "engine/storage/page/ZDBPage.h"
 #include "platform/db/Errors.h"
 #include "tests/common/EngineErrorReports.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -152,7 +153,7 @@ class DamagedFileSweepTest : public ::testing::Test {
       for (const std::string& index : orders) {
         table.SetIndexName(index);
         int steps = 0;
-        for (table.First(); !table.Eof(); table.Next()) {
+        for (test::DataSetWalk walk(table); !table.Eof(); walk.Next()) {
           for (int f = 0; f < table.FieldCount(); ++f) table.Fields()[f]->AsString();
           if (++steps > kMaxSteps) return name + " has no end along '" + index + "'";
         }

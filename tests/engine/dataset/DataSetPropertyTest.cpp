@@ -21,6 +21,7 @@
 
 #include "engine/dataset/ZDBTable.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -133,7 +134,7 @@ class DataSetPropertyTest : public ::testing::TestWithParam<bool> {
     const std::vector<int32_t> visible = model.Visible();
     auto reader = Open(view);
     std::vector<int32_t> shown;
-    for (reader->First(); !reader->Eof(); reader->Next())
+    for (test::DataSetWalk walk(*reader); !reader->Eof(); walk.Next())
       shown.push_back(reader->FieldByName("Id")->AsInteger());
     if (shown != visible) problems += "shows " + Ids(shown) + "instead of " + Ids(visible) + "; ";
     if (t.IsEmpty() != !model.current.has_value())
@@ -271,7 +272,7 @@ TEST_P(DataSetPropertyTest, EveryStepShowsTheModelsViewAndCurrentRow) {
     auto whole = db_.Table("Props", "idxPrimaryKey");
     whole->Open();
     std::map<int32_t, Row> stored;
-    for (whole->First(); !whole->Eof(); whole->Next())
+    for (test::DataSetWalk walk(*whole); !whole->Eof(); walk.Next())
       stored[whole->FieldByName("Id")->AsInteger()] = {whole->FieldByName("Book")->AsInteger(),
                                                        whole->FieldByName("Name")->AsString()};
     ASSERT_EQ(stored.size(), model.rows.size());

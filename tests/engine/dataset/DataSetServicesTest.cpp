@@ -57,7 +57,8 @@ class ServicesTest : public ::testing::TestWithParam<bool> {
   }
   static std::string Codes(TZDBTable& t) {
     std::string codes;
-    for (t.First(); !t.Eof(); t.Next()) codes += t.FieldByName("Code")->AsString();
+    for (test::DataSetWalk walk(t); !t.Eof(); walk.Next())
+      codes += t.FieldByName("Code")->AsString();
     return codes;
   }
 

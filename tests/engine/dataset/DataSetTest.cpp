@@ -70,7 +70,7 @@ class TableTest : public ::testing::TestWithParam<bool> {
   // The Code of every row in the table's order.
   static std::string Codes(TZDBTable& t) {
     std::string codes;
-    for (t.First(); !t.Eof(); t.Next()) {
+    for (test::DataSetWalk walk(t); !t.Eof(); walk.Next()) {
       if (!codes.empty()) codes += ' ';
       codes += t.FieldByName("Code")->AsString();
     }
@@ -106,7 +106,8 @@ TEST_P(TableTest, EditsPostOrCancelOnMovesAndSurviveAReopen) {
 
   t->Open();
   std::string qtys;
-  for (t->First(); !t->Eof(); t->Next()) qtys += t->FieldByName("Qty")->AsString() + ",";
+  for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next())
+    qtys += t->FieldByName("Qty")->AsString() + ",";
   EXPECT_EQ(qtys, "10,2,3,");
 
   t->Last();
@@ -343,7 +344,8 @@ TEST_P(TableTest, AFilterComparisonPassesNoNullFieldOfAnyType) {
     t->SetFilter(filter);
     t->SetFiltered(true);
     std::string ids;
-    for (t->First(); !t->Eof(); t->Next()) ids += t->FieldByName("Id")->AsString();
+    for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next())
+      ids += t->FieldByName("Id")->AsString();
     t->SetFiltered(false);
     return ids;
   };
@@ -496,7 +498,7 @@ TEST_P(TableTest, APostThatTakesTheRowOutOfTheViewStandsOnTheRowThatFollowed) {
     auto all = db_.Table("Items", "idxPrimaryKey");
     all->Open();
     std::string rows;
-    for (all->First(); !all->Eof(); all->Next())
+    for (test::DataSetWalk walk(*all); !all->Eof(); walk.Next())
       rows += all->FieldByName("Book")->AsString() + all->FieldByName("Code")->AsString() + " ";
     return rows;
   };
@@ -686,7 +688,7 @@ TEST_P(TableTest, APersistentSubsetInAnotherOrderWithACalculatedField) {
   t->Open();
   EXPECT_EQ(t->FieldCount(), 3);
   std::string labels;
-  for (t->First(); !t->Eof(); t->Next()) labels += label->AsString() + " ";
+  for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next()) labels += label->AsString() + " ";
   EXPECT_EQ(labels, "A/1 B/2 ");
   t->First();
   t->Edit();

@@ -58,7 +58,7 @@ class DatabaseRepairTest : public ::testing::Test {
       t.SetIndexName("idxPrimaryKey");
       t.Open();
       text += name + ":";
-      for (t.First(); !t.Eof(); t.Next())
+      for (test::DataSetWalk walk(t); !t.Eof(); walk.Next())
         text += t.FieldByName("Id")->AsString() + "=" + t.FieldByName("Note")->AsString() + ",";
       text += ";";
     }

@@ -16,10 +16,27 @@
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Errors.h"
+#include "tests/common/WalkBound.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb::test {
+
+// A walk over a dataset's rows from its first, its steps bounded
+// (WalkBound): for (DataSetWalk walk(t); !t.Eof(); walk.Next()).
+class DataSetWalk {
+ public:
+  explicit DataSetWalk(db::TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.First(); }
+  void Next() {
+    bound_.Step();
+    dataSet_.Next();
+  }
+
+ private:
+  db::TDataSet& dataSet_;
+  WalkBound bound_;
+};
 
 // Answers the engine's prompts for the user, from a script, and records
 // every question asked. A question the script has no answer for fails the

@@ -15,6 +15,7 @@
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/os/File.h"
 #include "tests/common/EngineErrorReports.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -57,7 +58,7 @@ class Fixture {
       auto t = Table(name);
       t->Open();
       rows += std::string(name) + ":";
-      for (t->First(); !t->Eof(); t->Next())
+      for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next())
         rows += t->FieldByName("Id")->AsString() + "=" + t->Fields()[1]->AsString() + ";";
     }
     return rows;

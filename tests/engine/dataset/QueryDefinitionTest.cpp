@@ -15,6 +15,7 @@
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
@@ -69,7 +70,7 @@ class QueryDefinitionTest : public ::testing::Test {
     auto q = Query(sql);
     q->Open();
     std::string text;
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (test::DataSetWalk walk(*q); !q->Eof(); walk.Next()) {
       if (!text.empty()) text += ' ';
       text += q->FieldByName(field)->IsNull() ? "NULL" : q->FieldByName(field)->AsString();
     }

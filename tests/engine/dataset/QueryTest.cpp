@@ -18,6 +18,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldClasses.h"
 #include "platform/rtl/Exception.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/sql/SQLTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
@@ -70,7 +71,7 @@ class QueryTest : public ::testing::TestWithParam<bool> {
   }
   static std::string Column(TZDBQuery& q, const char* field) {
     std::string text;
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (test::DataSetWalk walk(q); !q.Eof(); walk.Next()) {
       if (!text.empty()) text += ' ';
       text += q.FieldByName(field)->AsString();
     }
@@ -314,7 +315,7 @@ TEST_P(QueryTest, PreparedChangesRunAgainOnTheTableAsItIs) {
     auto all = Query("SELECT Id, Name FROM Items ORDER BY Id");
     all->Open();
     std::string text;
-    for (all->First(); !all->Eof(); all->Next())
+    for (test::DataSetWalk walk(*all); !all->Eof(); walk.Next())
       text += all->FieldByName("Id")->AsString() + all->FieldByName("Name")->AsString() + " ";
     return text;
   };
@@ -504,7 +505,7 @@ TEST_P(QueryTest, AFieldKeptAcrossStatementsReadsItsColumnInEachResult) {
     q->SQL().SetText(c.sql);
     q->Open();
     std::string values;
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (test::DataSetWalk walk(*q); !q->Eof(); walk.Next()) {
       if (!values.empty()) values += ' ';
       values += n->IsNull() ? "null" : std::to_string(n->AsInteger());
     }

@@ -7,6 +7,7 @@
 
 #include "engine/dataset/ZDBRowWrites.h"
 #include "engine/dataset/ZDBTable.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -28,7 +29,7 @@ class RowWritesTest : public ::testing::Test {
   }
   int32_t Rows(TZDBTable& t) {
     int32_t n = 0;
-    for (t.First(); !t.Eof(); t.Next()) ++n;
+    for (test::DataSetWalk walk(t); !t.Eof(); walk.Next()) ++n;
     return n;
   }
 

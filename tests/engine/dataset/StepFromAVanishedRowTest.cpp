@@ -17,6 +17,7 @@
 
 #include "engine/dataset/ZDBTable.h"
 #include "platform/db/FieldClasses.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -121,7 +122,7 @@ class StepFromAVanishedRowTest : public ::testing::TestWithParam<bool> {
     t->Open();
     view.apply(*t);
     std::vector<Key> keys;
-    for (t->First(); !t->Eof(); t->Next()) keys.push_back(KeyOf(*t));
+    for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next()) keys.push_back(KeyOf(*t));
     return keys;
   }
 
@@ -196,7 +197,7 @@ TEST_P(StepFromAVanishedRowTest, AStepMovesFromWhereTheRowStoodOrToTheEnd) {
       // The view goes on from there, whole.
       EXPECT_EQ(t->RecordCount(), static_cast<int64_t>(visible.size()));
       std::vector<Key> walked;
-      for (t->First(); !t->Eof(); t->Next()) walked.push_back(KeyOf(*t));
+      for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next()) walked.push_back(KeyOf(*t));
       EXPECT_EQ(walked, visible);
     }
   }

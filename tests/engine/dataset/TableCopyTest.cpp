@@ -42,7 +42,7 @@ class TableCopyTest : public ::testing::Test {
   static std::string Rows(TZDBTable& t) {
     std::string rows;
     t.SetIndexName("idxPrimaryKey");
-    for (t.First(); !t.Eof(); t.Next())
+    for (test::DataSetWalk walk(t); !t.Eof(); walk.Next())
       rows += t.FieldByName("Id")->AsString() + "," + t.FieldByName("Name")->AsString() + "," +
               std::to_string(t.FieldByName("Note")->AsString().size()) + ";";
     return rows;

@@ -205,7 +205,8 @@ TEST_P(MaintenanceTest, IndexesAreAddedAndDeletedOnAnOpenOrClosedTable) {
   t->AddIndex("ById", "Id", kIndexUnique);
   t->SetIndexName("ByName");
   std::string names;
-  for (t->First(); !t->Eof(); t->Next()) names += t->FieldByName("Name")->AsString();
+  for (test::DataSetWalk walk(*t); !t->Eof(); walk.Next())
+    names += t->FieldByName("Name")->AsString();
   EXPECT_EQ(names, "dcb");
   t->IndexDefs().Update();
   EXPECT_EQ(t->IndexDefs().Count(), 2);

@@ -9,6 +9,7 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tests/common/WalkBound.h"
 
 namespace zdb::test {
 
@@ -82,7 +83,9 @@ inline void MakeSQLTable(TZDBLocalSession& session, const char* name,
 inline SQLRows RowsOf(TZDBSQLTable& table) {
   SQLRows rows;
   TZDBVariant v;
+  WalkBound bound;
   for (table.First(); !table.Eof(); table.Next()) {
+    bound.Step();
     std::vector<std::string> row;
     for (int32_t i = 0; i < table.FieldCount(); ++i) {
       table.GetFieldValue(v, i, false);

@@ -109,14 +109,26 @@ struct OpenCursor {
     return Cursor->ResultCode();
   }
   // Reads a record and, as the dataset layer does, stores its id behind
-  // the data; False when there is none.
+  // the data; False when there is none. The steps of one walk (from a read
+  // that found nothing or stayed where it stood) are bounded.
   bool Read(TZDBGetRecordMode mode) {
-    if (Cursor->GetRecord(mode) != grrFound) return false;
+    if (Cursor->GetRecord(mode) != grrFound) {
+      Walk = WalkBound();
+      return false;
+    }
+    if (mode == grmCurrent) {
+      Walk = WalkBound();
+    } else {
+      Walk.Step();
+    }
     Cursor->CurrentRecordID().Encode(Buffer.data() + Cursor->Layout().RecordIDOffset);
     return true;
   }
-  // Reads the next record in the cursor's order; False at the end.
+  WalkBound Walk;
+  // Reads the next (the prior) record in the cursor's order; False at the
+  // end.
   bool Next() { return Read(grmNext); }
+  bool Prior() { return Read(grmPrior); }
   // Moves to the record with key id on the cursor's index and reads it.
   bool Seek(int32_t fieldNo, int32_t id) {
     Cursor->SetSearchKey(IntKey(fieldNo, id), 1);

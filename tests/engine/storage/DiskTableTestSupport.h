@@ -272,7 +272,9 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model,
     cursor.First();
     size_t seen = 0;
     ItemRow last;
+    WalkBound bound;
     while (cursor.GetRecord(grmNext) == grrFound) {
+      bound.Step();
       ItemRow row = cursor.Item();
       auto it = model.find(row.ID);
       if (it == model.end()) {
@@ -307,7 +309,9 @@ inline ItemModel ShownItems(DiskCursor& cursor, std::set<int32_t>& unreadable) {
   ItemModel shown;
   cursor.UseIndex("");
   cursor.First();
+  WalkBound bound;
   while (cursor.GetRecord(grmNext) == grrFound) {
+    bound.Step();
     const int32_t id = cursor.Int(fID).value_or(-1);
     try {
       shown[id] = cursor.Item();

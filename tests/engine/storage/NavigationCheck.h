@@ -25,14 +25,20 @@ inline void ExpectNavigation(TableCursor& cursor, const std::vector<int32_t>& ex
   EXPECT_EQ(*cursor.Int(0), expected[middle - 1]);
   EXPECT_EQ(cursor.GetRecNo(), middle);
   std::vector<int32_t> after;
+  WalkBound onward;
   while (cursor.GetRecord(grmNext) == grrFound) {
+    onward.Step();
     after.push_back(*cursor.Int(0));
     EXPECT_EQ(cursor.GetRecNo(), middle + static_cast<int64_t>(after.size()));
   }
   EXPECT_EQ(after, std::vector<int32_t>(expected.begin() + middle, expected.end()));
   cursor.SetRecNo(middle);
   std::vector<int32_t> before;
-  while (cursor.GetRecord(grmPrior) == grrFound) before.insert(before.begin(), *cursor.Int(0));
+  WalkBound back;
+  while (cursor.GetRecord(grmPrior) == grrFound) {
+    back.Step();
+    before.insert(before.begin(), *cursor.Int(0));
+  }
   EXPECT_EQ(before, std::vector<int32_t>(expected.begin(), expected.begin() + middle - 1));
 }
 

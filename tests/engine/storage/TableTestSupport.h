@@ -31,6 +31,7 @@
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "tests/common/WalkBound.h"
 
 namespace zdb::test {
 
@@ -440,7 +441,9 @@ inline std::vector<int32_t> StepAll(TableCursor& cursor, bool forward, int32_t f
   } else {
     cursor.Last();
   }
+  WalkBound bound;
   while (cursor.GetRecord(forward ? grmNext : grmPrior) == grrFound) {
+    bound.Step();
     seen.push_back(cursor.Int(fieldNo).value_or(-1));
   }
   return seen;

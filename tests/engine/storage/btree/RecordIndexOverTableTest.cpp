@@ -131,7 +131,9 @@ class ModelTable {
     } else {
       cursor.Last();
     }
+    WalkBound bound;
     while (cursor.GetRecord(forward ? grmNext : grmPrior) == grrFound) {
+      bound.Step();
       slots.push_back(cursor.CurrentRecordID().PageNo);
     }
     return slots;
@@ -201,7 +203,11 @@ TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
   auto order = [&] {
     std::vector<int32_t> slots;
     cursor.First();
-    while (cursor.GetRecord(grmNext) == grrFound) slots.push_back(cursor.CurrentRecordID().PageNo);
+    WalkBound bound;
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      bound.Step();
+      slots.push_back(cursor.CurrentRecordID().PageNo);
+    }
     return slots;
   };
   auto standOn = [&](TableCursor& c, int32_t slot) {

@@ -482,6 +482,46 @@ TEST_F(LocalCursorDiskTest, AWalkInKeyOrderFollowsChangesBetweenItsSteps) {
   }
 }
 
+// The index steps inside a leaf by moving the entry number of the path it
+// handed out, the records ahead of it found in the walk's direction: a step
+// the other way right after one, at every position, reads the row before
+// (after) the one the walk stands on, and the walk goes on from there.
+TEST_F(LocalCursorDiskTest, AWalkInKeyOrderTurnsRoundAtEveryPosition) {
+  TWalkSessions sessions = FreshWalkSessions(false);
+  OpenCursor items = OpenTableCursor(*sessions.walking, "Items");
+  std::vector<int32_t> ids;
+  for (int32_t id = 3; id <= 1200; id += 3) ids.push_back(id);
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(17));
+  sessions.walking->StartTransaction();
+  for (const int32_t id : ids) ASSERT_EQ(items.InsertItem(id, NameOf(id), id), rcOK);
+  sessions.walking->Commit(true);
+  std::sort(ids.begin(), ids.end());
+  items->SetIndexName("ByID");
+  items->First();
+  for (size_t at = 0; at < ids.size(); ++at) {
+    ASSERT_TRUE(items.Next());
+    ASSERT_EQ(*items.Int(0), ids[at]);
+    if (at == 0) continue;
+    ASSERT_TRUE(items.Prior());
+    ASSERT_EQ(*items.Int(0), ids[at - 1]) << "back from " << ids[at];
+    ASSERT_TRUE(items.Next());
+    ASSERT_EQ(*items.Int(0), ids[at]) << "on again from " << ids[at - 1];
+  }
+  EXPECT_FALSE(items.Next());
+  items->Last();
+  for (size_t at = ids.size(); at-- > 0;) {
+    ASSERT_TRUE(items.Prior());
+    ASSERT_EQ(*items.Int(0), ids[at]);
+    if (at + 1 == ids.size()) continue;
+    ASSERT_TRUE(items.Next());
+    ASSERT_EQ(*items.Int(0), ids[at + 1]) << "on from " << ids[at];
+    ASSERT_TRUE(items.Prior());
+    ASSERT_EQ(*items.Int(0), ids[at]) << "back again from " << ids[at + 1];
+  }
+  EXPECT_FALSE(items.Prior());
+  items->CloseTable();
+}
+
 // A walk in storage order sees every record it has not reached yet and none
 // deleted between two of its steps: the record it stands on, the next one,
 // or the next sixty (a whole page of them emptied and let go), through

@@ -338,7 +338,9 @@ class DiskTableCrashTest : public CrashSweepTest {
       DiskCursor cursor(&session, "Items");
       cursor.Open(*data);
       cursor.First();
+      test::WalkBound bound;
       while (cursor.GetRecord(grmNext) == grrFound) {
+        bound.Step();
         now[cursor.Int(test::fID).value_or(-1)] = cursor.CurrentRecordID().PageNo;
       }
     });
@@ -589,7 +591,9 @@ class CatalogCrashTest : public CrashSweepTest {
       DiskCursor cursor(&session, name);
       cursor.Open(data);
       cursor.First();
+      test::WalkBound bound;
       while (cursor.GetRecord(grmNext) == grrFound) {
+        bound.Step();
         pages[name][cursor.Int(0).value_or(-1)] = cursor.CurrentRecordID().PageNo;
       }
     }
@@ -667,7 +671,9 @@ class CatalogCrashTest : public CrashSweepTest {
       cursor.First();
       std::map<int32_t, std::vector<std::optional<int32_t>>> rows;
       int32_t last = INT32_MIN;
+      test::WalkBound bound;
       while (cursor.GetRecord(grmNext) == grrFound) {
+        bound.Step();
         std::vector<std::optional<int32_t>> row;
         for (int32_t k = 0; k < fields; ++k) row.push_back(cursor.Int(k));
         const int32_t id = row[0].value_or(-1);

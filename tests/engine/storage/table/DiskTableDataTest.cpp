@@ -551,7 +551,9 @@ class DiskTableIndexTransactionTest : public DiskTableDataTest,
     cursor.First();
     size_t seen = 0;
     int32_t last = 0;
+    test::WalkBound bound;
     while (cursor.GetRecord(grmNext) == grrFound) {
+      bound.Step();
       const int32_t day = cursor.Item().Day;
       if (day < last) return 0;
       last = day;
@@ -619,7 +621,11 @@ TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
     EXPECT_EQ(ordered.IndexID(), def ? def->ObjectID : -1);
     ordered.First();
     size_t seen = 0;
-    while (ordered.GetRecord(grmNext) == grrFound) ++seen;
+    test::WalkBound bound;
+    while (ordered.GetRecord(grmNext) == grrFound) {
+      bound.Step();
+      ++seen;
+    }
     EXPECT_EQ(seen, model.size());
   }
   TZDBTableData& table = *cursor->Table();
@@ -778,7 +784,11 @@ TEST_F(DiskTableDataTest, ABitmapBuiltInsideARolledBackTransactionIsNotReused) {
   EXPECT_EQ(table.GetRecordCount(ranged), 20);
   ranged.First();
   int32_t rows = 0;
-  while (ranged.GetRecord(grmNext) == grrFound) ++rows;
+  test::WalkBound bound;
+  while (ranged.GetRecord(grmNext) == grrFound) {
+    bound.Step();
+    ++rows;
+  }
   EXPECT_EQ(rows, 20);
 }
 
