@@ -928,6 +928,10 @@ TEST_F(SQLSelectTest, IndexedConditionsReadOnlyTheirRows) {
     EXPECT_EQ(Run(c.Sql).size() - 1, c.Rows) << c.Sql;
     EXPECT_EQ(big.Cursor().GetTableData()->RecordsRead() - before, c.Reads) << c.Sql;
   }
+  // The records an index found come in storage order, as a scan of the
+  // table gives them: K falls along it.
+  EXPECT_EQ(Run("SELECT K FROM B WHERE K BETWEEN 201 AND 204"),
+            (Rows{{"K"}, {"204"}, {"203"}, {"202"}, {"201"}}));
 }
 
 // LASTAUTOINC reads the last value the session gave the table's field.
