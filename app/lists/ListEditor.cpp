@@ -48,6 +48,12 @@ bool Asked(const std::string& question) {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
+// The maximum box's second line.
+std::string CountLine(const TListEditorTexts& texts, const std::string& text, int32_t count) {
+  if (!texts.MaximumSecond.empty()) return texts.MaximumSecond;
+  return text.empty() ? std::string() : text + std::to_string(count);
+}
+
 bool IsAllowed(const TListEditorTexts& texts, char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          texts.OtherAllowed.find(c) != std::string::npos;
@@ -388,6 +394,11 @@ void TListEditor::PrepareEntryBuffer() {
     if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
     lists.Insert();
     TDataMod::SetListEntryDefaults(lists);
+    SetOwnDefaults(lists);
+  } else if (EditorMode == TListEditorMode::Edit && texts_.EditsShownRow && !Locked() &&
+             lists.State() == db::dsBrowse && !lists.IsEmpty() &&
+             IsEntryOf(lists, texts_.Letter, ListParent)) {
+    lists.Edit();
   }
   unit_.SavedName = std::string(edtName->Text());
   unit_.SavedKey = Upper(unit_.SavedName);
@@ -493,7 +504,7 @@ bool TListEditor::CheckEntryMaximum() {
   }
   const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
   if (count < Settings.MaxListEntries) return true;
-  ShowMsgBox(texts_.MaximumBox, texts_.MaximumCountCheck + std::to_string(count),
+  ShowMsgBox(texts_.MaximumBox, CountLine(texts_, texts_.MaximumCountCheck, count),
              msgkind::Information, msgbuttons::Ok);
   SayError(texts_.MaximumLine);
   return false;
@@ -502,13 +513,13 @@ bool TListEditor::CheckEntryMaximum() {
 bool TListEditor::CheckNewEntry() {
   if (!FindBooksetRecord(CurrentBookset, "")) {
     SetMessageError();
-    Warn("ERROR: Bookset not found [88]");
+    Warn(texts_.BooksetNotFoundBox);
     Say(" ERROR: BOOKSET NOT FOUND.");
     return false;
   }
   const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
   if (count >= Settings.MaxListEntries) {
-    ShowMsgBox(texts_.MaximumBox, texts_.MaximumCountNew + std::to_string(count),
+    ShowMsgBox(texts_.MaximumBox, CountLine(texts_, texts_.MaximumCountNew, count),
                msgkind::Information, msgbuttons::Ok);
     return false;
   }
@@ -521,7 +532,7 @@ bool TListEditor::AddConfirmed() {
   if (!Settings.ConfirmAdditions) return true;
   Beep();
   if (Asked(texts_.AddQuestion)) return true;
-  SayError(" " + Upper(std::string(edtName->Text())) + " was not added.");
+  SayError(WithName(texts_.NotAddedLine, std::string(edtName->Text())));
   edtName->SetFocus();
   return false;
 }

@@ -74,6 +74,10 @@ struct TListEditorTexts {
   // The entry asked for by a view or look-up that is not there closes the
   // window (else it stays open with the not-found line).
   bool ViewClosesWhenNotFound = true;
+  // In mode E the row shown is held in edit state, so that the member's
+  // data-aware amounts take what is typed (the record service still writes
+  // the entry; the buffer only shows it).
+  bool EditsShownRow = false;
   std::string CaptionNew, CaptionEdit, CaptionView;
   std::string NameLabel, NameLabelView, DescriptionLabel, DescriptionLabelView;
 
@@ -84,7 +88,9 @@ struct TListEditorTexts {
   std::string TooShortBox, TooShortLine;
   std::string TooShortSecond;  // the box's second line (NameFaultsInOrder)
   std::string ExistsBox, ExistsLine;
+  // The counts follow on the box's second line (none when empty).
   std::string MaximumBox, MaximumCountCheck, MaximumCountNew, MaximumLine;
+  std::string MaximumSecond;  // a second line of its own instead of a count
   std::string AddQuestion, AddFailedBox;
   std::string ChangeQuestion, RenameQuestion, ChangeFailedBox;
   std::string LockedLine;
@@ -98,6 +104,8 @@ struct TListEditorTexts {
   std::string NotFoundBox = "{NAME} not found!", NotFoundLine = " {NAME} not found!";
   std::string BooksetMissingBox = "ERROR: Bookset record not found [89]";
   std::string BooksetMissingLine = " Add failed - Bookset record not found.";
+  std::string BooksetNotFoundBox = "ERROR: Bookset not found [88]";  // CheckNewEntry's
+  std::string NotAddedLine = " {NAME} was not added.";
   std::string DeleteChangedLine = " Changes have been made - deletion not allowed.";
   std::string DeletedLine = " Deletion of {name} was successful.";
   std::string DeleteNotFoundBox;  // "{NAME}" the name; StandardEditorTexts sets it
@@ -216,6 +224,8 @@ class TListEditor : public ui::TForm {
   // The member's fields emptied for a new entry, and recorded as the saved
   // entry (whenever the name and description are).
   virtual void ResetOwnFields() {}
+  // The member's defaults of a new entry's row, after the list-row defaults.
+  virtual void SetOwnDefaults(zdb::TZDBTable& /*lists*/) {}
   virtual void RecordOwnSaved() {}
   // The entry about to be written: the member completes it (its
   // description) and hands its own fields to its record service.

@@ -10,6 +10,8 @@
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
+#include "app/lists/Policy.h"
+#include "app/lists/Warranty.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/KeyName.h"
@@ -23,6 +25,12 @@ std::unique_ptr<TListEditor> MakeCategoryEditor(TListType) {
 }
 std::unique_ptr<TListEditor> MakeEntityEditor(TListType letter) {
   return std::make_unique<TfrmEntity>(nullptr, letter);
+}
+std::unique_ptr<TListEditor> MakePolicyEditor(TListType) {
+  return std::make_unique<TfrmPolicy>(nullptr);
+}
+std::unique_ptr<TListEditor> MakeWarrantyEditor(TListType) {
+  return std::make_unique<TfrmWarranty>(nullptr);
 }
 
 // The list editors, one row per letter that has one.
@@ -38,7 +46,8 @@ struct TListEditorRow {
 const TListEditorRow kListEditors[] = {
     {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
     {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
-    {TListType::Condition, nullptr, false},
+    {TListType::Condition, nullptr, false},           {TListType::Policy, MakePolicyEditor, true},
+    {TListType::Warranty, MakeWarrantyEditor, true},
 };
 
 // The row of the letter; null when it has no editor in this build.
@@ -110,13 +119,31 @@ class TEditorCommands : public TListingCommands {
     }
     const std::string selected = browser.SelectedName();
     TJournalScope journal;
-    const std::string shown =
-        IsSimpleList(browser.ListLetter)
-            ? RunSimpleListEditor(browser.ListLetter, TListEditorMode::Edit, selected,
-                                  SelectedDescription(browser))
-            : RunListEditor(browser.ListLetter, TListEditorMode::Edit, selected, browser.PlaceNo);
+    std::string shown;
+    bool reload = false;
+    if (IsSimpleList(browser.ListLetter)) {
+      shown = RunSimpleListEditor(browser.ListLetter, TListEditorMode::Edit, selected,
+                                  SelectedDescription(browser));
+    } else {
+      std::unique_ptr<TListEditor> editor = NewListEditor(browser.ListLetter);
+      editor->EditorMode = TListEditorMode::Edit;
+      editor->ListParent = browser.PlaceNo;
+      editor->edtName->SetText(selected);
+      editor->EditorChangedFlag = false;
+      editor->ShowModal();
+      shown = editor->ShownEntryName;
+      reload = editor->EditorChangedFlag;
+    }
     browser.ApplyJournalAfterEdit(journal.Lines());
     if (journal.Lines().empty()) FollowShown(browser, selected, shown);
+    // What the browser shows besides the entry changed (a policy's expiry
+    // moves items into or out of "*not covered").
+    if (reload) {
+      const std::string name = browser.SelectedName();
+      browser.LoadGrid();
+      browser.ApplyView();
+      browser.FindRow(name);
+    }
   }
 
   void View(TfrmListing& browser) override {

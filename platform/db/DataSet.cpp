@@ -906,12 +906,15 @@ TDataSetState TDataSet::SetTempState(TDataSetState value) {
 }
 
 void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
+  bool recalculated = false;
   if (event == deFieldChange) {
     auto* field = reinterpret_cast<TField*>(info);
     if (field->FieldKind() == fkData) {
       modified_ = true;
-      if (autoCalcFields_ && calcFieldsSize_ > 0 && (state_ == dsEdit || state_ == dsInsert))
+      if (autoCalcFields_ && calcFieldsSize_ > 0 && (state_ == dsEdit || state_ == dsInsert)) {
         CalculateFields(ActiveBuffer());
+        recalculated = true;
+      }
     }
   }
   if (disableCount_ > 0) {
@@ -922,6 +925,11 @@ void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
     return;
   }
   NotifyDataSources(event, info);
+  // The controls of the fields computed again show their new values.
+  if (recalculated)
+    for (int i = 0; i < fields_.Count(); ++i)
+      if (TField* calculated = fields_[i]; calculated->FieldKind() == fkCalculated)
+        NotifyDataSources(deFieldChange, reinterpret_cast<intptr_t>(calculated));
 }
 
 void TDataSet::NotifyDataSources(TDataEvent event, intptr_t info) {

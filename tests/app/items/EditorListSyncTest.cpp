@@ -17,49 +17,12 @@
 #include "app/main/MainState.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/items/FakeEditorHost.h"
 
 namespace app::test {
 namespace {
 
-class THost : public TEditorListHost {
- public:
-  THost() : form(new ui::TForm(nullptr)) {
-    for (auto& combo : combos) combo = new ui::TComboBox(form.get());
-  }
-  int32_t Page = 1;
-  std::unique_ptr<ui::TForm> form;
-  ui::TComboBox* combos[6];
-  std::string Remembered;
-  int Reopened = 0;
-  std::string ClaimValue;
-
-  TEditorPage ShownPage() const override { return EditorPageOf(Page); }
-  ui::TComboBox* Combo(TEditorCombo which) const override {
-    return combos[static_cast<int>(which)];
-  }
-  void RememberSelection(ui::TComboBox* combo) override {
-    Remembered += std::to_string(combo->ItemIndex());
-  }
-  void ClaimReopened() override { ++Reopened; }
-  void ShowClaimValue(bool useRepair, rtl::Currency amount) override {
-    ClaimValue = (useRepair ? "repair " : "replace ") + rtl::CurrToStr(amount);
-  }
-
-  ui::TComboBox* At(TEditorCombo which) const { return Combo(which); }
-  void Fill(TEditorCombo which, std::vector<std::string> names, int selected = 0) {
-    ui::TComboBox* combo = Combo(which);
-    combo->Items()->Clear();
-    combo->Items()->Add(std::string(SeparatorText));
-    for (std::string& name : names) combo->Items()->Add(std::move(name));
-    combo->SetItemIndex(selected);
-  }
-  static std::string Lines(ui::TComboBox* combo) {
-    std::string lines;
-    for (int i = 1; i < combo->Items()->Count(); ++i)
-      lines += (i > 1 ? "|" : "") + (*combo->Items())[i];
-    return lines;
-  }
-};
+using THost = TFakeEditorHost;
 
 class EditorListSyncTest : public RollUpTest {
  protected:

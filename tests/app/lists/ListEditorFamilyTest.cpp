@@ -1,4 +1,5 @@
-// Covers: app/lists/ListEditor, app/lists/Category, app/lists/Entity
+// Covers: app/lists/ListEditor, app/lists/Category, app/lists/Entity, app/lists/Policy,
+//   app/lists/Warranty
 // What every list editor does alike, one body over a table of editors:
 // stepping and jumping in name order stop at both ends with the member's
 // lines and keep the entry shown, a key without a use beeps, and the entry
@@ -36,6 +37,9 @@ const Editor kEditors[] = {
     {TListType::Category, "*unassigned", "Tools", "category", " This category cannot be changed."},
     {TListType::Entity, "Bob", "Caf\xE9", "entity", ""},
     {TListType::Place, "House", "Shed", "place", ""},
+    {TListType::Policy, "*not covered", "Home Policy", "policy",
+     " This policy type cannot be changed."},
+    {TListType::Warranty, "Extended", "Service", "warranty", ""},
 };
 
 void PrintTo(const Editor& e, std::ostream* os) {
@@ -47,7 +51,9 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // Lamps (2) is the last category given.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}});
+    verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                           {{"SC0840", 3}, {"SC1180", 2}, {"SC1190", 3}});
+    rows.push_back(verifier::test::Entry(0, "W", 0, 2, "Service", {}));
     return rows;
   }
   void SetUp() override {
@@ -82,15 +88,18 @@ TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
   });
   const std::string shown = RunListEditor(e.letter, TListEditorMode::View, e.last);
   const std::string first = e.first, last = e.last;
-  const std::string firstLine =
-      *e.firstShownLine ? e.firstShownLine : " First " + noun + " is displayed";
+  // Each member words the lines its own way.
+  const TListEditorTexts texts = NewListEditor(e.letter)->Texts();
+  const std::string firstLine = *e.firstShownLine ? e.firstShownLine : texts.FirstStepLine;
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      last + "| Last " + noun + " is displayed",
-                      last + "|Last " + noun + " already displayed.",
+                      last + "|" + texts.LastStepLine,
+                      last + "|" + texts.LastShownLine,
                       first + "|" + e.firstShownLine,
-                      first + "|First " + noun + " already displayed.",
+                      first + "|" + texts.FirstShownLine,
                       first + "|" + firstLine,
                   }));
+  EXPECT_NE(texts.LastStepLine.find(" is displayed"), std::string::npos);
+  EXPECT_NE(texts.FirstShownLine.find("irst " + noun + " already displayed."), std::string::npos);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(shown, first);
 }

@@ -327,8 +327,6 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdPrint, "Printing the box list"},
       {TListType::Room, &TfrmListing::cmdNew, "The room editor"},
-      {TListType::Policy, &TfrmListing::cmdEdit, "The policy editor"},
-      {TListType::Warranty, &TfrmListing::cmdNew, "The warranty editor"},
       {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
       {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
       {TListType::Zone, &TfrmListing::cmdDelete, "Deleting the selected zone"},

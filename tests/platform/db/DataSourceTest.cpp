@@ -50,6 +50,35 @@ class RecordingLink : public TDataLink {
   void CheckBrowseMode() override { log += "check "; }
 };
 
+// A field computed again while a record is edited (AutoCalcFields) tells
+// the links, so that a control showing it follows what is typed.
+TEST(DataLinks, ACalculatedFieldComputedAgainIsHeardAsChanged) {
+  auto ds = MakeItems(2, false);
+  auto* value = new TCurrencyField(ds.get());
+  value->SetFieldName("VALUE");
+  value->SetDataSet(ds.get());
+  auto* doubled = new TCurrencyField(ds.get());
+  doubled->SetFieldName("DOUBLED");
+  doubled->SetFieldKind(fkCalculated);
+  doubled->SetDataSet(ds.get());
+  ds->OnCalcFields = [&](TDataSet*) { doubled->SetAsCurrency(value->AsCurrency() * 2); };
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  RecordingLink link;
+  link.SetDataSource(&source);
+  ds->SetAutoCalcFields(false);
+  ds->Open();
+  ds->Edit();
+  link.Take();
+  value->SetAsString("7");
+  EXPECT_EQ(link.Take(), "record:VALUE ");
+  ds->SetAutoCalcFields(true);
+  value->SetAsString("8");
+  EXPECT_EQ(link.Take(), "record:VALUE record:DOUBLED ");
+  EXPECT_EQ(doubled->AsString(), "16");
+  ds->Cancel();
+}
+
 TEST(RecordWindow, ALinkSeesItsRecordsAndEachIsFetchedOnce) {
   auto ds = MakeItems(100, false);
   TDataSource source(nullptr);

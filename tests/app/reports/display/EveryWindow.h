@@ -30,6 +30,8 @@
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
+#include "app/lists/Policy.h"
+#include "app/lists/Warranty.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BookDialogs.h"
@@ -457,6 +459,10 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmEntity>(u, t, TListType::Entity); }},
       {"place_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmEntity>(u, t, TListType::Place); }},
+      {"policy_editor",
+       [](TUser& u, Test& t) { return FromBrowser<app::TfrmPolicy>(u, t, TListType::Policy); }},
+      {"warranty_editor",
+       [](TUser& u, Test& t) { return FromBrowser<app::TfrmWarranty>(u, t, TListType::Warranty); }},
       {"zone_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmNewList>(u, t, TListType::Zone); }},
       {"condition_editor",
