@@ -1,10 +1,13 @@
-// Covers: app/lists/ListEntryRecord, app/lists/Category, app/lists/EntityRecords
+// Covers: app/lists/ListEntryRecord, app/lists/Category, app/lists/EntityRecords,
+//   app/lists/PolicyRecords
 // The category editor's and the entity and place editor's writes ended at
 // every row write in turn (CrashSweep.h): after the restart the entry is
 // there or not (with its Address row, for entities and places), its name is
 // the old one or the new one in its row, its per-book copy and every item,
 // the System counters agree with the rows, and Run All passes.
 #include "tests/app/jobs/CrashSweep.h"
+
+#include <functional>
 
 namespace app::test {
 namespace {
@@ -15,7 +18,8 @@ class ListEditorCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0840", 3}, {"SC0880", 3}});
+    Change(rows, "System", {{"SC0000", 0}},
+           {{"SC1090", true}, {"SC0840", 3}, {"SC0880", 3}, {"SC0860", 3}, {"SC1190", 2}});
     WriteStart(rows);
     Restart(start_);
   }
@@ -81,6 +85,39 @@ TEST_F(ListEditorCrashTest, EntityAndPlaceRenamesEndedAtAnyWriteAreWholeOrNotThe
         Sweep({c.kind, {c.from, c.to}},
               {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
                .CheckEnd = [gone](const TableDump& dump) { Without(dump, gone); }});
+    EXPECT_GE(sweep.Runs, c.writes);
+  }
+}
+
+// The policy and warranty editors' writes: Home Policy's rename reaches
+// its copies in both books (the items keep its number).
+TEST_F(ListEditorCrashTest, PolicyAndWarrantyWritesEndedAtAnyWriteAreWholeOrNotThere) {
+  struct Case {
+    TSweepJob job;
+    std::function<void(const TableDump&)> end;
+    int writes;
+  };
+  const Case cases[] = {
+      {{"rename-policy", {"Home Policy", "House Cover"}},
+       [](const TableDump& dump) { Without(dump, "Home Policy"); },
+       3},
+      {{"add-policy", {"Boat Cover"}},
+       [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/I/0/3"), 1u); },
+       2},
+      {{"delete-policy", {"Auto"}},
+       [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/I/0/2"), 0u); },
+       2},
+      {{"add-warranty", {"Washer Care"}},
+       [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/W/0/2"), 1u); },
+       2},
+      {{"delete-warranty", {"Extended"}},
+       [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/W/0/1"), 0u); },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job.Kind);
+    const SweepResult sweep =
+        Sweep(c.job, {.Judge = TSweepJudge::BeforeOrAfterEachUnit, .CheckEnd = c.end});
     EXPECT_GE(sweep.Runs, c.writes);
   }
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/datamodel/CurrentItem.h"
@@ -35,6 +36,7 @@
 #include "app/lists/Category.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
+#include "app/lists/PolicyRecords.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
@@ -207,6 +209,35 @@ void RenameEntityOrPlace(app::TListType letter, const TWork& work) {
   records.Change(before, after);
 }
 
+// The policy and warranty editors' writes: NAME added (a year from
+// 1 January 2024, provider 2), OLD renamed NEW with its details as loaded
+// (a policy's per-book copies follow), NAME deleted.
+template <class Records>
+void PolicyOrWarrantyWork(app::TListType letter, const std::string& what, const TWork& work) {
+  Records records;
+  if (what == "add") {
+    records.Details.Provider = 2;
+    records.Details.Start = rtl::EncodeDate(2024, 1, 1);
+    records.Details.End = rtl::EncodeDate(2024, 12, 31);
+    app::TListEntry entry;
+    entry.Name = work.Args[0];
+    entry.Description = "Added";
+    work.Arm();
+    records.Add(entry);
+    return;
+  }
+  const app::TListEntry before = EntryNamed(letter, work.Args[0]);
+  if constexpr (std::is_same_v<Records, app::TPolicyRecords>)
+    records.Details = app::ReadPolicyDetails(*app::DataMod->Lists);
+  else
+    records.Details = app::ReadWarrantyDetails(*app::DataMod->Lists);
+  work.Arm();
+  if (what == "delete") return records.Delete(before);
+  app::TListEntry after = before;
+  after.Name = work.Args[1];
+  records.Change(before, after);
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -311,6 +342,26 @@ const TWorkKind kWorkKinds[] = {
      [](const TWork& work) { RenameEntityOrPlace(app::TListType::Entity, work); }},
     {"rename-place", "OLD NEW", 2, false,
      [](const TWork& work) { RenameEntityOrPlace(app::TListType::Place, work); }},
+    {"add-policy", "NAME", 1, false,
+     [](const TWork& w) {
+       PolicyOrWarrantyWork<app::TPolicyRecords>(app::TListType::Policy, "add", w);
+     }},
+    {"rename-policy", "OLD NEW", 2, false,
+     [](const TWork& w) {
+       PolicyOrWarrantyWork<app::TPolicyRecords>(app::TListType::Policy, "rename", w);
+     }},
+    {"delete-policy", "NAME", 1, false,
+     [](const TWork& w) {
+       PolicyOrWarrantyWork<app::TPolicyRecords>(app::TListType::Policy, "delete", w);
+     }},
+    {"add-warranty", "NAME", 1, false,
+     [](const TWork& w) {
+       PolicyOrWarrantyWork<app::TWarrantyRecords>(app::TListType::Warranty, "add", w);
+     }},
+    {"delete-warranty", "NAME", 1, false,
+     [](const TWork& w) {
+       PolicyOrWarrantyWork<app::TWarrantyRecords>(app::TListType::Warranty, "delete", w);
+     }},
     {"delete-entity", "NAME", 1, false,
      [](const TWork& work) {
        app::TEntityRecords records(app::TListType::Entity);
