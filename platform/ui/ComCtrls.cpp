@@ -253,6 +253,9 @@ class CalendarWidget : public Peer<QCalendarWidget> {
     setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     setFirstDayOfWeek(Qt::Sunday);
     setGridVisible(false);
+    // A month calendar is stepped by its arrows and clicks; typed text
+    // does not open a date editor over its days.
+    setDateEditEnabled(false);
     // Weekends look like the other days.
     QTextCharFormat plain;
     plain.setForeground(Qt::black);
