@@ -2,6 +2,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/reports/ReportWork.h"
@@ -61,6 +62,13 @@ void TItemBlock::AddTo(TTotalsRecord& totals, bool heavy) const {
 }
 
 TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy) {
+  return ItemBlockOf(items, heavy, ReportUnit.Choices.DayFirst, ReportUnit.Choices.DashDates);
+}
+
+TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy, bool dayFirst, bool dashDates) {
+  auto date = [&](rtl::TDateTime d) {
+    return d > 0 ? FormatDateByFlags(dayFirst, dashDates, d) : std::string();
+  };
   TItemBlock b;
   b.Name = rowfields::Text(items, it::ItemName);
   b.Status = StatusWord(rowfields::Letter(items, it::Status), "Unknown");
@@ -76,11 +84,11 @@ TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy) {
   const int32_t merchant = rowfields::Int(items, it::Merchant);
   const int32_t benefactor = rowfields::Int(items, it::Benefactor);
   if (merchant >= 1) {
-    b.AcquiredDate = FormatReportDateIfAny(rowfields::Date(items, it::PurchaseDate));
+    b.AcquiredDate = date(rowfields::Date(items, it::PurchaseDate));
     b.AcquiredFrom = EntryName(TListType::Entity, merchant);
     b.AcquiredHow = "Purchased";
   } else if (benefactor > 0) {
-    b.AcquiredDate = FormatReportDateIfAny(rowfields::Date(items, it::AcquiredDate));
+    b.AcquiredDate = date(rowfields::Date(items, it::AcquiredDate));
     b.AcquiredFrom = EntryName(TListType::Entity, benefactor);
     b.AcquiredHow = "Given To You";
   }

@@ -48,8 +48,10 @@ struct TItemBlock {
 };
 
 // The item Items stands on, with the heavy levels' fields when `heavy`
-// (the claim amount is the caller's).
+// (the claim amount is the caller's), its date in the report date format
+// of the report options' run (ReportUnit), or of the two date flags.
 TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy);
+TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy, bool dayFirst, bool dashDates);
 // The closed item History stands on: its status "Closed Claim", the claim
 // type "Repair" or "Replace" and its claim amount (the repair cost, or the
 // replacement).

@@ -95,6 +95,7 @@ class TItemTemplate : public ui::TForm {
   report::TReportLabel* ReportType;
 
  protected:
+  friend class TDetailFields;
   TItemTemplate(ui::TComponent* owner, const std::string& name);
 
   // Builders: each component is owned by the form and named.

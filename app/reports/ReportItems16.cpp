@@ -28,10 +28,6 @@ constexpr int kPictureLeft = 6, kPictureTop = 7, kPictureWidth = 200, kPictureHe
 // The detail band's height at each level from 3 to 6.
 constexpr int kDetailHeights[4] = {92, 177, 192, 243};
 
-std::string SizeText(const TBlockSize& size) {
-  return std::to_string(size.Feet) + " Ft.  " + std::to_string(size.Inches) + " In.";
-}
-
 }  // namespace
 
 TReportItems16::TReportItems16(ui::TComponent* owner) : TItemTemplate(owner, "ReportItems16") {
@@ -98,38 +94,8 @@ TReportItems16::TReportItems16(ui::TComponent* owner) : TItemTemplate(owner, "Re
   QRImage1->SetStretch(true);
   QRImage1->SetCenter(true);
   QRImage1->SetEnabled(false);
-  QRItemName = AddField("ITEM:", "QRItemName", 3);
-  QRItemName->Font()->SetStyle({ui::fsBold});
-  QRBookName = AddField("Book:", "QRBookName", 3);
-  QRStatus = AddField("Status:", "QRStatus", 3);
-  QRLabel140 = AddField("Current Value:", "QRLabel140", 3, true);
-  QRLabel150 = AddField("Paid Amount:", "QRLabel150", 3, true);
-  QRLabel160 = AddField("Replacement:", "QRLabel160", 3, true);
-  QRLabel530 = AddField("Claim Amount:", "QRLabel530", 3, true);
-  QRDescription = AddField("Description:", "QRDescription", 3);
-  QRBoxName = AddField("Box:", "QRBoxName", 3);
-  QRPlaceName = AddField("Place:", "QRPlaceName", 3);
-  QRRoomName = AddField("Room:", "QRRoomName", 3);
-  QRZoneName = AddField("Zone:", "QRZoneName", 3);
-  QRAcquiredDate = AddField("Acquired:", "QRAcquiredDate", 3);
-  QRAcquiredFrom = AddField("Acq-From:", "QRAcquiredFrom", 3);
-  QRAcquiredHow = AddField("Acq-How:", "QRAcquiredHow", 4);
-  QRCategory = AddField("Category:", "QRCategory", 5);
-  QRModelNo = AddField("Model No:", "QRModelNo", 5);
-  QRSerialNo = AddField("Serial No:", "QRSerialNo", 5);
-  QRColor = AddField("Color:", "QRColor", 5);
-  QRCondition = AddField("Condition:", "QRCondition", 5);
-  QRPolicyName = AddField("Policy:", "QRPolicyName", 5);
-  QRClaimName = AddField("Claim:", "QRClaimName", 5);
-  QRClaimType = AddField("Claim Type:", "QRClaimType", 5);
-  QRWarranty = AddField("Warranty:", "QRWarranty", 5);
-  QRPounds = AddField("Weight:", "QRPounds", 5);
-  QROunces = AddField("", "QROunces", 5);
-  QRBeneficiary = AddField("Beneficiary:", "QRBeneficiary", 5);
-  QRContingent = AddField("Contingent:", "QRContingent", 5);
-  QRHeight = AddField("Height:", "QRHeight", 5);
-  QRLength = AddField("Length:", "QRLength", 5);
-  QRWidth = AddField("Width:", "QRWidth", 5);
+  Fields = std::make_unique<TDetailFields>(
+      *this, DetailBand1, TDetailFields::TWords{"Replacement:", "Acq-How:", "In.", 608});
 
   group3Labels_ = MakeTotals(QRGroup3Footer, "QRLabel3", "Totals for Room");
   group2Labels_ = MakeTotals(QRGroup2Footer, "QRLabel4", "Totals For Category");
@@ -154,18 +120,7 @@ TReportItems16::TReportItems16(ui::TComponent* owner) : TItemTemplate(owner, "Re
   summaryLabels_ = MakeTotals(SummaryBand1, "QRLabel7", "GRAND TOTALS");
   SummaryBand1->Frame()->Width = 2;
   SummaryBand1->BeforePrint = [this](ui::TObject*, bool& p) { SummaryBand1BeforePrint(p); };
-  LayOut(TDetailLevel::HeavyDetail);
-}
-
-TReportLabel* TReportItems16::AddField(const char* caption, const char* name, int fromLevel,
-                                       bool amount) {
-  TField field;
-  field.Caption = NewLabel(DetailBand1, std::string("cap") + (name + 2), 0, 0, caption);
-  field.Value = amount ? NewAmount(DetailBand1, name, 0, 0) : NewLabel(DetailBand1, name, 0, 0, "");
-  field.Amount = amount;
-  field.FromLevel = fromLevel;
-  fields_.push_back(field);
-  return field.Value;
+  Fields->LayOut(TDetailLevel::HeavyDetail);
 }
 
 TReportItems16::TTotalsLabels TReportItems16::MakeTotals(report::TReportBand* band,
@@ -193,82 +148,6 @@ TReportItems16::TTotalsLabels TReportItems16::MakeTotals(report::TReportBand* ba
   return labels;
 }
 
-void TReportItems16::LayOut(TDetailLevel level) {
-  for (TField& f : fields_) {
-    f.Caption->SetEnabled(false);
-    f.Value->SetEnabled(false);
-  }
-  QRDescription->SetWordWrap(false);
-  QRDescription->SetAutoSize(true);
-  // Puts a field's caption at `left` and its value at `value` (an amount
-  // ends there) on the row at `top`.
-  auto put = [&](TReportLabel* value, int left, int at, int top) {
-    for (TField& f : fields_) {
-      if (f.Value != value) continue;
-      f.Caption->SetEnabled(true);
-      f.Caption->SetLeft(left);
-      f.Caption->SetTop(top);
-      f.Value->SetEnabled(true);
-      f.Value->SetTop(top);
-      if (f.Amount)
-        EndAt(f.Value, at);
-      else
-        f.Value->SetLeft(at);
-    }
-  };
-  auto column = [&](std::initializer_list<TReportLabel*> values, int left, int at, int amountEnd,
-                    int top, int step) {
-    for (TReportLabel* value : values) {
-      bool amount = false;
-      for (const TField& f : fields_)
-        if (f.Value == value) amount = f.Amount;
-      put(value, left, amount ? amountEnd : at, top);
-      top += step;
-    }
-  };
-  switch (level) {
-    case TDetailLevel::LightDetail:
-      column({QRItemName, QRBookName, QRStatus, QRAcquiredDate, QRAcquiredFrom}, 6, 70, 0, 3, 17);
-      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRDescription}, 272, 345, 440, 3, 17);
-      column({QRBoxName, QRPlaceName, QRRoomName, QRZoneName}, 480, 520, 0, 3, 17);
-      break;
-    case TDetailLevel::LightDetailImage:
-      put(QRDescription, 6, 70, 160);
-      column({QRItemName, QRBookName, QRStatus, QRBoxName, QRPlaceName, QRRoomName, QRZoneName},
-             254, 318, 0, 7, 19);
-      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRAcquiredDate, QRAcquiredFrom,
-              QRAcquiredHow},
-             538, 608, 710, 7, 19);
-      break;
-    case TDetailLevel::HeavyDetailImage:
-      column({QRDescription, QRCategory, QRAcquiredDate, QRAcquiredFrom, QRAcquiredHow}, 6, 70, 0,
-             160, 16);
-      // The description keeps to the room under the picture.
-      QRDescription->SetWordWrap(true);
-      QRDescription->SetBounds(70, 160, 180, 13);
-      column({QRItemName, QRBookName, QRStatus, QRPolicyName, QRClaimName, QRBoxName, QRPlaceName,
-              QRRoomName, QRZoneName, QRClaimType, QRWarranty, QRBeneficiary, QRContingent},
-             256, 320, 0, 7, 18);
-      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRModelNo, QRSerialNo, QRColor,
-              QRCondition, QRHeight, QRLength, QRWidth, QRPounds},
-             538, 608, 710, 7, 18);
-      put(QROunces, 0, 660, QRPounds->Top());
-      break;
-    default:  // the form's design: heavy detail
-      column({QRItemName, QRBookName, QRStatus, QRLabel140, QRLabel150, QRLabel160, QRLabel530,
-              QRCategory, QRAcquiredDate, QRAcquiredFrom, QRAcquiredHow, QRDescription},
-             6, 76, 196, 4, 15);
-      column({QRBoxName, QRPlaceName, QRRoomName, QRZoneName, QRPolicyName, QRClaimName,
-              QRClaimType, QRWarranty, QRBeneficiary, QRContingent, QRCondition},
-             272, 335, 0, 4, 15);
-      column({QRModelNo, QRSerialNo, QRColor, QRHeight, QRLength, QRWidth, QRPounds}, 540, 608, 0,
-             4, 15);
-      put(QROunces, 0, 660, QRPounds->Top());
-      break;
-  }
-  QROunces->SetEnabled(QRPounds->Enabled());
-}
-
 void TReportItems16::QuickRepBeforePrint() {
   used_ = 0;
   for (report::TReportBand* band : std::initializer_list<report::TReportBand*>{
@@ -279,7 +158,7 @@ void TReportItems16::QuickRepBeforePrint() {
   DetailBand1->SetHeight(kDesignDetailHeight);
   for (report::TReportBand* band : {QRBookFooter, QRGroup2Footer, QRGroup3Footer, SummaryBand1})
     band->SetHeight(kTotalsHeight);
-  LayOut(TDetailLevel::HeavyDetail);
+  Fields->LayOut(TDetailLevel::HeavyDetail);
   QRImage1->SetEnabled(false);
   for (TTotalsLabels* t : {&group3Labels_, &group2Labels_, &bookLabels_, &summaryLabels_}) {
     for (TReportLabel* l : t->Claim) l->SetEnabled(false);
@@ -338,7 +217,7 @@ void TReportItems16::SetUpRun() {
   // 6. The level's fields, pictures and sizes.
   const int height = level >= 3 && level <= 6 ? kDetailHeights[level - 3] : kDesignDetailHeight;
   DetailBand1->SetHeight(height);
-  LayOut(level_);
+  Fields->LayOut(level_);
   const bool pictures =
       level_ == TDetailLevel::LightDetailImage || level_ == TDetailLevel::HeavyDetailImage;
   QRImage1->SetEnabled(pictures);
@@ -382,7 +261,7 @@ rtl::Currency TReportItems16::ClaimAmount() const {
 }
 
 void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
-  for (const TField& f : fields_) f.Value->SetCaption("");
+  Fields->Clear();
   QRImage1->Picture()->Clear();
   if (QuickRep->DataSet()->IsEmpty()) {
     printBand = false;
@@ -393,46 +272,16 @@ void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
     currentBookNo_ = LineInt(rt::Number1);
   }
   zdb::TZDBTable& items = *DataMod->Items;
-  if (!ItemToPrint(QRItemName, QRDescription, printBand)) return;
+  if (!ItemToPrint(Fields->QRItemName, Fields->QRDescription, printBand)) return;
 
   // The fields of every level; those the level leaves out are off.
   const bool heavy =
       level_ == TDetailLevel::HeavyDetail || level_ == TDetailLevel::HeavyDetailImage;
   TItemBlock block = ItemBlockOf(items, heavy);
   block.Claim = ClaimAmount();
-  QRItemName->SetCaption(block.Name);
-  QRBookName->SetCaption(PrintsItems() ? BookNameOf(rowfields::Int(items, it::Book))
-                                       : LineText(rt::Text1));
-  QRStatus->SetCaption(block.Status);
-  QRLabel140->SetCaption(AmountText(block.Value));
-  QRLabel150->SetCaption(AmountText(block.Paid));
-  QRLabel160->SetCaption(AmountText(block.Replacement));
-  QRLabel530->SetCaption(AmountText(block.Claim));
-  QRDescription->SetCaption(block.Description);
-  QRBoxName->SetCaption(block.Box);
-  QRPlaceName->SetCaption(block.Place);
-  QRRoomName->SetCaption(block.Room);
-  QRZoneName->SetCaption(block.Zone);
-  QRAcquiredDate->SetCaption(block.AcquiredDate);
-  QRAcquiredFrom->SetCaption(block.AcquiredFrom);
-  QRAcquiredHow->SetCaption(block.AcquiredHow);
-  if (heavy) {
-    QRCategory->SetCaption(block.Category);
-    QRModelNo->SetCaption(block.ModelNo);
-    QRSerialNo->SetCaption(block.SerialNo);
-    QRColor->SetCaption(block.Color);
-    QRCondition->SetCaption(block.Condition);
-    QRPolicyName->SetCaption(block.Policy);
-    QRClaimName->SetCaption(block.ClaimName);
-    QRWarranty->SetCaption(block.Warranty);
-    QRPounds->SetCaption(std::to_string(block.Pounds) + " lbs.");
-    QROunces->SetCaption(std::to_string(block.Ounces) + " oz.");
-    QRBeneficiary->SetCaption(block.Beneficiary);
-    QRContingent->SetCaption(block.Contingent);
-    QRHeight->SetCaption(SizeText(block.Height));
-    QRLength->SetCaption(SizeText(block.Length));
-    QRWidth->SetCaption(SizeText(block.Width));
-  }
+  Fields->Fill(block,
+               PrintsItems() ? BookNameOf(rowfields::Int(items, it::Book)) : LineText(rt::Text1),
+               heavy);
   if (QRImage1->Enabled()) ShowPicture();
   for (TTotalsRecord* t : {&GrandTotals, &BookTotals, &Group2Totals, &Group3Totals})
     block.AddTo(*t, heavy);

@@ -24,8 +24,10 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "app/reports/DetailFields.h"
 #include "app/reports/ItemTemplates.h"
 
 namespace app {
@@ -54,12 +56,8 @@ class TReportItems16 : public TItemTemplate {
   report::TReportBand* SummaryBand1;
   report::TReportLabel* QRLabel40;
 
-  // The values of the detail band.
-  report::TReportLabel *QRItemName, *QRBookName, *QRStatus, *QRLabel140, *QRLabel150, *QRLabel160,
-      *QRLabel530, *QRDescription, *QRBoxName, *QRPlaceName, *QRRoomName, *QRZoneName,
-      *QRAcquiredDate, *QRAcquiredFrom, *QRAcquiredHow, *QRCategory, *QRModelNo, *QRSerialNo,
-      *QRColor, *QRCondition, *QRPolicyName, *QRClaimName, *QRClaimType, *QRWarranty, *QRPounds,
-      *QROunces, *QRBeneficiary, *QRContingent, *QRHeight, *QRLength, *QRWidth;
+  // The fields of the detail band.
+  std::unique_ptr<TDetailFields> Fields;
 
   TTotalsRecord GrandTotals, BookTotals, Group2Totals, Group3Totals;
 
@@ -68,13 +66,6 @@ class TReportItems16 : public TItemTemplate {
   int UsedHeight() const { return used_; }
 
  private:
-  // A labelled field of the detail band: its caption and value labels.
-  struct TField {
-    report::TReportLabel* Caption;
-    report::TReportLabel* Value;
-    bool Amount;
-    int FromLevel;  // 3: every level, 4: levels 4-6, 5: levels 5 and 6
-  };
   // A footer's (or the summary's) labels.
   struct TTotalsLabels {
     report::TReportLabel* Title;
@@ -88,10 +79,7 @@ class TReportItems16 : public TItemTemplate {
     report::TReportLabel* Volume;
   };
 
-  report::TReportLabel* AddField(const char* caption, const char* name, int fromLevel,
-                                 bool amount = false);
   TTotalsLabels MakeTotals(report::TReportBand* band, const std::string& prefix, const char* title);
-  void LayOut(TDetailLevel level);
   void PrintTotals(const TTotalsLabels& labels, const TTotalsRecord& totals) const;
   rtl::Currency ClaimAmount() const;
   void ShowPicture();
@@ -106,7 +94,6 @@ class TReportItems16 : public TItemTemplate {
   // A printed band adds its height to the page's.
   void Used(const report::TReportBand* band, bool printed);
 
-  std::vector<TField> fields_;
   TTotalsLabels group3Labels_, group2Labels_, bookLabels_, summaryLabels_;
   TDetailLevel level_ = TDetailLevel::HeavyDetail;
   int used_ = 0;

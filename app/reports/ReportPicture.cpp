@@ -55,16 +55,17 @@ bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
   return !picture.Empty();
 }
 
-bool LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
-                     const std::string& pictureFolder, ui::TPicture& picture) {
+TItemPicture LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
+                             const std::string& pictureFolder, ui::TPicture& picture) {
   namespace im = schema::images;
   zdb::TZDBTable& images = *DataMod->Images;
   TDataMod::OpenOnFirstUse(images, im::PrimaryIndex);
   picture.Clear();
-  if (!images.LocateKey({bookset, marker, "0", 0, 0, itemKey, 0})) return false;
+  if (!images.LocateKey({bookset, marker, "0", 0, 0, itemKey, 0})) return TItemPicture::NoRow;
   const bool inFolder = rowfields::Flag(images, im::InPictureFolder);
   const std::string name = rowfields::Text(images, inFolder ? im::FolderFileName : im::FileName);
-  return LoadReportPicture(pictureFolder, inFolder, name, picture);
+  return LoadReportPicture(pictureFolder, inFolder, name, picture) ? TItemPicture::Loaded
+                                                                   : TItemPicture::Unreadable;
 }
 
 }  // namespace app

@@ -32,11 +32,17 @@ std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFo
 bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
                        std::string_view storedName, ui::TPicture& picture);
 
+// What became of an item's picture.
+enum class TItemPicture {
+  NoRow,       // the item has no picture row
+  Unreadable,  // its file may not or cannot be read: the picture is empty
+  Loaded,
+};
+
 // Loads the picture of an item that its Images row of image number 0 names
 // (Images on "idxPrimaryKey"), under the subject marker: 0 for a live item,
-// the claim's number for an item closed on it. False, with the picture
-// empty, when there is no such row or its file may not or cannot be read.
-bool LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
-                     const std::string& pictureFolder, ui::TPicture& picture);
+// the claim's number for an item closed on it.
+TItemPicture LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
+                             const std::string& pictureFolder, ui::TPicture& picture);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/reports/ReportItems14.h"
 #include "app/reports/ReportItems16.h"
 #include "app/reports/ReportItems18.h"
+#include "app/reports/ReportItems36.h"
 #include "app/reports/ReportItems40.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
@@ -41,7 +42,7 @@ struct TTemplateSlot {
 std::array<TTemplateSlot, 5> templates = {TTemplateSlot("ITEMS12"), TTemplateSlot("ITEMS14"),
                                           TTemplateSlot("ITEMS16"), TTemplateSlot("ITEMS18"),
                                           TTemplateSlot("ITEMS24")};
-std::array<TTemplateSlot, 1> prepared = {TTemplateSlot("RP0400")};
+std::array<TTemplateSlot, 2> prepared = {TTemplateSlot("RP0400"), TTemplateSlot("RP0500")};
 
 template <size_t N>
 TTemplateSlot* SlotOf(std::array<TTemplateSlot, N>& slots, std::string_view key) {
@@ -56,6 +57,7 @@ TItemTemplate* MakeForm(std::string_view key) {
   if (key == "ITEMS16") return new TReportItems16(ui::Application);
   if (key == "ITEMS18") return new TReportItems18(ui::Application);
   if (key == "RP0400") return new TfrmReportItems40(ui::Application);
+  if (key == "RP0500") return new TfrmReportItems36(ui::Application);
   return nullptr;
 }
 
@@ -86,6 +88,7 @@ report::TReport* PreparedReport(std::string_view id) {
   TItemTemplate* form = FormOf(SlotOf(prepared, id));
   if (!form) return nullptr;
   if (auto* values = dynamic_cast<TfrmReportItems40*>(form)) values->SetupPending = true;
+  if (auto* single = dynamic_cast<TfrmReportItems36*>(form)) single->SetupPending = true;
   zdb::TZDBTable& reports = *DataMod->Reports;
   if (reports.IndexName() != schema::reports::PrimaryIndex)
     reports.SetIndexName(schema::reports::PrimaryIndex);
