@@ -17,16 +17,12 @@ void TReportPort::ReportItems(const TReportItemsRequest&) {
   ShowNotBuilt("the item report window");
 }
 
-void TReportPort::PrintBox(const TPrintBoxRequest&) {
-  ShowNotBuilt("the print box");
-}
+void TReportPort::PrintBox(const TPrintBoxRequest&) {}
 
 report::TReport* TReportPort::ValueChangesReport() {
-  ShowNotBuilt("the value changes report");
   return nullptr;
 }
 report::TReport* TReportPort::SingleItemReport() {
-  ShowNotBuilt("the single item report");
   return nullptr;
 }
 

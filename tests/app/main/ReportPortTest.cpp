@@ -1,8 +1,9 @@
 // Covers: app/main/ReportPort, app/main/JobPort (the entries the list types
 //   and the print paths call).
 // RunReportById previews the report of prepared lines its id names through
-// the report port; without the reports, and without the jobs, each entry
-// says that its part is not built yet and nothing is previewed or run.
+// the report port; without the reports nothing is previewed or shown, and
+// without the jobs each entry says that its part is not built yet and
+// nothing is run.
 #include "app/main/ReportPort.h"
 
 #include <gtest/gtest.h>
@@ -87,22 +88,24 @@ TEST_F(ReportPortTest, TheReportOfTheIdIsPreviewedAndMadeTheCurrentReport) {
   }
 }
 
+TEST_F(ReportPortTest, WithoutTheReportsNothingIsPreviewedOrShown) {
+  for (const char* id : {"RP0400", "RP0500"}) {
+    SCOPED_TRACE(id);
+    ui::testing::ModalScript script;  // no box, no preview
+    DataMod->ReportId = id;
+    RunReportById();
+    ReportPort().PrintBox({});
+    script.Verify();
+    EXPECT_EQ(DataMod->CurrentReport, nullptr);
+  }
+}
+
 TEST_F(ReportPortTest, EachEntryOfAPartNotBuiltSaysSoAndDoesNothing) {
   TJobPort jobs;
   struct Case {
     const char* box;
     std::function<void()> call;
   } cases[] = {
-      {"The value changes report is not built yet.",
-       [] {
-         DataMod->ReportId = "RP0400";
-         RunReportById();
-       }},
-      {"The single item report is not built yet.",
-       [] {
-         DataMod->ReportId = "RP0500";
-         RunReportById();
-       }},
       {"The window of covered items is not built yet.",
        [&] {
          jobs.CoveredItems({TListType::Claim, 3});
@@ -120,8 +123,7 @@ TEST_F(ReportPortTest, EachEntryOfAPartNotBuiltSaysSoAndDoesNothing) {
     c.call();
     script.Verify();
   }
-  EXPECT_EQ(DataMod->CurrentReport, nullptr);
-  EXPECT_EQ(told.TakeTold().size(), 4u) << "each told once on the standard error";
+  EXPECT_EQ(told.TakeTold().size(), 2u) << "each told once on the standard error";
 }
 
 }  // namespace

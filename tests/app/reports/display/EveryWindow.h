@@ -41,6 +41,7 @@
 #include "app/main/Reminder.h"
 #include "app/main/TotalsWindows.h"
 #include "app/main/UserPassword.h"
+#include "app/reports/PrintBox.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportServices.h"
 #include "engine/dataset/forms/ZDBPasswordDialog.h"
@@ -503,6 +504,14 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u,
           Test&
               t) { return Modal<app::TfrmReportItems>(u, [&t] { t.Main()->ReportsMenu1Click(4); }); }},
+      {"print_box",
+       [](TUser& u, Test& t) -> ui::
+                                 TForm* {
+                                   auto* list = dynamic_cast<app::TItemList*>(Kitchen(u, t));
+                                   return list ? Modal<app::TfrmPrintBox>(
+                                                     u, [list] { list->cmdPrint->Click(); })
+                                               : nullptr;
+                                 }},
       {"print_preview",
        [](TUser& u, Test& t) -> ui::
                                  TForm* {
