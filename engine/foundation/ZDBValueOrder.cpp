@@ -86,6 +86,25 @@ int32_t CompareStoredTextBasePrefix(TZDBStorageDataType type, const void* prefix
       std::string_view(cv, strnlen(cv, limit))));
 }
 
+int32_t QuickTextOrder(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t at = 0;
+  // Eight bytes at a time: equal words with a zero byte are two texts that
+  // end alike.
+  for (; at + 8 <= limit; at += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) break;
+    if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0) return kTextsSame;
+  }
+  while (at < limit && a[at] == b[at] && a[at] != 0) ++at;
+  if (at == limit || a[at] == b[at]) return kTextsSame;
+  if (a[at] == 0 || b[at] == 0) return kTextsUndecided;
+  const int r = rtl::CompareAnsiDifference(a[at], b[at]);
+  return r != 0 ? r : kTextsUndecided;
+}
+
 namespace detail {
 
 int32_t CompareStoredText(TZDBStorageDataType type, const void* a, const void* b, int32_t avail,
@@ -106,25 +125,11 @@ int32_t CompareStoredText(TZDBStorageDataType type, const void* a, const void* b
     const WideText wb(pb, nb);
     return Sign(rtl::CompareStringWide(wa.View(), wb.View(), flags));
   }
-  // The first place where the texts differ, or where both end: most
-  // comparisons of keys are decided by the two characters there.
-  size_t at = 0;
-  // Eight bytes at a time while the texts lie within a known width: equal
-  // words with a zero byte are two texts that end alike.
+  // Most comparisons of keys are decided by the two characters where the
+  // texts first differ.
   if (avail >= 0) {
-    for (; at + 8 <= limit; at += 8) {
-      uint64_t x;
-      uint64_t y;
-      std::memcpy(&x, pa + at, 8);
-      std::memcpy(&y, pb + at, 8);
-      if (x != y) break;
-      if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0) return 0;
-    }
+    if (const int32_t r = QuickTextOrder(pa, pb, limit); r != kTextsUndecided) return r;
   }
-  while (at < limit && pa[at] == pb[at] && pa[at] != 0) ++at;
-  if (at == limit || pa[at] == pb[at]) return 0;
-  if (pa[at] != 0 && pb[at] != 0)
-    if (const int r = rtl::CompareAnsiDifference(pa[at], pb[at]); r != 0) return r;
   const auto* ca = reinterpret_cast<const char*>(pa);
   const auto* cb = reinterpret_cast<const char*>(pb);
   return Sign(rtl::CompareStringAnsi(std::string_view(ca, strnlen(ca, limit)),

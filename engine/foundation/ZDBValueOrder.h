@@ -60,6 +60,16 @@ int32_t StoredTextLength(TZDBStorageDataType type, const void* value, int32_t av
 int32_t CompareStoredTextBasePrefix(TZDBStorageDataType type, const void* prefix, const void* value,
                                     int32_t avail, int32_t length);
 
+// Two stored 1252 texts of at most limit bytes each (up to a zero byte),
+// looked at up to the first place where they differ: kTextsSame when they
+// end alike, -1 or 1 when the two characters there decide the order alone
+// (rtl::CompareAnsiDifference), kTextsUndecided when the rest of the texts
+// does (the comparison of CompareStoredValues answers then). Case does not
+// matter to the answer.
+inline constexpr int32_t kTextsSame = 0;
+inline constexpr int32_t kTextsUndecided = 2;
+int32_t QuickTextOrder(const uint8_t* a, const uint8_t* b, size_t limit);
+
 namespace detail {
 
 int32_t CompareStoredText(TZDBStorageDataType type, const void* a, const void* b, int32_t avail,

@@ -8,6 +8,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/foundation/ZDBValueOrder.h"
 #include "engine/storage/page/ZDBPageManager.h"
 
 namespace zdb {
@@ -231,6 +232,21 @@ TZDBFindResult TZDBBTreePageController::FindInPage(TZDBKeyCompareMode compare, i
   TZDBKeyComparison how;
   how.Mode = compare;
   how.SessionID = sessionID;
+  if (keyRef.TextKeyLength > 0 && keyRef.ColumnCount >= 1) {
+    // One text column: decided where the texts first differ, most of the
+    // time, as CompareKeys would decide it.
+    const auto length = static_cast<size_t>(keyRef.TextKeyLength);
+    const int8_t direction = keyRef.TextKeyDirection;
+    return SearchEntries(sessionID, mode, start, value, key, [&](int32_t i) {
+      const uint8_t* entry = first + i * entrySize;
+      if ((key[0] | entry[0]) == 0) {
+        const int32_t r = QuickTextOrder(key + 1, entry + 1, length);
+        if (r == -1 || r == 1) return direction < 0 ? -r : r;
+      }
+      how.RecordID2 = leaf ? entry + keySize : nullptr;
+      return keyRef.CompareKeys(key, entry, how);
+    });
+  }
   return SearchEntries(sessionID, mode, start, value, key, [&](int32_t i) {
     const uint8_t* entry = first + i * entrySize;
     how.RecordID2 = leaf ? entry + keySize : nullptr;

@@ -139,6 +139,9 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
     return ComparesAsText(static_cast<TZDBStorageDataType>(column.DataType));
   });
   Int32KeyDirection = 0;
+  oneText_ = count == 1 && static_cast<TZDBStorageDataType>(Columns[0].DataType) == stString;
+  TextKeyLength = oneText_ ? Columns[0].KeyLength - 1 : 0;
+  TextKeyDirection = oneText_ && Columns[0].Descending != 0 ? -1 : 1;
   if (count == 1) {
     const TZDBKeyColumn& column = Columns[0];
     const auto type = static_cast<TZDBStorageDataType>(column.DataType);
@@ -207,6 +210,7 @@ void TZDBRecordKeyRef::SetPartialLengths(const uint8_t* buffer, TZDBKeyMatch mat
     }
     PartialLengths[i] = StoredTextLength(type, buffer + column.BufferOffset, column.FullLength - 1);
   }
+  TextKeyLength = oneText_ && !basePrefix_ && PartialLengths[0] < 0 ? Columns[0].KeyLength - 1 : 0;
   fullKey1Source_ = FullKeySource::None;
 }
 
@@ -260,6 +264,17 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
 int32_t TZDBRecordKeyRef::CompareKeysWithTexts(const uint8_t* key1, const uint8_t* key2,
                                                const TZDBKeyComparison& how) {
   const int32_t count = std::min<int32_t>(ColumnCount, GetColumnCount());
+  // A key of one narrow text compared whole: most comparisons are decided
+  // where the two texts first differ, before the general way below.
+  if (count == 1 && oneText_ && !basePrefix_ && PartialLengths[0] < 0) {
+    const TZDBKeyColumn& column = Columns[0];
+    const uint8_t* c1 = key1 + column.KeyOffset;
+    const uint8_t* c2 = key2 + column.KeyOffset;
+    if ((c1[0] | c2[0]) == 0) {
+      const int32_t r = QuickTextOrder(c1 + 1, c2 + 1, static_cast<size_t>(column.KeyLength - 1));
+      if (r == -1 || r == 1) return column.Descending != 0 ? -r : r;
+    }
+  }
   const uint8_t* full1 = nullptr;
   bool full2Built = false;
   for (int32_t i = 0; i < count; ++i) {

@@ -140,6 +140,13 @@ class TZDBBTreeKeyRef {
   // orders as CompareInt32Key does, so that a tree may compare such keys
   // inline; 0 otherwise.
   int8_t Int32KeyDirection = 0;
+  // The bytes of the one narrow text column (after its null flag) while
+  // every key is that column compared whole (not a prefix), so that a tree
+  // may look for the two texts' first difference inline
+  // (QuickTextOrder, ZDBValueOrder.h) before CompareKeys; 0 otherwise.
+  // TextKeyDirection is 1, or -1 for a descending column.
+  int32_t TextKeyLength = 0;
+  int8_t TextKeyDirection = 1;
   std::vector<TZDBKeyColumn> Columns;
   // The record buffer the last search key was built from.
   const uint8_t* RecordBuffer = nullptr;
@@ -218,6 +225,9 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   // No column is a text or byte string: none is cut or compared in part,
   // and a comparison never reads a record.
   bool numbersOnly_ = false;
+  // The key is one narrow text column (CompareKeysWithTexts decides most
+  // comparisons at the texts' first difference).
+  bool oneText_ = false;
 };
 
 // The key of a page index: one ascending signed Int32 page number.
