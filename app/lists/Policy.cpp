@@ -414,11 +414,9 @@ bool TfrmPolicy::CheckChangedName() {
     return false;
   }
   if (!CheckProvider()) return false;
-  const bool valid = CheckDates(false);
-  // Read whenever both boxes held dates, also when their order failed.
-  if (valid || policyUnit.Entered.Check == TPeriodCheck::EndBeforeStart)
-    policyUnit.ExpiredAfterChange = Expired(policyUnit.Entered.End);
-  return valid;
+  if (!CheckDates(false)) return false;
+  policyUnit.ExpiredAfterChange = Expired(policyUnit.Entered.End);
+  return true;
 }
 
 // ---- Saving.

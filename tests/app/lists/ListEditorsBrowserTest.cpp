@@ -1,4 +1,5 @@
-// Covers: app/lists/ListEditors, app/lists/NewList, app/lists/Entity
+// Covers: app/lists/ListEditors, app/lists/NewList, app/lists/Entity, app/lists/Policy,
+//   app/lists/Warranty
 // The list browser's New, Edit and View open the editor of their letter in
 // the running program: what the editor added, renamed or deleted reaches
 // the grid through the journal, the entry the editor showed last is
@@ -14,6 +15,8 @@
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
+#include "app/lists/Policy.h"
+#include "app/lists/Warranty.h"
 #include "app/main/MainForm.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -290,6 +293,80 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
     Click(places->cmdEdit);
   }
   ExpectVerifiedAfterExit("entities and places added and changed from their browsers");
+}
+
+// A policy edited out of its period: the editor raises EditorChangedFlag
+// and the browser reads its grid again, "*not covered" now counting the
+// policy's items; a new policy and a warranty reach their grids.
+TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC1190", 2}});
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
+                         {{"SR0430", true}});
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+                         {{"SR0260", 2},
+                          {"SR0290", rtl::EncodeDate(2024, 1, 1)},
+                          {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  ASSERT_TRUE(Run(rows));
+  TfrmListing* policies = Open(TListType::Policy);
+  ASSERT_NE(policies, nullptr);
+  EXPECT_EQ(Names(*policies), "Auto|Home Policy|*not covered");
+  const int32_t uncovered = policies->Rows().back().Items;
+  {
+    policies->SelectRow(1);
+    ModalScript script;
+    script.Form<app::TfrmPolicy>([](app::TfrmPolicy& f) {
+      EXPECT_EQ(f.Caption(), " Edit Policy");
+      EXPECT_EQ(f.DBItems->Text(), "2");
+      tallyo::test::Screenshot(&f, "policy-edit");
+      f.edtEndDate->SetText("01/31/2024");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(policies->cmdEdit);
+  }
+  EXPECT_EQ(policies->Rows().back().Items, uncovered + 2) << "the grid read again";
+  EXPECT_EQ(policies->SelectedName(), "Home Policy");
+  {
+    ModalScript script;
+    script.Form<app::TfrmPolicy>([](app::TfrmPolicy& f) {
+      f.edtName->SetText("Boat Cover");
+      f.cbxCompany->SetItemIndex(0);
+      f.edtEndDate->SetText("12/31/2024");
+      tallyo::test::Screenshot(&f, "policy-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(policies->cmdNew);
+  }
+  EXPECT_EQ(Names(*policies), "Auto|Boat Cover|Home Policy|*not covered");
+  TfrmListing* warranties = Open(TListType::Warranty);
+  ASSERT_NE(warranties, nullptr);
+  {
+    ModalScript script;
+    script.Form<app::TfrmWarranty>([](app::TfrmWarranty& f) {
+      f.edtName->SetText("Washer");
+      f.edtEndDate->SetText("12/31/2026");
+      tallyo::test::Screenshot(&f, "warranty-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(warranties->cmdNew);
+  }
+  EXPECT_EQ(Names(*warranties), "Extended|Washer");
+  {
+    warranties->SelectRow(1);
+    ModalScript script;
+    script.Form<app::TfrmWarranty>([](app::TfrmWarranty& f) {
+      EXPECT_EQ(f.Caption(), " View Warranty");
+      EXPECT_TRUE(f.edtContract->ReadOnly());
+      tallyo::test::Screenshot(&f, "warranty-view");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    ui::testing::Keys(warranties).Press(ui::VK_F4);
+  }
+  ExpectVerifiedAfterExit("policies and warranties from their browsers");
 }
 
 }  // namespace

@@ -47,16 +47,17 @@ class PolicyEditorsTest : public RollUpTest {
   // Acme Insurance (E 3) provides policies and warranties, Bob warranties
   // only; Auto (I 2) runs through 2024 with Acme, Boat Cover (I 3) has a
   // claim filed on it, Home Policy covers 100.00 of 210.00; Dryer Care
-  // (W 2) is provided by Café, who has no provider role.
+  // (W 2) is provided by Bea, who has no provider role.
   Rows StartRows() override {
     Rows rows = RollUpRows();
     Change(
         rows, "System", {{"SC0000", 0}},
-        {{"SC0860", 4}, {"SC0930", 3}, {"SC0880", 4}, {"SC0950", 3}, {"SC1190", 3}, {"SC1180", 2}});
+        {{"SC0860", 4}, {"SC0930", 3}, {"SC0880", 5}, {"SC0950", 4}, {"SC1190", 3}, {"SC1180", 2}});
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
            {{"SR0440", true}, {"SR0060", "Robert Brown"}});
     rows.push_back(Entry(0, "E", 0, 3, "Acme Insurance",
                          {{"SR0430", true}, {"SR0440", true}, {"SR0060", "Acme Insurance Ltd"}}));
+    rows.push_back(Entry(0, "E", 0, 4, "Bea", {}));
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
            {{"SR0260", 3},
             {"SR0280", "A-1"},
@@ -67,9 +68,11 @@ class PolicyEditorsTest : public RollUpTest {
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
            {{"SR0260", 3}, {"SR0285", 100}, {"SR0290", kJan1}, {"SR0300", kDec31}});
     rows.push_back(Entry(0, "I", 0, 3, "Boat Cover", {{"SR0290", kJan1}, {"SR0300", kDec31}}));
+    // Auto's month of June, empty.
+    rows.push_back(verifier::test::Snapshot(0, "I", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}}, {{"SR0275", 3}});
     rows.push_back(Entry(0, "W", 0, 2, "Dryer Care",
-                         {{"SR0260", 1},
+                         {{"SR0260", 4},
                           {"SR0320", "D-7"},
                           {"SR0330", kJan1},
                           {"SR0340", kDec31},
@@ -385,10 +388,20 @@ TEST_F(PolicyEditorsTest, ARenameReachesTheCopiesAndOneInLetterCaseOnlyIsRefused
         f.edtName->SetText("House Policy");
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
-        EXPECT_EQ(f.edtName->Text(), "House Policy");
-        // Nothing more to change: said, without a box.
+        EXPECT_EQ(
+            f.edtName->Text(),
+            "House Policy");  // Nothing more to change: said, without a box; a date written with
+        // the other separator is the same date.
+        f.edtStartDate->SetText("01-01-2024");
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " No changes were made - request ignored");
+        // F3 and F7 do nothing; F2 and F5 beep.
+        for (auto [key, beeps] : {std::pair{ui::VK_F2 + 1, 0}, std::pair{ui::VK_F2 + 5, 0},
+                                  std::pair{ui::VK_F2 + 0, 1}, std::pair{ui::VK_F2 + 3, 1}}) {
+          const int before = ui::testing::Beeps();
+          Keys(&f).Press(static_cast<uint16_t>(key));
+          EXPECT_EQ(ui::testing::Beeps() - before, beeps) << key;
+        }
       },
       script);
   for (int book : {25, 26})
@@ -478,6 +491,8 @@ TEST_F(PolicyEditorsTest, DeletionsAreRefusedForAmountsClaimsAndItemsAndOtherwis
       script);
   EXPECT_EQ(journal, std::vector<std::string>{"DAuto"});
   EXPECT_FALSE(Has("I", "AUTO"));
+  TDataMod::OpenOnFirstUse(*dm().Snapshot, "ByType");
+  EXPECT_FALSE(dm().Snapshot->LocateKey({"I", 0, 2})) << "its snapshots went with it";
   EXPECT_EQ(System("SC0930"), count - 1);
   EXPECT_EQ(EditorPolicies(), "Boat Cover|Home Policy");
   ExpectVerified("Auto deleted");
@@ -519,7 +534,12 @@ TEST_F(PolicyEditorsTest, AWarrantyIsAddedChangedAndDeletedWithOrWithoutAProvide
       [&](TfrmWarranty& f) {
         EXPECT_EQ(f.Caption(), " New Warranty");
         EXPECT_FALSE(f.cmdFind->Enabled());
-        EXPECT_EQ(f.cbxProvider->Items()->Count(), 2) << "Acme and Bob";
+        EXPECT_EQ(f.cbxProvider->Items()->Count(), 2)
+            << "Acme and Bob";  // A provider alone is an entry made: the name is asked for.
+        f.cbxProvider->SetItemIndex(0);
+        ExpectWarning(script, "Please enter the warranty name.");
+        Click(f.cmdAdd);
+        f.cbxProvider->SetItemIndex(-1);
         f.edtName->SetText("Wa");
         ExpectWarning(script, "Warranty name entered is invalid.",
                       "Three characters are required.");
@@ -549,32 +569,53 @@ TEST_F(PolicyEditorsTest, AWarrantyIsAddedChangedAndDeletedWithOrWithoutAProvide
   EXPECT_EQ(Cache(TNameCacheKind::Warranty), "Dryer Care|Extended|Oven|Washer");
   EXPECT_EQ(TFakeEditorHost::Lines(host_.At(TEditorCombo::Combo3)),
             "Dryer Care|Extended|Oven|Washer");
-  ExpectVerified("two warranties added");
-
-  // Café lost its provider role: still shown, in its place, and the change
-  // of the name only reaches the cache and the item editor.
+  ExpectVerified("two warranties added");  // Bea lost her provider role: still shown, in her place;
+                                           // the created
+  // date with slashes whatever the option; the change of the name only
+  // reaches the cache and the item editor.
+  DashDatesOption = true;
   Warranty(
       TListEditorMode::Edit, "Dryer Care",
       [&](TfrmWarranty& f) {
         EXPECT_EQ(f.lblCreateDate->Caption(), "03/09/2024");
+        EXPECT_EQ(f.edtEndDate->Text(), "12-31-2024");
         std::vector<std::string> lines;
         for (int i = 0; i < f.cbxProvider->Items()->Count(); ++i)
           lines.push_back((*f.cbxProvider->Items())[i]);
-        EXPECT_EQ(lines, (std::vector<std::string>{"Acme Insurance", "Bob", "Caf\xE9"}));
-        EXPECT_EQ(f.cbxProvider->Text(), "Caf\xE9");
+        EXPECT_EQ(lines, (std::vector<std::string>{"Acme Insurance", "Bea", "Bob"}));
+        EXPECT_EQ(f.cbxProvider->Text(), "Bea");
         EXPECT_EQ(f.edtContract->Text(), "D-7");
+        // An end before the start is refused.
+        f.edtStartDate->SetText("01-01-2025");
+        ExpectWarning(script, "Invalid end date.");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Warranty end date cannot be older than the start date.");
+        f.edtStartDate->SetText("01-01-2024");
         f.edtName->SetText("Dryer Plan");
         f.cbxProvider->SetItemIndex(-1);
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
       },
       script);
+  DashDatesOption = false;
   EXPECT_EQ(ListRow("W", 2).FieldByName("SR0260")->AsInteger(), 0);
   EXPECT_EQ(Cache(TNameCacheKind::Warranty), "Dryer Plan|Extended|Oven|Washer");
   EXPECT_EQ(TFakeEditorHost::Lines(host_.At(TEditorCombo::Combo3)),
             "Dryer Plan|Extended|Oven|Washer");
-  ExpectVerified("a warranty changed");
-
+  ExpectVerified("a warranty changed");  // Only an amount typed is a change.
+  Warranty(
+      TListEditorMode::Edit, "Washer",
+      [&](TfrmWarranty& f) {
+        TypeInto(f, f.DBCost, "75");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
+        TypeInto(f, f.DBDeductible, "9");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
+      },
+      script);
+  EXPECT_EQ(ListRow("W", next).FieldByName("SR0380")->AsCurrency(), rtl::Currency::FromDouble(75));
+  EXPECT_EQ(ListRow("W", next).FieldByName("SR0285")->AsCurrency(), rtl::Currency::FromDouble(9));
   Warranty(
       TListEditorMode::Edit, "Oven",
       [&](TfrmWarranty& f) {
@@ -684,6 +725,7 @@ TEST_F(PolicyEditorsTest, TheCalendarWritesTheDateAcceptedInAddAndEditAndNothing
         pick(false, false);
         Click(f.BtnEndCalendar);
         EXPECT_EQ(f.edtEndDate->Text(), "31-12-2024");
+        EXPECT_NE(f.ActiveControl(), f.edtEndDate) << "nothing written, no focus moved";
       },
       script);
 }
