@@ -1,10 +1,14 @@
 #include "app/lists/EntryBoxes.h"
 
+#include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/Calendar.h"
+#include "app/lists/Entity.h"
 #include "app/lists/PolicyRecords.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/ToolGlyphs.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace app {
@@ -81,6 +85,31 @@ void ClearMessageOnPress(TListEditor& editor, std::initializer_list<TControl*> b
           editor.EditorMode == TListEditorMode::LookUp)
         editor.cmdCancel->SetFocus();
     };
+}
+
+TSpeedButton* GlyphButton(TForm* form, TWinControl* parent, const char* glyph, const char* hint,
+                          int left, int top) {
+  auto* button = parts::Put<TSpeedButton>(form, parent, left, top, 22, 22);
+  button->SetGlyph(ToolGlyph(glyph));
+  button->SetHint(hint);
+  button->SetShowHint(true);
+  return button;
+}
+
+bool MoveFocusOnEnter(uint16_t& key, TWinControl* to) {
+  if (key != VK_RETURN || !Settings.EnterMovesFocus || !to) return false;
+  to->SetFocus();
+  key = 0;
+  return true;
+}
+
+void ShowProviderInfo(const std::string& provider) {
+  if (provider.empty()) return;
+  TfrmEntity entity(nullptr, TListType::Entity);
+  entity.UseCursor(*DataMod->Lists30);
+  entity.EditorMode = TListEditorMode::LookUp;
+  entity.edtName->SetText(provider);
+  entity.ShowModal();
 }
 
 std::string DateBoxText(rtl::TDateTime date) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/datamodel/forms/FormParts.h"
 #include "app/lists/ListEditor.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
@@ -47,6 +48,29 @@ void AmountKeyPress(const ui::TEdit* box, char& key);
 // A mouse press in one of the boxes clears the editor's message line; in
 // modes V and 1 the focus goes to Cancel.
 void ClearMessageOnPress(TListEditor& editor, std::initializer_list<ui::TControl*> boxes);
+
+// A box of the form with its label (an accelerator's focus control) at
+// labelLeft on the box's line; maxLength 0: none.
+template <class E>
+E* LabelledBox(ui::TForm* form, ui::TWinControl* parent, ui::TLabel*& label, const char* caption,
+               int left, int top, int width, int labelLeft, int maxLength = 0) {
+  auto* box = parts::Put<E>(form, parent, left, top, width, 23);
+  if (maxLength > 0) box->SetMaxLength(maxLength);
+  label = parts::Label(form, parent, caption, labelLeft, top + 3);
+  label->SetFocusControl(box);
+  return box;
+}
+// A small button with a tool glyph and its hint.
+ui::TSpeedButton* GlyphButton(ui::TForm* form, ui::TWinControl* parent, const char* glyph,
+                              const char* hint, int left, int top);
+
+// Enter with the option on moves the focus to `to` (when there is one)
+// and is dropped: true when it did.
+bool MoveFocusOnEnter(uint16_t& key, ui::TWinControl* to);
+
+// The provider's entity editor in look-up mode, on a cursor of its own so
+// that the row being edited below keeps what is typed; nothing for none.
+void ShowProviderInfo(const std::string& provider);
 
 // The date text a box shows of a stored date (empty for none).
 std::string DateBoxText(rtl::TDateTime date);

@@ -324,6 +324,25 @@ void TListEditor::CloseUpForAdd() {
   SetClientHeight(ClientHeight() - by);
 }
 
+void TListEditor::LayOutButtonRows(int top, int width, bool secondRow) {
+  constexpr int kButton = 92;
+  const int gap = (width - 4 * kButton) / 5;
+  auto row = [&](std::initializer_list<TBitBtn*> buttons, int rowTop) {
+    int left = gap;
+    for (TBitBtn* b : buttons) {
+      b->SetBounds(left, rowTop, kButton, 25);
+      left += kButton + gap;
+    }
+  };
+  row({cmdOkay, cmdChange, cmdCancel, cmdHelp}, top);
+  // Add takes Change's place.
+  cmdAdd->SetBounds(cmdChange->Left(), top, kButton, 25);
+  row({cmdFind, cmdPrev, cmdNext, cmdDelete}, top + 31);
+  const int messageTop = top + (secondRow ? 67 : 36);
+  txtMessage->SetBounds(16, messageTop, width - 32, 23);
+  SetClientHeight(messageTop + 23 + 12);
+}
+
 void TListEditor::FormClose() {
   zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();

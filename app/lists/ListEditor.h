@@ -251,6 +251,10 @@ class TListEditor : public ui::TForm {
   // Moves Help and the message line up by Help's height, the form shorter
   // (mode A, where the second row of buttons is hidden).
   void CloseUpForAdd();
+  // OK, Add or Change, Cancel and Help in a row spread over the width at
+  // `top`, Find, Prev, Next and Delete in the second (when asked), the
+  // message line under them; the form's height follows.
+  void LayOutButtonRows(int top, int width, bool secondRow);
   TListRecordService& Records() { return records_; }
 
  private:

@@ -8,12 +8,10 @@
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/items/EditorListSync.h"
-#include "app/lists/Entity.h"
 #include "app/lists/EntryBoxes.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
-#include "app/main/ToolGlyphs.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/db/FieldClasses.h"
 #include "platform/rtl/Clock.h"
@@ -95,25 +93,6 @@ TListEditorTexts MakeTexts() {
   return t;
 }
 
-// A plain edit or a data-aware one on the Lists row, with its label.
-template <class E>
-E* Box(TForm* form, TWinControl* parent, TLabel*& label, const char* caption, int left, int top,
-       int width, int labelLeft) {
-  auto* edit = parts::Put<E>(form, parent, left, top, width, 23);
-  label = parts::Label(form, parent, caption, labelLeft, top + 3);
-  label->SetFocusControl(edit);
-  return edit;
-}
-
-TSpeedButton* SmallButton(TForm* form, TWinControl* parent, const char* glyph, const char* hint,
-                          int left, int top) {
-  auto* button = parts::Put<TSpeedButton>(form, parent, left, top, 22, 22);
-  button->SetGlyph(ToolGlyph(glyph));
-  button->SetHint(hint);
-  button->SetShowHint(true);
-  return button;
-}
-
 // A read-only grey total bound to a field of the Lists row.
 void ShowsTotal(TDBEdit* edit, const schema::FieldSpec& field) {
   edit->SetDataSource(DataMod->dsLists);
@@ -174,21 +153,21 @@ void TfrmPolicy::BuildControls() {
 
   gbxPolicy = parts::Put<TGroupBox>(this, this, 16, 62, kGroupWidth, 140);
   gbxPolicy->SetCaption(" Policy Info ");
-  cbxCompany = Box<TComboBox>(this, gbxPolicy, lblCompany, "Pr&ovider", 96, 20, 240, 12);
+  cbxCompany = LabelledBox<TComboBox>(this, gbxPolicy, lblCompany, "Pr&ovider", 96, 20, 240, 12);
   cbxCompany->SetStyle(csDropDownList);
-  cmdCompanyInfo = SmallButton(this, gbxPolicy, "sbtnLookUp", "Company Info", 340, 20);
+  cmdCompanyInfo = GlyphButton(this, gbxPolicy, "sbtnLookUp", "Company Info", 340, 20);
   cmdCompanyInfo->OnClick = [this](TObject*) { cmdCompanyInfoClick(); };
   DBDescription = edtDescription;
   edtDescription->SetParent(gbxPolicy);
   edtDescription->SetBounds(96, 48, kGroupWidth - 108, 23);
   lblDescription->SetParent(gbxPolicy);
   lblDescription->SetBounds(12, 51, 80, 16);
-  DBPolicyNo = Box<TEdit>(this, gbxPolicy, lblPolicyNo, "N&umber", 96, 76, 200, 12);
+  DBPolicyNo = LabelledBox<TEdit>(this, gbxPolicy, lblPolicyNo, "N&umber", 96, 76, 200, 12);
   DBPolicyNo->SetMaxLength(24);
-  edtStartDate = Box<TEdit>(this, gbxPolicy, lblStartDate, "Sta&rt Date", 96, 104, 90, 12);
-  StartCalendar = SmallButton(this, gbxPolicy, "sbtnCalendar", "Calendar", 188, 104);
-  edtEndDate = Box<TEdit>(this, gbxPolicy, lblEndDate, "E&nd Date", 300, 104, 90, 228);
-  EndCalendar = SmallButton(this, gbxPolicy, "sbtnCalendar", "Calendar", 392, 104);
+  edtStartDate = LabelledBox<TEdit>(this, gbxPolicy, lblStartDate, "Sta&rt Date", 96, 104, 90, 12);
+  StartCalendar = GlyphButton(this, gbxPolicy, "sbtnCalendar", "Calendar", 188, 104);
+  edtEndDate = LabelledBox<TEdit>(this, gbxPolicy, lblEndDate, "E&nd Date", 300, 104, 90, 228);
+  EndCalendar = GlyphButton(this, gbxPolicy, "sbtnCalendar", "Calendar", 392, 104);
   for (TEdit* date : {edtStartDate, edtEndDate}) MakeDateBox(date, false);
   StartCalendar->OnClick = [this](TObject*) {
     PickDateForBox(*this, edtStartDate, *StartCalendar, cmdHelp);
@@ -199,13 +178,16 @@ void TfrmPolicy::BuildControls() {
 
   gbxAmounts = parts::Put<TGroupBox>(this, this, 16, 210, kGroupWidth, 104);
   gbxAmounts->SetCaption(" Amounts ");
-  DBCoverage = Box<TDBEdit>(this, gbxAmounts, lblCoverage, "&Total Coverage", 112, 20, 110, 12);
+  DBCoverage =
+      LabelledBox<TDBEdit>(this, gbxAmounts, lblCoverage, "&Total Coverage", 112, 20, 110, 12);
   DBCoverage->SetDataSource(DataMod->dsLists);
   DBCoverage->SetDataField(std::string(lists::Coverage.Name));
   DBCoverage->OnKeyPress = [this](TObject*, char& key) { AmountKeyPress(DBCoverage, key); };
-  DBReplaceCost = Box<TDBEdit>(this, gbxAmounts, lblReplaceCost, "Replacement", 320, 20, 110, 236);
+  DBReplaceCost =
+      LabelledBox<TDBEdit>(this, gbxAmounts, lblReplaceCost, "Replacement", 320, 20, 110, 236);
   ShowsTotal(DBReplaceCost, lists::ReplacementValue);
-  DBDifference = Box<TDBEdit>(this, gbxAmounts, lblDifference, "Difference", 112, 48, 110, 12);
+  DBDifference =
+      LabelledBox<TDBEdit>(this, gbxAmounts, lblDifference, "Difference", 112, 48, 110, 12);
   ShowsTotal(DBDifference, lists::Difference);
   lblWarning = parts::Label(this, gbxAmounts,
                             "(If difference is negative then more insurance is needed.)", 12, 78);
@@ -214,26 +196,10 @@ void TfrmPolicy::BuildControls() {
   LayOutButtons();
 }
 
-// Two rows of four buttons under the groups (one in mode A), the message
-// line under them.
+// The buttons under the groups (one row in mode A).
 void TfrmPolicy::LayOutButtons() {
-  const int top = gbxAmounts->Top() + gbxAmounts->Height() + 12;
-  const int gap = (kWidth - 4 * 92) / 5;
-  auto row = [&](std::initializer_list<TBitBtn*> buttons, int rowTop) {
-    int left = gap;
-    for (TBitBtn* b : buttons) {
-      b->SetBounds(left, rowTop, 92, 25);
-      left += 92 + gap;
-    }
-  };
-  const bool adding = EditorMode == TListEditorMode::Add;
-  row({cmdOkay, adding ? cmdAdd : cmdChange, cmdCancel, cmdHelp}, top);
-  // Add and Change share their place.
-  (adding ? cmdChange : cmdAdd)->SetBounds(cmdOkay->Left() + 92 + gap, top, 92, 25);
-  row({cmdFind, cmdPrev, cmdNext, cmdDelete}, top + 31);
-  const int messageTop = adding ? top + 36 : top + 67;
-  txtMessage->SetBounds(16, messageTop, kGroupWidth, 23);
-  SetClientHeight(messageTop + 23 + 12);
+  LayOutButtonRows(gbxAmounts->Top() + gbxAmounts->Height() + 12, kWidth,
+                   EditorMode != TListEditorMode::Add);
 }
 
 void TfrmPolicy::ApplyViewLabels() {
@@ -496,26 +462,12 @@ bool TfrmPolicy::OwnKeyDown(uint16_t& key, TShiftState) {
     key = 0;
     return true;
   }
-  if (key == VK_RETURN && Settings.EnterMovesFocus) {
-    if (TWinControl* to = EnterTarget(ActiveControl())) {
-      to->SetFocus();
-      key = 0;
-      return true;
-    }
-  }
-  return false;
+  return MoveFocusOnEnter(key, EnterTarget(ActiveControl()));
 }
 
 void TfrmPolicy::cmdCompanyInfoClick() {
   ClearMessage();
-  const std::string provider = ProviderText(cbxCompany);
-  if (provider.empty()) return;
-  // On a cursor of its own: the policy's row keeps what is being typed.
-  TfrmEntity entity(nullptr, TListType::Entity);
-  entity.UseCursor(*DataMod->Lists30);
-  entity.EditorMode = TListEditorMode::LookUp;
-  entity.edtName->SetText(provider);
-  entity.ShowModal();
+  ShowProviderInfo(ProviderText(cbxCompany));
 }
 
 }  // namespace app

@@ -7,10 +7,8 @@
 #include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
-#include "app/lists/Entity.h"
 #include "app/lists/EntryBoxes.h"
 #include "app/main/BooksetSettings.h"
-#include "app/main/ToolGlyphs.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
 #include "schema/ListsFields.h"
@@ -85,25 +83,6 @@ TListEditorTexts MakeTexts() {
   return t;
 }
 
-template <class E>
-E* Box(TForm* form, TWinControl* parent, TLabel*& label, const char* caption, int left, int top,
-       int width, int labelLeft, int maxLength = 0) {
-  auto* edit = parts::Put<E>(form, parent, left, top, width, 23);
-  if (maxLength > 0) edit->SetMaxLength(maxLength);
-  label = parts::Label(form, parent, caption, labelLeft, top + 3);
-  label->SetFocusControl(edit);
-  return edit;
-}
-
-TSpeedButton* SmallButton(TForm* form, TWinControl* parent, const char* glyph, const char* hint,
-                          int left, int top) {
-  auto* button = parts::Put<TSpeedButton>(form, parent, left, top, 22, 22);
-  button->SetGlyph(ToolGlyph(glyph));
-  button->SetHint(hint);
-  button->SetShowHint(true);
-  return button;
-}
-
 std::string TextOf(const TEdit* edit) {
   return std::string(edit->Text());
 }
@@ -140,17 +119,20 @@ void TfrmWarranty::BuildControls() {
 
   gbxWarranty = parts::Put<TGroupBox>(this, this, 16, 62, kGroupWidth, 140);
   gbxWarranty->SetCaption(" Warranty Info ");
-  edtContract = Box<TEdit>(this, gbxWarranty, lblContract, "C&ontract No:", 100, 20, 150, 12, 16);
+  edtContract =
+      LabelledBox<TEdit>(this, gbxWarranty, lblContract, "C&ontract No:", 100, 20, 150, 12, 16);
   edtDescription->SetParent(gbxWarranty);
   edtDescription->SetBounds(100, 48, kGroupWidth - 112, 23);
   lblDescription->SetParent(gbxWarranty);
   lblDescription->SetBounds(12, 51, 86, 16);
-  cbxProvider = Box<TComboBox>(this, gbxWarranty, lblProvider, "&Provider:", 100, 76, 240, 12);
+  cbxProvider =
+      LabelledBox<TComboBox>(this, gbxWarranty, lblProvider, "&Provider:", 100, 76, 240, 12);
   cbxProvider->SetStyle(csDropDownList);
-  btnProviderInfo = SmallButton(this, gbxWarranty, "sbtnLookUp", "Provider Info", 344, 76);
+  btnProviderInfo = GlyphButton(this, gbxWarranty, "sbtnLookUp", "Provider Info", 344, 76);
   btnProviderInfo->OnClick = [this](TObject*) { btnProviderInfoClick(); };
-  DBDeductible = Box<TDBEdit>(this, gbxWarranty, lblDeductible, "Ded&uctible:", 100, 104, 90, 12);
-  DBCost = Box<TDBEdit>(this, gbxWarranty, lblCost, "Cos&t:", 242, 104, 90, 204);
+  DBDeductible =
+      LabelledBox<TDBEdit>(this, gbxWarranty, lblDeductible, "Ded&uctible:", 100, 104, 90, 12);
+  DBCost = LabelledBox<TDBEdit>(this, gbxWarranty, lblCost, "Cos&t:", 242, 104, 90, 204);
   for (auto [edit, field] :
        {std::pair{DBDeductible, &lists::Deductible}, std::pair{DBCost, &lists::WarrantyCost}}) {
     TDBEdit* box = edit;
@@ -158,10 +140,10 @@ void TfrmWarranty::BuildControls() {
     box->SetDataField(std::string(field->Name));
     box->OnKeyPress = [box](TObject*, char& key) { AmountKeyPress(box, key); };
   }
-  edtStartDate = Box<TEdit>(this, gbxWarranty, lblStartDate, "Sta&rt:", 100, 132, 90, 12);
-  BtnStartCalendar = SmallButton(this, gbxWarranty, "sbtnCalendar", "Start Calendar", 192, 132);
-  edtEndDate = Box<TEdit>(this, gbxWarranty, lblEndDate, "&End:", 270, 132, 90, 230);
-  BtnEndCalendar = SmallButton(this, gbxWarranty, "sbtnCalendar", "End Calendar", 362, 132);
+  edtStartDate = LabelledBox<TEdit>(this, gbxWarranty, lblStartDate, "Sta&rt:", 100, 132, 90, 12);
+  BtnStartCalendar = GlyphButton(this, gbxWarranty, "sbtnCalendar", "Start Calendar", 192, 132);
+  edtEndDate = LabelledBox<TEdit>(this, gbxWarranty, lblEndDate, "&End:", 270, 132, 90, 230);
+  BtnEndCalendar = GlyphButton(this, gbxWarranty, "sbtnCalendar", "End Calendar", 362, 132);
   gbxWarranty->SetHeight(166);
   for (TEdit* date : {edtStartDate, edtEndDate}) MakeDateBox(date, true);
   BtnStartCalendar->OnClick = [this](TObject*) {
@@ -173,33 +155,18 @@ void TfrmWarranty::BuildControls() {
 
   gbxContact = parts::Put<TGroupBox>(this, this, 16, 236, kGroupWidth, 108);
   gbxContact->SetCaption(" Contact Info ");
-  edtContact = Box<TEdit>(this, gbxContact, lblContact, "Co&ntact:", 100, 20, 240, 12, 32);
-  edtPhone = Box<TEdit>(this, gbxContact, lblPhone, "P&hone:", 100, 48, 130, 12, 14);
-  edtPhoneExt = Box<TEdit>(this, gbxContact, lblPhoneExt, "E&xt:", 280, 48, 60, 244, 6);
-  edtEmail = Box<TEdit>(this, gbxContact, lblEmail, "E-&Mail:", 100, 76, 240, 12, 48);
-  edtFax = Box<TEdit>(this, gbxContact, lblFax, "&Fax:", 390, 76, 106, 354, 20);
+  edtContact = LabelledBox<TEdit>(this, gbxContact, lblContact, "Co&ntact:", 100, 20, 240, 12, 32);
+  edtPhone = LabelledBox<TEdit>(this, gbxContact, lblPhone, "P&hone:", 100, 48, 130, 12, 14);
+  edtPhoneExt = LabelledBox<TEdit>(this, gbxContact, lblPhoneExt, "E&xt:", 280, 48, 60, 244, 6);
+  edtEmail = LabelledBox<TEdit>(this, gbxContact, lblEmail, "E-&Mail:", 100, 76, 240, 12, 48);
+  edtFax = LabelledBox<TEdit>(this, gbxContact, lblFax, "&Fax:", 390, 76, 106, 354, 20);
   ClearMessageOnPress(*this, {edtName, edtDescription, DBDeductible, DBCost, edtStartDate,
                               edtEndDate, edtContact, edtPhone, edtPhoneExt, edtEmail, edtFax});
   LayOutButtons();
 }
 
 void TfrmWarranty::LayOutButtons() {
-  const int top = gbxContact->Top() + gbxContact->Height() + 12;
-  const int gap = (kWidth - 4 * 92) / 5;
-  auto row = [&](std::initializer_list<TBitBtn*> buttons, int rowTop) {
-    int left = gap;
-    for (TBitBtn* b : buttons) {
-      b->SetBounds(left, rowTop, 92, 25);
-      left += 92 + gap;
-    }
-  };
-  const bool adding = EditorMode == TListEditorMode::Add;
-  row({cmdOkay, adding ? cmdAdd : cmdChange, cmdCancel, cmdHelp}, top);
-  // Add and Change share their place.
-  (adding ? cmdChange : cmdAdd)->SetBounds(cmdOkay->Left() + 92 + gap, top, 92, 25);
-  row({cmdFind, cmdPrev, cmdNext, cmdDelete}, top + 31);
-  txtMessage->SetBounds(16, top + 67, kGroupWidth, 23);
-  SetClientHeight(txtMessage->Top() + 23 + 12);
+  LayOutButtonRows(gbxContact->Top() + gbxContact->Height() + 12, kWidth, true);
 }
 
 // After the family's show: the warranty's layout by mode.
@@ -384,14 +351,7 @@ TWinControl* TfrmWarranty::EnterTarget(const TControl* from) const {
 }
 
 bool TfrmWarranty::OwnKeyDown(uint16_t& key, TShiftState) {
-  if (key == VK_RETURN && Settings.EnterMovesFocus) {
-    if (TWinControl* to = EnterTarget(ActiveControl())) {
-      to->SetFocus();
-      key = 0;
-      return true;
-    }
-  }
-  return false;
+  return MoveFocusOnEnter(key, EnterTarget(ActiveControl()));
 }
 
 void TfrmWarranty::FocusFirstField() {
@@ -399,13 +359,8 @@ void TfrmWarranty::FocusFirstField() {
 }
 
 void TfrmWarranty::btnProviderInfoClick() {
-  const std::string provider = ProviderText(cbxProvider);
-  if (provider.empty()) return;
-  TfrmEntity entity(nullptr, TListType::Entity);
-  entity.UseCursor(*DataMod->Lists30);
-  entity.EditorMode = TListEditorMode::LookUp;
-  entity.edtName->SetText(provider);
-  entity.ShowModal();
+  // The message line is not cleared.
+  ShowProviderInfo(ProviderText(cbxProvider));
 }
 
 }  // namespace app
