@@ -106,7 +106,6 @@ void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distin
     aliases.push_back(Link(linkNo).DisplayName);
   }
   table_->SetFieldProjection(names, aliases);
-  table_->Cursor().InitFieldDefs();
 }
 
 void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -130,11 +132,19 @@ void ReadPairs(rtl::TStream& s, std::array<TZDBObjectRef, 3>& pairs, const PairC
   }
 }
 
+// A definition of a class without subclasses is of that class when its
+// dynamic type is: a check cheaper than a cast through the hierarchy (every
+// cursor that opens copies its table's lists).
 template <class T>
 const T& SourceAs(const TZDBMetaObjectDef& source) {
-  const auto* typed = dynamic_cast<const T*>(&source);
-  if (typed == nullptr) throw rtl::Exception("Invalid class typecast");
-  return *typed;
+  if constexpr (std::is_final_v<T>) {
+    if (typeid(source) != typeid(T)) throw rtl::Exception("Invalid class typecast");
+    return static_cast<const T&>(source);
+  } else {
+    const auto* typed = dynamic_cast<const T*>(&source);
+    if (typed == nullptr) throw rtl::Exception("Invalid class typecast");
+    return *typed;
+  }
 }
 
 }  // namespace

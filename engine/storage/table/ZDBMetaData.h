@@ -112,7 +112,7 @@ class TZDBMetaObjectDef {
   int32_t ObjectID = 0;
 };
 
-class TZDBFieldDef : public TZDBMetaObjectDef {
+class TZDBFieldDef final : public TZDBMetaObjectDef {
  public:
   TZDBFieldDef();
 
@@ -159,7 +159,7 @@ class TZDBIndexColumn {
   int32_t MaxIndexedSize = 20;
 };
 
-class TZDBIndexDef : public TZDBMetaObjectDef {
+class TZDBIndexDef final : public TZDBMetaObjectDef {
  public:
   TZDBIndexDef() = default;
 
