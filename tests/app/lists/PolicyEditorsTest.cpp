@@ -647,6 +647,89 @@ TEST_F(PolicyEditorsTest, AWarrantyAnItemLinksToIsNotDeleted) {
   EXPECT_TRUE(Has("W", "EXTENDED"));
 }
 
+// ---- Enter and the provider's look-up
+
+// With the option Enter walks the policy's fields to OK, without it the
+// focus stays; the provider's button shows its entity in look-up on a
+// cursor of its own (the coverage typed on the policy's row survives it
+// and is saved), and nothing without a provider.
+TEST_F(PolicyEditorsTest, EnterWalksTheFieldsAndTheProviderIsLookedUpBesideTheTypedRow) {
+  ModalScript script;
+  Policy(
+      TListEditorMode::Add, "", [&](TfrmPolicy& f) { Click(f.cmdCompanyInfo); }, script);
+  Settings.EnterMovesFocus = true;
+  Policy(
+      TListEditorMode::Edit, "Auto",
+      [&](TfrmPolicy& f) {
+        f.edtName->SetFocus();
+        const ui::TControl* walk[] = {f.cbxCompany, f.DBDescription, f.DBPolicyNo, f.edtStartDate,
+                                      f.edtEndDate, f.DBCoverage,    f.cmdOkay};
+        for (const ui::TControl* next : walk) {
+          Keys(&f).Press(ui::VK_RETURN);
+          EXPECT_EQ(f.ActiveControl(), next);
+        }
+        f.DBCoverage->SetText("");
+        TypeInto(f, f.DBCoverage, "750");
+        script.Form<TfrmEntity>([](TfrmEntity& e) {
+          EXPECT_EQ(e.EditorMode, TListEditorMode::LookUp);
+          EXPECT_EQ(e.edtName->Text(), "Acme Insurance");
+          return ui::mrCancel;
+        });
+        Click(f.cmdCompanyInfo);
+        EXPECT_EQ(f.DBCoverage->Text(), "750");
+        Click(f.cmdOkay);
+      },
+      script);
+  EXPECT_EQ(ListRow("I", 2).FieldByName("SR0285")->AsCurrency(), rtl::Currency::FromDouble(750));
+  Settings.EnterMovesFocus = false;
+  Warranty(
+      TListEditorMode::Edit, "Dryer Care",
+      [&](TfrmWarranty& f) {
+        script.Form<TfrmEntity>([](TfrmEntity& e) {
+          EXPECT_EQ(e.edtName->Text(), "Bea") << "a provider without the role";
+          return ui::mrCancel;
+        });
+        Click(f.btnProviderInfo);
+        f.edtName->SetFocus();
+        Keys(&f).Press(ui::VK_RETURN);
+        EXPECT_NE(f.ModalResult(), ui::mrNone) << "without the option Enter is OK's";
+      },
+      script);
+  ExpectVerified("a policy's coverage changed beside its provider's look-up");
+}
+
+// The buttons in two rows of four under the fields, Add in Change's place
+// between OK and Cancel; in mode A the second row is hidden and the
+// policy's message line moves up under the first (the warranty keeps the
+// second row, its buttons off).
+TEST_F(PolicyEditorsTest, TheButtonsStandInTheirRowsAndTheMessageLineUnderThem) {
+  auto check = [](TListEditor& f, bool adding, bool oneRow) {
+    EXPECT_EQ(f.cmdAdd->Visible(), adding);
+    ui::TControl* second = adding ? f.cmdAdd : f.cmdChange;
+    const ui::TControl* row[] = {f.cmdOkay, second, f.cmdCancel, f.cmdHelp};
+    for (size_t i = 1; i < std::size(row); ++i) {
+      EXPECT_EQ(row[i]->Top(), f.cmdOkay->Top()) << i;
+      EXPECT_GT(row[i]->Left(), row[i - 1]->Left() + row[i - 1]->Width()) << i;
+    }
+    EXPECT_EQ(f.cmdFind->Left(), f.cmdOkay->Left());
+    EXPECT_GT(f.cmdFind->Top(), f.cmdOkay->Top() + f.cmdOkay->Height());
+    EXPECT_EQ(f.cmdFind->Visible(), !oneRow);
+    const ui::TControl* above = oneRow ? f.cmdOkay : f.cmdFind;
+    EXPECT_GT(f.txtMessage->Top(), above->Top() + above->Height());
+    EXPECT_LT(f.txtMessage->Top(), above->Top() + above->Height() + 16);
+    EXPECT_LE(f.txtMessage->Top() + f.txtMessage->Height(), f.ClientHeight());
+  };
+  ModalScript script;
+  for (TListEditorMode mode : {TListEditorMode::Add, TListEditorMode::Edit}) {
+    const bool adding = mode == TListEditorMode::Add;
+    SCOPED_TRACE(adding ? "add" : "edit");
+    Policy(
+        mode, adding ? "" : "Auto", [&](TfrmPolicy& f) { check(f, adding, adding); }, script);
+    Warranty(
+        mode, adding ? "" : "Extended", [&](TfrmWarranty& f) { check(f, adding, false); }, script);
+  }
+}
+
 // ---- The date boxes and their calendars
 
 // One table over every box that takes a date: what typing each key leaves.
