@@ -37,6 +37,59 @@ void CountDeletedLink() {
   system.Post();
 }
 
+// One item's part in the totals of the entries it is located at, signed:
+// put in (+1) or taken out (-1).
+struct TItemShare {
+  int32_t Count = 0;
+  rtl::Currency Value, Paid, Replacement;
+  int64_t CubicInches = 0, Ounces = 0;
+  bool Boxed = false;
+  // The month of the snapshots written with it.
+  int32_t Year = 0, Month = 0;
+
+  // The share of the item row `items` stands on.
+  static TItemShare Of(const zdb::TZDBTable& items, TShiftPhase phase, rtl::TDateTime stamp) {
+    namespace it = schema::items;
+    TItemShare share;
+    const int sign = phase == TShiftPhase::TakeOut ? -1 : 1;
+    share.Count = sign;
+    share.CubicInches =
+        sign * int64_t{ItemCubicInches(Int(items, it::HeightFeet), Int(items, it::HeightInches),
+                                       Int(items, it::LengthFeet), Int(items, it::LengthInches),
+                                       Int(items, it::WidthFeet), Int(items, it::WidthInches))};
+    share.Ounces = sign * schema::ItemOunces(Int(items, it::Pounds), Int(items, it::Ounces));
+    share.Value = Money(items, it::CurrentValue) * sign;
+    share.Paid = Money(items, it::PaidAmount) * sign;
+    share.Replacement = Money(items, it::ReplacementValue) * sign;
+    share.Boxed = Int(items, it::Box) >= 1;
+    uint16_t year = 0, month = 0, day = 0;
+    rtl::DecodeDate(stamp, year, month, day);
+    share.Year = year;
+    share.Month = month;
+    return share;
+  }
+};
+
+// The share on the entry row `lists` is editing or inserting, as that
+// letter keeps it, with the row's snapshot; nothing is posted.
+void ApplyItemShare(zdb::TZDBTable& lists, TListType letter, const TItemShare& share,
+                    bool withSize) {
+  AddInt(lists, schema::lists::ItemCount, share.Boxed && IsOneOf(letter, "PRZ") ? 0 : share.Count);
+  // SR1110 counts every item there, a zone's too.
+  AddInt(lists, schema::lists::ItemsLocated, share.Count);
+  if (letter == TListType::Zone) return;
+  AddMoney(lists, schema::lists::CurrentValue, share.Value);
+  AddMoney(lists, schema::lists::PaidAmount, share.Paid);
+  AddMoney(lists, schema::lists::ReplacementValue, share.Replacement);
+  if (letter == TListType::Place || letter == TListType::Room)
+    AddInt(lists, share.Boxed ? schema::lists::BoxedItems : schema::lists::LooseItems,
+           share.Count);
+  if (withSize) ChangeEntrySize(lists, letter, share.CubicInches, share.Ounces);
+  if (letter != TListType::Condition &&
+      !(letter == TListType::Policy && Int(lists, schema::lists::Entry) == 0))
+    UpdateEntrySnapshot(lists, share.Year, share.Month);
+}
+
 // One item taken out of or put into its location's entries.
 class TLocationShift {
  public:
@@ -50,28 +103,13 @@ class TLocationShift {
     dm.Lists->SetIndexName(schema::lists::PrimaryIndex);
     dm.Items->SetIndexName(schema::items::ByItemAllIndex);
     stamp_ = rtl::Now();
-    uint16_t year = 0, month = 0, day = 0;
-    rtl::DecodeDate(stamp_, year, month, day);
-    year_ = year;
-    month_ = month;
 
     zdb::TZDBTable& items = *dm.Items;
     const std::string itemKey = schema::KeyName(itemName_);
     if (!items.LocateKey({CurrentBookset, itemKey}))
       AbortRollUp("0106", "ITEM '" + itemName_ + "' NOT FOUND.");
     book_ = Int(items, schema::items::Book);
-    const int sign = phase_ == TShiftPhase::TakeOut ? -1 : 1;
-    cubicInches_ =
-        sign * int64_t{ItemCubicInches(
-                   Int(items, schema::items::HeightFeet), Int(items, schema::items::HeightInches),
-                   Int(items, schema::items::LengthFeet), Int(items, schema::items::LengthInches),
-                   Int(items, schema::items::WidthFeet), Int(items, schema::items::WidthInches))};
-    ounces_ = sign * schema::ItemOunces(Int(items, schema::items::Pounds),
-                                        Int(items, schema::items::Ounces));
-    value_ = Money(items, schema::items::CurrentValue) * sign;
-    paid_ = Money(items, schema::items::PaidAmount) * sign;
-    replacement_ = Money(items, schema::items::ReplacementValue) * sign;
-    count_ = sign;
+    share_ = TItemShare::Of(items, phase_, stamp_);
     box_ = Int(items, schema::items::Box);
     place_ = Int(items, schema::items::Place);
     room_ = Int(items, schema::items::Room);
@@ -142,26 +180,7 @@ class TLocationShift {
       InsertBookCopy(lists, book_, letter, parent, entry, names_);
     }
 
-    const bool boxed = box_ >= 1;
-    AddInt(lists, schema::lists::ItemCount, boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
-    // SR1110 counts every item there, a zone's too.
-    AddInt(lists, schema::lists::ItemsLocated, count_);
-    if (letter != TListType::Zone) {
-      AddMoney(lists, schema::lists::CurrentValue, value_);
-      AddMoney(lists, schema::lists::PaidAmount, paid_);
-      AddMoney(lists, schema::lists::ReplacementValue, replacement_);
-      if (letter == TListType::Place || letter == TListType::Room)
-        AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, count_);
-      if (withSize) ChangeEntrySize(lists, letter, cubicInches_, ounces_);
-      if (letter != TListType::Condition &&
-          !(letter == TListType::Policy && Int(lists, schema::lists::Entry) == 0)) {
-        DataMod->SnapshotFigures = {
-            Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
-            Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
-        UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent),
-                       Int(lists, schema::lists::Entry), year_, month_, letter, '0', true);
-      }
-    }
+    ApplyItemShare(lists, letter, share_, withSize);
     lists.Post();
     transaction.Commit();
     return true;
@@ -196,11 +215,8 @@ class TLocationShift {
   const std::string itemName_;
   const TShiftPhase phase_;
   rtl::TDateTime stamp_ = 0;
-  int32_t year_ = 0, month_ = 0;
   int32_t book_ = 0;
-  int64_t cubicInches_ = 0, ounces_ = 0;
-  rtl::Currency value_, paid_, replacement_;
-  int32_t count_ = 0;
+  TItemShare share_;
   int32_t box_ = 0, place_ = 0, room_ = 0, zone_ = 0;
   // The names of the bookset-level row read last, for a book's copy.
   TEntryNames names_;
@@ -212,7 +228,42 @@ void ShiftItemLocationTotals(const std::string& itemName, TShiftPhase phase) {
   TLocationShift(itemName, phase).Run();
 }
 
-void MoveBoxContentsLocation(int32_t boxNo) {
+namespace {
+
+// A book's copy of a place or a room (parent: the room's place) given one
+// boxed item of that book more or less: its amounts, SR1110 and SR1130, its
+// size and its snapshot. A missing copy is made from the bookset-level
+// entry; serious error "0193" when that is missing too.
+void ShiftBookLocationTotals(int32_t book, int32_t parent, int32_t entry, TListType letter,
+                             const TItemShare& share) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (lists.LocateKey({CurrentBookset, book, ToText(letter), parent, entry})) {
+    lists.Edit();
+  } else {
+    if (!lists.LocateKey({CurrentBookset, 0, ToText(letter), parent, entry}))
+      AbortRollUp("0193", "Global List Type " + ToText(letter) + "-" + std::to_string(parent) +
+                              "-" + std::to_string(entry) + " Not Found.");
+    const TEntryNames names = {Text(lists, schema::lists::UpperName),
+                               Text(lists, schema::lists::Name),
+                               Text(lists, schema::lists::Description)};
+    InsertBookCopy(lists, book, letter, parent, entry, names);
+    // A book's copy of a room names its place, as on the item road.
+    if (letter == TListType::Room) SetInt(lists, schema::lists::RoomPlace, parent);
+  }
+  ApplyItemShare(lists, letter, share, true);
+  lists.Post();
+}
+
+// A link that is not where the item's numbers say: the movers stop with a
+// serious error, the box editor warns and goes on.
+void LinkMissing(const TBoxItemsMove& how, const char* abortId, const char* warning) {
+  if (!how.Shown) AbortRollUp(abortId, "CROSS REFERENCE NOT FOUND");
+  ShowMsgBox(warning, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+}  // namespace
+
+void MoveBoxContentsLocation(int32_t boxNo, const TBoxItemsMove& how) {
   TDataMod& dm = *DataMod;
   const rtl::TDateTime stamp = rtl::Now();
   zdb::TZDBTable& cross20 = *dm.Cross20;
@@ -238,9 +289,11 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   if (!cross.LocateKey({CurrentBookset, "X", 0, boxNo})) return;
   zdb::TZDBTable& items = *dm.Items;
   TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
+  lists.SetIndexName(schema::lists::PrimaryIndex);
 
   TRollUpTransaction transaction;
-  // Moves the item's link of one letter from entry `from` to `to`.
+  // Moves the item's link of one letter from entry `from` (of parent
+  // `oldParent`) to `to` (of `newParent`).
   auto moveLink = [&](TListType letter, int32_t oldParent, int32_t from, int32_t newParent,
                       int32_t to) {
     const int32_t book = Int(items, schema::items::Book);
@@ -248,7 +301,7 @@ void MoveBoxContentsLocation(int32_t boxNo) {
     const std::vector<rtl::Variant> key = {CurrentBookset, ToText(letter), oldParent,
                                            from,           book,           itemKey};
     if (to > 0 && from != 0) {
-      if (!cross20.LocateKey(key)) AbortRollUp("0117", "CROSS REFERENCE NOT FOUND");
+      if (!cross20.LocateKey(key)) return LinkMissing(how, "0117", "Cross Reference not found [140]");
       cross20.Edit();
       SetInt(cross20, schema::cross::Entry, to);
       if (letter == TListType::Room) SetInt(cross20, schema::cross::Parent, newParent);
@@ -257,34 +310,59 @@ void MoveBoxContentsLocation(int32_t boxNo) {
       InsertItemLink(cross20, letter, letter == TListType::Room ? newParent : 0, to, book, itemKey,
                      Text(items, schema::items::ItemName), stamp);
     } else if (from > 0) {
-      if (!cross20.LocateKey(key)) AbortRollUp("0118", "CROSS REFERENCE NOT FOUND");
+      if (!cross20.LocateKey(key)) return LinkMissing(how, "0118", "Cross Reference not found [141]");
       cross20.Delete();
       CountDeletedLink();
     }
   };
+  auto warn = [](const char* text) { ShowMsgBox(text, "", msgkind::Warning, msgbuttons::Ok); };
   while (!cross.Eof() && Int(cross, schema::cross::Bookset) == CurrentBookset &&
          Letter(cross, schema::cross::ListType) == 'X' && Int(cross, schema::cross::Parent) == 0 &&
          Int(cross, schema::cross::Entry) == boxNo) {
     const std::string itemKey = Text(cross, schema::cross::ItemKey);
     if (!items.LocateKey({CurrentBookset, itemKey}))
-      AbortRollUp("0119", "ITEM = " + itemKey + " NOT FOUND.");
+      AbortRollUp(how.MissingItemId, "ITEM = " + itemKey + " NOT FOUND.");
     const int32_t oldPlace = Int(items, schema::items::Place);
     const int32_t oldRoom = Int(items, schema::items::Room);
     const int32_t oldZone = Int(items, schema::items::Zone);
     if (Int(items, schema::items::Box) != boxNo)
-      AbortRollUp("0120", "BOX FOR ITEM " + itemKey + " IS WRONG.");
+      AbortRollUp(how.WrongBoxId, "BOX FOR ITEM " + itemKey + " IS WRONG.");
+    const TBoxLocation* shown = how.Shown;
+    const int32_t book = Int(items, schema::items::Book);
     items.Edit();
     SetText(items, schema::items::BoxName, boxName);
+    // The item's totals in its book's copies leave where the box stood.
+    auto shiftBook = [&](TListType letter, int32_t parent, int32_t entry, TShiftPhase phase) {
+      if (entry > 0)
+        ShiftBookLocationTotals(book, parent, entry, letter, TItemShare::Of(items, phase, stamp));
+    };
+
+    if (shown && oldPlace != shown->Place) warn("Item mismatch with cross reference for place.");
     SetText(items, schema::items::PlaceName, placeName);
     if (oldPlace != newPlace) {
       moveLink(TListType::Place, 0, oldPlace, 0, newPlace);
+      if (shown) {
+        shiftBook(TListType::Place, 0, shown->Place, TShiftPhase::TakeOut);
+        shiftBook(TListType::Place, 0, newPlace, TShiftPhase::PutIn);
+      }
       SetInt(items, schema::items::Place, newPlace);
     }
+
+    if (shown && (oldPlace != shown->Place || oldRoom != shown->Room))
+      warn("Item mismatch with cross reference for room");
     SetText(items, schema::items::RoomName, roomName);
-    if (oldRoom != newRoom) {
+    // A room is a room of its place: the same number in another place is
+    // another room.
+    if (oldPlace != newPlace || oldRoom != newRoom) {
       moveLink(TListType::Room, oldPlace, oldRoom, newPlace, newRoom);
+      if (shown) {
+        shiftBook(TListType::Room, shown->Place, shown->Room, TShiftPhase::TakeOut);
+        shiftBook(TListType::Room, newPlace, newRoom, TShiftPhase::PutIn);
+      }
       SetInt(items, schema::items::Room, newRoom);
     }
+
+    if (shown && oldZone != shown->Zone) warn("Item mismatch with cross reference for zone.");
     SetText(items, schema::items::ZoneName, zoneName);
     if (oldZone != newZone) {
       moveLink(TListType::Zone, 0, oldZone, 0, newZone);

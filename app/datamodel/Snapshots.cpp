@@ -8,6 +8,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/SnapshotFields.h"
 
@@ -88,6 +89,14 @@ void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, i
   ResetSnapshotXM(month, figures.Count, true, figures.Value, figures.Paid, figures.Replacement);
   s.Post();
   transaction.Commit();
+}
+
+void UpdateEntrySnapshot(const zdb::TZDBTable& lists, int32_t year, int32_t month) {
+  namespace l = schema::lists;
+  DataMod->SnapshotFigures = {Int(lists, l::ItemCount), Money(lists, l::CurrentValue),
+                              Money(lists, l::PaidAmount), Money(lists, l::ReplacementValue)};
+  UpdateSnapshot(Int(lists, l::Book), Int(lists, l::Parent), Int(lists, l::Entry), year, month,
+                 static_cast<TListType>(rowfields::Letter(lists, l::ListType)), '0', true);
 }
 
 void ReadPriorSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t /*month*/,

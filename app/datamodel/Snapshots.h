@@ -33,6 +33,10 @@
 #include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // Writes DataMod->SnapshotFigures into month `month` and every later month
@@ -41,6 +45,12 @@ namespace app {
 // not-covered policy (letter "I", entry 0).
 void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
                     TListType listLetter, char role, bool evenWhenEmpty = false);
+
+// The snapshot (role "0") of the Lists row `lists` stands on, also while it
+// is edited: its book, letter, parent and number; its SR0140, SR0150,
+// SR0265 and SR0270 written into `month` and the later months of `year`,
+// the row made when missing even for figures all 0.
+void UpdateEntrySnapshot(const zdb::TZDBTable& lists, int32_t year, int32_t month);
 
 // Leaves in DataMod->SnapshotCarry the December figures of the key's latest
 // row before `year` (zeros when there is none); moves Snapshot. `month` is

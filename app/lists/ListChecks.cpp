@@ -64,7 +64,10 @@ bool PlaceInUse(int32_t place) {
 }
 
 bool RoomInUse(int32_t room) {
-  const int32_t place = Settings.RoomListPlace;
+  return RoomOfPlaceInUse(Settings.RoomListPlace, room);
+}
+
+bool RoomOfPlaceInUse(int32_t place, int32_t room) {
   return !AnyMasterRow(TListType::Box, [&](zdb::TZDBTable& box) {
     return rowfields::Int(box, lists::BoxRoom) == room &&
            rowfields::Int(box, lists::BoxPlace) == place;
@@ -79,14 +82,18 @@ bool PolicyInUse(int32_t policy) {
   return !Refers(TListType::Claim, lists::ClaimPolicy, policy);
 }
 
-bool EntryHasItemLinks(TListType letter, int32_t number) {
+bool EntryHasItemLinks(TListType letter, int32_t number, int32_t parent) {
   zdb::TZDBTable& cross = *DataMod->Cross;
   TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
-  cross.LocateNearestKey({CurrentBookset, ToText(letter), 0, number});
+  cross.LocateNearestKey({CurrentBookset, ToText(letter), parent, number});
+  return IsItemLinkOf(cross, letter, number, parent);
+}
+
+bool IsItemLinkOf(const zdb::TZDBTable& cross, TListType letter, int32_t number, int32_t parent) {
   return !cross.Eof() && !cross.IsEmpty() &&
          rowfields::Int(cross, schema::cross::Bookset) == CurrentBookset &&
          rowfields::Letter(cross, schema::cross::ListType) == ToChar(letter) &&
-         rowfields::Int(cross, schema::cross::Parent) == 0 &&
+         rowfields::Int(cross, schema::cross::Parent) == parent &&
          rowfields::Int(cross, schema::cross::Entry) == number;
 }
 
@@ -151,6 +158,32 @@ TEntryUse WarrantyUse(const zdb::TZDBTable& row) {
   return TEntryUse::Free;
 }
 
+TEntryUse RoomUse(const zdb::TZDBTable& row) {
+  if (AnyNonZero(row,
+                 {lists::BoxesLocated, lists::ItemCount, lists::CubicFeet, lists::CubicInches,
+                  lists::ItemsLocated, lists::LooseItems, lists::BoxedItems, lists::Pounds,
+                  lists::Ounces},
+                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+    return TEntryUse::Totals;
+  // The room's own place, whichever place the rooms window shows.
+  const int32_t place = rowfields::Int(row, lists::Parent);
+  if (!RoomOfPlaceInUse(place, NumberOf(row))) return TEntryUse::Referenced;
+  if (EntryHasItemLinks(TListType::Room, NumberOf(row), place)) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
+TEntryUse BoxUse(const zdb::TZDBTable& row) {
+  // A box marked full is not empty either.
+  if (rowfields::Flag(row, lists::Full) ||
+      AnyNonZero(row,
+                 {lists::ItemCount, lists::CubicFeet, lists::CubicInches, lists::Pounds,
+                  lists::Ounces},
+                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+    return TEntryUse::Totals;
+  if (EntryHasItemLinks(TListType::Box, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
 TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
   switch (letter) {
     case TListType::Category:
@@ -163,6 +196,10 @@ TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
       return PolicyUse(row);
     case TListType::Warranty:
       return WarrantyUse(row);
+    case TListType::Room:
+      return RoomUse(row);
+    case TListType::Box:
+      return BoxUse(row);
     default:
       return TEntryUse::Free;
   }

@@ -32,6 +32,12 @@
 //              boxed items, weight), Referenced (PolicyInUse: a claim),
 //              ItemLinks
 //   W          ItemLinks (a warranty's totals are not tested)
+//   R          Totals (boxes located, SR0140, the three amounts, sizes,
+//              located, loose and boxed items, weight), Referenced (a box
+//              in it: RoomOfPlaceInUse with the room's own place),
+//              ItemLinks
+//   X          Totals (SR0140, the three amounts, sizes, weight, or the
+//              Full flag), ItemLinks
 //   others     Free (their editors are still to come)
 //
 // They open Lists20 when it is closed, and leave it on the index they set ("idxPrimaryKey" for the
@@ -57,12 +63,17 @@ bool EntityInUse(int32_t entity);
 bool PlaceInUse(int32_t place);
 // A room of the place the rooms window shows (Settings.RoomListPlace).
 bool RoomInUse(int32_t room);
+// A room of that place.
+bool RoomOfPlaceInUse(int32_t place, int32_t room);
 bool ZoneInUse(int32_t zone);
 bool PolicyInUse(int32_t policy);
 
 // A Cross row links an item to the bookset-level entry (Cross on
-// "idxPrimaryKey" at the first such row).
-bool EntryHasItemLinks(TListType letter, int32_t number);
+// "idxPrimaryKey" at the first such row); parent: the place of a room.
+bool EntryHasItemLinks(TListType letter, int32_t number, int32_t parent = 0);
+// The Cross row `cross` stands on is such a link.
+bool IsItemLinkOf(const zdb::TZDBTable& cross, TListType letter, int32_t number,
+                  int32_t parent = 0);
 
 // Why an entry may not be deleted.
 enum class TEntryUse : char {
@@ -79,6 +90,8 @@ TEntryUse EntityUse(const zdb::TZDBTable& row);
 TEntryUse PlaceUse(const zdb::TZDBTable& row);
 TEntryUse PolicyUse(const zdb::TZDBTable& row);
 TEntryUse WarrantyUse(const zdb::TZDBTable& row);
+TEntryUse RoomUse(const zdb::TZDBTable& row);
+TEntryUse BoxUse(const zdb::TZDBTable& row);
 
 // Writes the name (SR0050, and SR0040 with a to z upper-cased) and the
 // description (SR0060) into every per-book copy (book above 0) of the

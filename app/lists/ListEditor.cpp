@@ -5,6 +5,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -364,6 +365,8 @@ bool TListEditor::LoadEntryByName() {
   if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, name)) {
     ShowMsgBox(WithName(texts_.NotFoundBox, unit_.RequestedName), "", msgkind::Warning,
                msgbuttons::Ok);
+    if (EditorMode == TListEditorMode::LookUp && !texts_.LookUpMissingId.empty())
+      AbortRollUp(texts_.LookUpMissingId, Upper(unit_.RequestedName) + " NOT FOUND.");
     SayError(WithName(texts_.NotFoundLine, unit_.RequestedName));
     return false;
   }
@@ -419,6 +422,7 @@ void TListEditor::PrepareEntryBuffer() {
              IsEntryOf(lists, texts_.Letter, ListParent)) {
     lists.Edit();
   }
+  if (EditorMode == TListEditorMode::Add) PrepareOwnFields();
   unit_.SavedName = std::string(edtName->Text());
   unit_.SavedKey = Upper(unit_.SavedName);
   unit_.SavedDescription = std::string(edtDescription->Text());
@@ -522,11 +526,15 @@ bool TListEditor::CheckEntryMaximum() {
     return false;
   }
   const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
-  if (count < Settings.MaxListEntries) return true;
+  if (count < EntryLimit()) return true;
   ShowMsgBox(texts_.MaximumBox, CountLine(texts_, texts_.MaximumCountCheck, count),
              msgkind::Information, msgbuttons::Ok);
   SayError(texts_.MaximumLine);
   return false;
+}
+
+int32_t TListEditor::EntryLimit() const {
+  return Settings.MaxListEntries;
 }
 
 bool TListEditor::CheckNewEntry() {
@@ -537,9 +545,10 @@ bool TListEditor::CheckNewEntry() {
     return false;
   }
   const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
-  if (count >= Settings.MaxListEntries) {
-    ShowMsgBox(texts_.MaximumBox, CountLine(texts_, texts_.MaximumCountNew, count),
-               msgkind::Information, msgbuttons::Ok);
+  if (count >= EntryLimit()) {
+    ShowMsgBox(texts_.MaximumBoxNew.empty() ? texts_.MaximumBox : texts_.MaximumBoxNew,
+               CountLine(texts_, texts_.MaximumCountNew, count), msgkind::Information,
+               msgbuttons::Ok);
     return false;
   }
   return ValidateEntryName() && !EntryNameExists() && CheckOwnNewEntry();
@@ -547,11 +556,13 @@ bool TListEditor::CheckNewEntry() {
 
 // ---- Adding.
 
-bool TListEditor::AddConfirmed() {
+bool TListEditor::AddConfirmed(bool fromOk) {
   if (!Settings.ConfirmAdditions) return true;
   Beep();
   if (Asked(texts_.AddQuestion)) return true;
-  SayError(WithName(texts_.NotAddedLine, std::string(edtName->Text())));
+  const std::string& line =
+      fromOk && !texts_.NotAddedLineOk.empty() ? texts_.NotAddedLineOk : texts_.NotAddedLine;
+  SayError(WithName(line, std::string(edtName->Text())));
   edtName->SetFocus();
   return false;
 }
@@ -582,12 +593,25 @@ bool TListEditor::AddEntry() {
   entry_ = entry;
   NamesAdded(entry);
   if (texts_.JournalsSaves) AppendJournalLine(JournalAddLine(entry.Name, entry.Description));
-  if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
-    RollUpWindows().SetListWindowRefresh(texts_.Letter);
-    RollUpWindows().RefreshListWindows({TListRefreshAction::Added, entry.Name});
-  }
+  if (texts_.RefreshesBrowser)
+    RefreshBrowsers(RefreshedLetters(true), {TListRefreshAction::Added, entry.Name});
   if (Settings.BeepOnAdditions) MessageBeep(0);
   return true;
+}
+
+std::string TListEditor::RefreshedLetters(bool) const {
+  return ToText(texts_.Letter);
+}
+
+void TListEditor::RefreshBrowsers(const std::string& letters, const TListRefresh& refresh) {
+  bool marked = false;
+  for (char letter : letters) {
+    const auto type = static_cast<TListType>(letter);
+    if (!RollUpWindows().ListWindowOpen(type)) continue;
+    RollUpWindows().SetListWindowRefresh(type);
+    marked = true;
+  }
+  if (marked) RollUpWindows().RefreshListWindows(refresh);
 }
 
 void TListEditor::ShowSaveFailed(bool adding, const std::string& name, const std::exception*) {
@@ -634,9 +658,9 @@ void TListEditor::cmdAddClick() {
   }
   if (!CheckEntryMaximum()) return;
   if (CheckNewEntry()) {
-    if (!AddConfirmed()) return;
+    if (!AddConfirmed(false)) return;
     if (AddEntry()) {
-      Beep();
+      if (texts_.DoneBeeps) Beep();
       Say(WithName(texts_.AddedLine, entry_.Name));
       ResetForNextEntry();
     }
@@ -645,6 +669,7 @@ void TListEditor::cmdAddClick() {
     cmdOkay->SetDefault(false);
     cmdAdd->SetDefault(true);
   }
+  if (FocusMovedByChecks()) return;
   cmdCancel->SetFocus();
   edtName->SetFocus();
 }
@@ -655,7 +680,7 @@ bool TListEditor::ChangeConfirmed() {
   if (Settings.ConfirmChanges) {
     Beep();
     if (!Asked(texts_.ChangeQuestion)) {
-      SayError(" " + unit_.SavedKey + " was not changed.");
+      SayError(WithName(texts_.NotChangedLine, unit_.SavedName));
       edtName->SetFocus();
       return false;
     }
@@ -663,7 +688,7 @@ bool TListEditor::ChangeConfirmed() {
   if (Settings.ConfirmNameChanges && std::string(edtName->Text()) != unit_.SavedName) {
     Beep();
     if (!Asked(texts_.RenameQuestion)) {
-      Say(" " + unit_.SavedKey + " was not changed.");
+      Say(WithName(texts_.NotChangedLine, unit_.SavedName));
       edtName->SetText(unit_.SavedName);
       edtName->SetFocus();
       return false;
@@ -697,10 +722,8 @@ bool TListEditor::ChangeEntry() {
     else if (before.Description != after.Description)
       AppendJournalLine(JournalChangeLine(after.Name, after.Description));
   }
-  if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
-    RollUpWindows().SetListWindowRefresh(texts_.Letter);
-    RollUpWindows().RefreshListWindows({TListRefreshAction::Changed, {}});
-  }
+  if (texts_.RefreshesBrowser)
+    RefreshBrowsers(RefreshedLetters(false), {TListRefreshAction::Changed, {}});
   ShownEntryName = after.Name;
   PrepareEntryBuffer();
   return true;
@@ -712,13 +735,14 @@ void TListEditor::cmdChangeClick() {
   if (!EntryChanged()) {
     if (!texts_.NoChangesBox.empty()) Warn(texts_.NoChangesBox);
     SayError(" No changes were made - request ignored");
+    if (texts_.NoChangesBeeps) Beep();
     return;
   }
   if (CheckChangedName()) {
     if (!ChangeConfirmed()) return;
     if (ChangeEntry()) {
       Say(" Change was successful");
-      Beep();
+      if (texts_.DoneBeeps) Beep();
     }
   }
   if (!Settings.EnterMovesFocus) {
@@ -743,7 +767,7 @@ void TListEditor::cmdOkayClick() {
       return;
     }
     if (CheckEntryMaximum() && CheckNewEntry()) {
-      if (!AddConfirmed()) return;
+      if (!AddConfirmed(true)) return;
       AddEntry();
       Close();
     }
@@ -1012,7 +1036,7 @@ void TListEditor::cmdDeleteClick() {
     if (notice.ShowModal() != mrOk) return;
   }
   records_.Delete(entry_);
-  Beep();
+  if (texts_.DoneBeeps) Beep();
   Say(WithName(texts_.DeletedLine, name));
   if (Settings.BeepOnDeletions) MessageBeep(0);
   AppendJournalLine(JournalDeleteLine(name));

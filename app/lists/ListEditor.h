@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/RollUpWindows.h"
 #include "app/lists/ListChecks.h"
 #include "app/lists/ListEntryRecord.h"
 #include "platform/rtl/Variant.h"
@@ -88,8 +89,9 @@ struct TListEditorTexts {
   std::string TooShortBox, TooShortLine;
   std::string TooShortSecond;  // the box's second line (NameFaultsInOrder)
   std::string ExistsBox, ExistsLine;
-  // The counts follow on the box's second line (none when empty).
-  std::string MaximumBox, MaximumCountCheck, MaximumCountNew, MaximumLine;
+  // The counts follow on the box's second line (none when empty); the box
+  // of CheckNewEntry is MaximumBoxNew when it has one of its own.
+  std::string MaximumBox, MaximumBoxNew, MaximumCountCheck, MaximumCountNew, MaximumLine;
   std::string MaximumSecond;  // a second line of its own instead of a count
   std::string AddQuestion, AddFailedBox;
   std::string ChangeQuestion, RenameQuestion, ChangeFailedBox;
@@ -105,13 +107,26 @@ struct TListEditorTexts {
   std::string BooksetMissingBox = "ERROR: Bookset record not found [89]";
   std::string BooksetMissingLine = " Add failed - Bookset record not found.";
   std::string BooksetNotFoundBox = "ERROR: Bookset not found [88]";  // CheckNewEntry's
+  // The add question answered No, from Add (and from OK, unless it has a
+  // line of its own).
   std::string NotAddedLine = " {NAME} was not added.";
+  std::string NotAddedLineOk;
+  // The change questions answered No, with the saved name.
+  std::string NotChangedLine = " {NAME} was not changed.";
   std::string DeleteChangedLine = " Changes have been made - deletion not allowed.";
   std::string DeletedLine = " Deletion of {name} was successful.";
   std::string DeleteNotFoundBox;  // "{NAME}" the name; StandardEditorTexts sets it
   std::string AddedLine = " {name} added successfully.";
-  // The Change button with nothing changed: the box (none when empty).
+  // The Change button with nothing changed: the box (none when empty), and
+  // a beep.
   std::string NoChangesBox = "No changes were made.";
+  bool NoChangesBeeps = false;
+  // The lines of a successful Add, Change and Delete come with a beep
+  // (BeepOnMessages) besides the saves' own.
+  bool DoneBeeps = true;
+  // A look-up (mode LookUp) of an entry that is missing ends the program
+  // with this serious error ("{NAME} NOT FOUND."); none when empty.
+  std::string LookUpMissingId;
 };
 // The text with "{name}" replaced by the name and "{NAME}" by its upper case.
 std::string WithName(std::string text, const std::string& name);
@@ -221,12 +236,22 @@ class TListEditor : public ui::TForm {
   virtual bool CheckOwnNewEntry() { return true; }
   // The member's fields trimmed with the name and description.
   virtual void TrimOwnFields() {}
-  // The member's fields emptied for a new entry, and recorded as the saved
+  // The member's fields emptied for a new entry, given a new entry's
+  // defaults (mode A, as its buffer is made), and recorded as the saved
   // entry (whenever the name and description are).
   virtual void ResetOwnFields() {}
   // The member's defaults of a new entry's row, after the list-row defaults.
   virtual void SetOwnDefaults(zdb::TZDBTable& /*lists*/) {}
+  virtual void PrepareOwnFields() {}
   virtual void RecordOwnSaved() {}
+  // A check of Add moved the focus where the user is to look: the handler
+  // leaves it there.
+  virtual bool FocusMovedByChecks() const { return false; }
+  // The most entries of the letter (Settings.MaxListEntries here).
+  virtual int32_t EntryLimit() const;
+  // The letters whose open browsers an addition or a change marks for the
+  // refresh pass (the member's own letter here).
+  virtual std::string RefreshedLetters(bool adding) const;
   // The entry about to be written: the member completes it (its
   // description) and hands its own fields to its record service.
   virtual void PrepareSave(TListEntry& /*entry*/) {}
@@ -275,7 +300,7 @@ class TListEditor : public ui::TForm {
   void PrepareEntryBuffer();
   void ResetForNextEntry();
   void RequestEntryPictures();
-  bool AddConfirmed();
+  bool AddConfirmed(bool fromOk);
   bool ChangeConfirmed();
   // Writes the entry (answers whether it was written) and tells the windows.
   bool AddEntry();
@@ -287,6 +312,9 @@ class TListEditor : public ui::TForm {
   bool Locked() const;
   void Beep() const;
   void ShowFromLists(bool ofThisType);
+  // Marks the open browsers of the letters and, when any is, runs the
+  // refresh pass with what changed.
+  void RefreshBrowsers(const std::string& letters, const TListRefresh& refresh);
 
   // Look-up mode: the caller's row on Lists (its primary key and index),
   // put back when the window closes.

@@ -214,20 +214,9 @@ void TListRecordService::Delete(const TListEntry& entry) {
       {CurrentBookset, 0, ToText(letter_), entry.Parent, schema::KeyName(entry.Name)});
 }
 
-namespace {
-
-bool IsLinkOf(const zdb::TZDBTable& cross, TListType letter, int32_t number) {
-  return !cross.Eof() && !cross.IsEmpty() &&
-         rowfields::Int(cross, schema::cross::Bookset) == CurrentBookset &&
-         rowfields::Letter(cross, schema::cross::ListType) == ToChar(letter) &&
-         rowfields::Int(cross, schema::cross::Parent) == 0 &&
-         rowfields::Int(cross, schema::cross::Entry) == number;
-}
-
-}  // namespace
-
-void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName) {
-  if (!EntryHasItemLinks(link.Letter, number)) return;
+void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName,
+                        int32_t parent) {
+  if (!EntryHasItemLinks(link.Letter, number, parent)) return;
   zdb::TZDBTable& cross = *DataMod->Cross;
   zdb::TZDBTable& items = *DataMod->Items;
   TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
@@ -241,7 +230,7 @@ void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_v
     rowfields::SetText(items, link.NameField, newName);
     items.Post();
     cross.Next();
-  } while (IsLinkOf(cross, link.Letter, number));
+  } while (IsItemLinkOf(cross, link.Letter, number, parent));
 }
 
 int32_t DeleteEntrySnapshots(TListType letter, int32_t parent, int32_t number) {

@@ -124,7 +124,8 @@ class TListRecordService {
 };
 
 // The items' stored name of an entry that got a new name: for every Cross
-// row of the entry (bookset, letter, 0, number) the item it links (Items on
+// row of the entry (bookset, letter, parent, number; the parent is a room's
+// place, else 0) the item it links (Items on
 // "ByItemAll") gets the new name in `nameField`. Serious errors: `missingId`
 // "ITEM = <key> NOT FOUND." when an item is missing, `wrongId` "<WORD> FOR
 // ITEM <key> IS WRONG." when its `numberField` is not the entry's number.
@@ -134,9 +135,10 @@ struct TItemNameLink {
   schema::TextField NameField;
   const char* MissingId;
   const char* WrongId;
-  const char* Word;  // "CATEGORY", "PLACE", "ZONE"
+  const char* Word;  // "CATEGORY", "PLACE", "ROOM", "ZONE"
 };
-void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName);
+void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName,
+                        int32_t parent = 0);
 
 // Deletes the Snapshot rows of one entry, of every book, role and year
 // (Snapshot on "ByType"); the number deleted.
