@@ -232,20 +232,23 @@ namespace {
 
 // A book's copy of a place or a room (parent: the room's place) given one
 // boxed item of that book more or less: its amounts, SR1110 and SR1130, its
-// size and its snapshot. A missing copy is made from the bookset-level
-// entry; serious error "0193" when that is missing too.
+// size and its snapshot; place 0 is the book's unassigned place, where a
+// box without a place keeps its items' amounts. A missing copy is made from
+// the bookset-level entry; serious error "0193" when that is missing too.
 void ShiftBookLocationTotals(int32_t book, int32_t parent, int32_t entry, TListType letter,
                              const TItemShare& share) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (lists.LocateKey({CurrentBookset, book, ToText(letter), parent, entry})) {
     lists.Edit();
   } else {
-    if (!lists.LocateKey({CurrentBookset, 0, ToText(letter), parent, entry}))
-      AbortRollUp("0193", "Global List Type " + ToText(letter) + "-" + std::to_string(parent) +
-                              "-" + std::to_string(entry) + " Not Found.");
-    const TEntryNames names = {Text(lists, schema::lists::UpperName),
-                               Text(lists, schema::lists::Name),
-                               Text(lists, schema::lists::Description)};
+    TEntryNames names;
+    if (entry != 0) {
+      if (!lists.LocateKey({CurrentBookset, 0, ToText(letter), parent, entry}))
+        AbortRollUp("0193", "Global List Type " + ToText(letter) + "-" + std::to_string(parent) +
+                                "-" + std::to_string(entry) + " Not Found.");
+      names = {Text(lists, schema::lists::UpperName), Text(lists, schema::lists::Name),
+               Text(lists, schema::lists::Description)};
+    }
     InsertBookCopy(lists, book, letter, parent, entry, names);
     // A book's copy of a room names its place, as on the item road.
     if (letter == TListType::Room) SetInt(lists, schema::lists::RoomPlace, parent);
@@ -331,9 +334,10 @@ void MoveBoxContentsLocation(int32_t boxNo, const TBoxItemsMove& how) {
     const int32_t book = Int(items, schema::items::Book);
     items.Edit();
     SetText(items, schema::items::BoxName, boxName);
-    // The item's totals in its book's copies leave where the box stood.
+    // The item's totals in its book's copies leave where the box stood
+    // (without a place: the book's unassigned place; without a room: none).
     auto shiftBook = [&](TListType letter, int32_t parent, int32_t entry, TShiftPhase phase) {
-      if (entry > 0)
+      if (entry > 0 || letter == TListType::Place)
         ShiftBookLocationTotals(book, parent, entry, letter, TItemShare::Of(items, phase, stamp));
     };
 

@@ -42,7 +42,8 @@ struct TBoxLocation {
 // of a link to move or remove that is missing ("[140]", "[141]") and goes
 // on, and moves each item's share from the books' copies of the place and
 // room the box left to those it entered (made when missing, serious error
-// "0193" without a bookset-level entry), each with its snapshot.
+// "0193" without a bookset-level entry), each with its snapshot; a box
+// without a place keeps its items' share in their books' unassigned places.
 struct TBoxItemsMove {
   const char* MissingItemId = "0119";
   const char* WrongBoxId = "0120";

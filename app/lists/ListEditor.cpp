@@ -292,9 +292,15 @@ void TListEditor::FormShow() {
     SetCaption(texts_.CaptionNew);
     SetHelpContext(texts_.HelpNew);
     lblCreateDate->SetCaption(DateToOptionText(rtl::Now()));
-    CloseUpForAdd();
-    for (TBitBtn* b : {cmdChange, cmdFind, cmdNext, cmdPrev, cmdDelete}) b->SetVisible(false);
+    cmdChange->SetVisible(false);
+    if (texts_.HidesMovesInAdd) {
+      CloseUpForAdd();
+      for (TBitBtn* b : {cmdFind, cmdNext, cmdPrev, cmdDelete}) b->SetVisible(false);
+    } else {
+      for (TBitBtn* b : {cmdFind, cmdNext, cmdPrev, cmdDelete}) b->SetEnabled(false);
+    }
     cmdAdd->SetVisible(true);
+    StartOwnFields();
     PrepareEntryBuffer();
     edtName->SetFocus();
   } else {
@@ -422,7 +428,6 @@ void TListEditor::PrepareEntryBuffer() {
              IsEntryOf(lists, texts_.Letter, ListParent)) {
     lists.Edit();
   }
-  if (EditorMode == TListEditorMode::Add) PrepareOwnFields();
   unit_.SavedName = std::string(edtName->Text());
   unit_.SavedKey = Upper(unit_.SavedName);
   unit_.SavedDescription = std::string(edtDescription->Text());

@@ -62,6 +62,9 @@ struct TListEditorTexts {
   // and its fonts switched to the old system font where Arial is missing.
   bool FixedPosition = true;
   bool SwitchesFonts = true;
+  // Mode A hides Find, Prev, Next and Delete and closes the window up over
+  // their row; else they stay, disabled.
+  bool HidesMovesInAdd = true;
   // A changed name is looked up only when its upper case changed, so that
   // a rename in another letter case ("Bobby" to "BOBBY") is no clash with
   // the entry itself; else any other spelling is looked up (categories).
@@ -236,13 +239,13 @@ class TListEditor : public ui::TForm {
   virtual bool CheckOwnNewEntry() { return true; }
   // The member's fields trimmed with the name and description.
   virtual void TrimOwnFields() {}
-  // The member's fields emptied for a new entry, given a new entry's
-  // defaults (mode A, as its buffer is made), and recorded as the saved
-  // entry (whenever the name and description are).
+  // The member's fields of a new entry as the window opens in mode A,
+  // emptied for the next new entry, and recorded as the saved entry
+  // (whenever the name and description are).
+  virtual void StartOwnFields() {}
   virtual void ResetOwnFields() {}
   // The member's defaults of a new entry's row, after the list-row defaults.
   virtual void SetOwnDefaults(zdb::TZDBTable& /*lists*/) {}
-  virtual void PrepareOwnFields() {}
   virtual void RecordOwnSaved() {}
   // A check of Add moved the focus where the user is to look: the handler
   // leaves it there.

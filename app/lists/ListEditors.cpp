@@ -1,9 +1,11 @@
 #include "app/lists/ListEditors.h"
 
+#include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/FindDialog.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ListLookupPort.h"
+#include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
@@ -12,6 +14,7 @@
 #include "app/lists/NewList.h"
 #include "app/lists/Policy.h"
 #include "app/lists/Warranty.h"
+#include "app/lists/Room.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/KeyName.h"
@@ -32,6 +35,16 @@ std::unique_ptr<TListEditor> MakePolicyEditor(TListType) {
 std::unique_ptr<TListEditor> MakeWarrantyEditor(TListType) {
   return std::make_unique<TfrmWarranty>(nullptr);
 }
+std::unique_ptr<TListEditor> MakeRoomEditor(TListType) {
+  return std::make_unique<TfrmRoom>(nullptr);
+}
+// The box stays on Lists30: its relocation writes places, rooms and zones
+// on Lists.
+std::unique_ptr<TListEditor> MakeBoxEditor(TListType) {
+  auto editor = std::make_unique<TfrmBox>(nullptr);
+  editor->UseCursor(*DataMod->Lists30);
+  return editor;
+}
 
 // The list editors, one row per letter that has one.
 struct TListEditorRow {
@@ -47,7 +60,8 @@ const TListEditorRow kListEditors[] = {
     {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
     {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
     {TListType::Condition, nullptr, false},           {TListType::Policy, MakePolicyEditor, true},
-    {TListType::Warranty, MakeWarrantyEditor, true},
+    {TListType::Warranty, MakeWarrantyEditor, true},  {TListType::Room, MakeRoomEditor, true},
+    {TListType::Box, MakeBoxEditor, true},
 };
 
 // The row of the letter; null when it has no editor in this build.
@@ -95,10 +109,12 @@ class TEditorCommands : public TListingCommands {
     const bool hasStarRow =
         browser.ListLetter == TListType::Category || browser.ListLetter == TListType::Policy;
     const int32_t real = browser.EntryCount - (hasStarRow ? 1 : 0);
-    if (real >= Settings.MaxListEntries) {
+    const bool boxes = browser.ListLetter == TListType::Box;
+    if (real >= (boxes ? Settings.MaxBoxes : Settings.MaxListEntries)) {
       BeepForMessage();
       ShowMsgBox("Maximum limit has been reached. No more " + browser.PluralName + " can be added.",
-                 "", msgkind::Warning, msgbuttons::Ok);
+                 boxes ? "Total boxes existing = " + std::to_string(browser.EntryCount) : "",
+                 msgkind::Warning, msgbuttons::Ok);
       browser.ListGrid->SetFocus();
       return;
     }
@@ -106,7 +122,7 @@ class TEditorCommands : public TListingCommands {
     if (IsSimpleList(browser.ListLetter))
       RunSimpleListEditor(browser.ListLetter, TListEditorMode::Add, "", "");
     else
-      RunListEditor(browser.ListLetter, TListEditorMode::Add, "");
+      RunListEditor(browser.ListLetter, TListEditorMode::Add, "", browser.PlaceNo);
     browser.ApplyJournalAfterNew(journal.Lines());
   }
 

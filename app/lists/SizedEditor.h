@@ -70,6 +70,7 @@ class TSizedListEditor : public TListEditor {
   ui::TCheckBox* ckbLimitOn;
   ui::TGroupBox* gbxTotals;
   ui::TDBEdit *DBValue, *DBPaid, *DBReplace, *DBItems;
+  ui::TDBEdit* DBBoxes = nullptr;  // rooms only
   ui::TGroupBox* gbxVolume;
   ui::TDBEdit *DBFeet, *DBInches;
   ui::TGroupBox* gbxWeight;
@@ -100,7 +101,7 @@ class TSizedListEditor : public TListEditor {
   bool CheckOwnNewEntry() override;
   void TrimOwnFields() override;
   void ResetOwnFields() override;
-  void PrepareOwnFields() override;
+  void StartOwnFields() override { ResetOwnFields(); }
   void RecordOwnSaved() override;
   bool AnyEntryMade() const override;
   bool EntryChanged() const override;

@@ -318,15 +318,14 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
     ui::TBitBtn* TfrmListing::*button;
     const char* notice;
   };
-  // Boxes have no editor yet: New and Edit reach the defaults too.
+  // Claims have no editor yet: New and Edit reach the defaults too.
   const Case cases[] = {
-      {TListType::Box, &TfrmListing::cmdNew, "The box editor"},
-      {TListType::Box, &TfrmListing::cmdEdit, "The box editor"},
+      {TListType::Claim, &TfrmListing::cmdNew, "The claim editor"},
+      {TListType::Claim, &TfrmListing::cmdEdit, "The claim editor"},
       {TListType::Box, &TfrmListing::cmdDelete, "Deleting the selected box"},
       {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdPrint, "Printing the box list"},
-      {TListType::Room, &TfrmListing::cmdNew, "The room editor"},
       {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
       {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
       {TListType::Zone, &TfrmListing::cmdDelete, "Deleting the selected zone"},

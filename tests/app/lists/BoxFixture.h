@@ -1,0 +1,106 @@
+// The room and box tests' inventory: the roll-ups' inventory (RollUpFixture.h)
+// with a barn (place 3) holding the rooms Stall (3) and Hayloft (4), a
+// garage (place 4) without rooms, the zone South (2) and the box Crate (3)
+// in the stall, all without items; the items are then added through the
+// item road, so that every total, link and snapshot is as the program
+// keeps them:
+//   Widget  book 25, in the crate, 10 x 10 x 10 inches (1,000 cubic
+//           inches), 1 lb 2 oz, value 10, paid 8, replacement 12
+//   Gadget  book 26, in the crate, 3 oz, value 5, paid 4, replacement 6
+//   Bale    book 25, loose in the hayloft, 3 ft 3 in x 1 ft x 1 ft 1 in
+//           (6,084 cubic inches: 3 cubic feet 900), value 2
+#pragma once
+
+#include <string>
+
+#include "app/lists/Box.h"
+#include "app/lists/ListEntryRecord.h"
+#include "engine/dataset/ZDBTable.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+
+inline Rows BoxRows() {
+  using verifier::test::Change;
+  using verifier::test::Entry;
+  Rows rows = RollUpRows();
+  // Places 4, rooms 4, boxes 3, zones 2; the next numbers after them.
+  Change(rows, "System", {{"SC0000", 0}},
+         {{"SC0960", 4},
+          {"SC0970", 4},
+          {"SC0990", 3},
+          {"SC0980", 2},
+          {"SC0870", 5},
+          {"SC0890", 5},
+          {"SC0910", 4},
+          {"SC0900", 3}});
+  rows.push_back(Entry(0, "P", 0, 3, "Barn", {{"SR0100", 2}, {"SR0110", 1}, {"SR0140", 1}}));
+  rows.push_back(Entry(0, "P", 0, 4, "Garage", {}));
+  rows.push_back(Entry(0, "R", 3, 3, "Stall", {{"SR0090", 3}, {"SR0110", 1}, {"SR0140", 1}}));
+  rows.push_back(Entry(0, "R", 3, 4, "Hayloft", {{"SR0090", 3}}));
+  rows.push_back(Entry(0, "Z", 0, 2, "South", {}));
+  rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 3}, {"SR0100", 3}}));
+  return rows;
+}
+
+class BoxTest : public RollUpTest {
+ protected:
+  Rows StartRows() override { return BoxRows(); }
+  void SetUp() override {
+    RollUpTest::SetUp();
+    TestItem widget;
+    widget.Name = "Widget";
+    widget.Box = 3;
+    widget.Place = 3;
+    widget.Room = 3;
+    widget.HeightInches = widget.LengthInches = widget.WidthInches = 10;
+    widget.Pounds = 1;
+    widget.Ounces = 2;
+    widget.Value = 10;
+    widget.Paid = 8;
+    widget.Replacement = 12;
+    AddItem(widget);
+    TestItem gadget;
+    gadget.Book = 26;
+    gadget.Name = "Gadget";
+    gadget.Box = 3;
+    gadget.Place = 3;
+    gadget.Room = 3;
+    gadget.Ounces = 3;
+    gadget.Value = 5;
+    gadget.Paid = 4;
+    gadget.Replacement = 6;
+    AddItem(gadget);
+    TestItem bale;
+    bale.Name = "Bale";
+    bale.Place = 3;
+    bale.Room = 4;
+    bale.HeightFeet = 3;
+    bale.HeightInches = 3;
+    bale.LengthFeet = 1;
+    bale.WidthFeet = 1;
+    bale.WidthInches = 1;
+    bale.Value = 2;
+    AddItem(bale);
+    CurrentItem.Reset();
+  }
+
+  // The box editor's change of the box `name` as its record service writes
+  // it: to the location `to` and the name `newName` (empty: the same), its
+  // size and flags as stored.
+  TBoxMoved Relocate(const std::string& name, TBoxLocation to, const std::string& newName = {}) {
+    TBoxRecords records;
+    records.SetCursor(dm().Lists30);
+    TDataMod::OpenOnFirstUse(*dm().Lists30, "ByName");
+    EXPECT_TRUE(LocateListEntry(*dm().Lists30, TListType::Box, 0, name)) << name;
+    const TListEntry before = ReadListEntry(*dm().Lists30);
+    records.Sized = ReadSizedFields(*dm().Lists30);
+    records.Location = to;
+    TListEntry after = before;
+    if (!newName.empty()) after.Name = newName;
+    records.Change(before, after);
+    return records.Moved;
+  }
+};
+
+}  // namespace app::test
