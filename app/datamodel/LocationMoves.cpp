@@ -82,8 +82,7 @@ void ApplyItemShare(zdb::TZDBTable& lists, TListType letter, const TItemShare& s
   AddMoney(lists, schema::lists::PaidAmount, share.Paid);
   AddMoney(lists, schema::lists::ReplacementValue, share.Replacement);
   if (letter == TListType::Place || letter == TListType::Room)
-    AddInt(lists, share.Boxed ? schema::lists::BoxedItems : schema::lists::LooseItems,
-           share.Count);
+    AddInt(lists, share.Boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, share.Count);
   if (withSize) ChangeEntrySize(lists, letter, share.CubicInches, share.Ounces);
   if (letter != TListType::Condition &&
       !(letter == TListType::Policy && Int(lists, schema::lists::Entry) == 0))
@@ -304,7 +303,8 @@ void MoveBoxContentsLocation(int32_t boxNo, const TBoxItemsMove& how) {
     const std::vector<rtl::Variant> key = {CurrentBookset, ToText(letter), oldParent,
                                            from,           book,           itemKey};
     if (to > 0 && from != 0) {
-      if (!cross20.LocateKey(key)) return LinkMissing(how, "0117", "Cross Reference not found [140]");
+      if (!cross20.LocateKey(key))
+        return LinkMissing(how, "0117", "Cross Reference not found [140]");
       cross20.Edit();
       SetInt(cross20, schema::cross::Entry, to);
       if (letter == TListType::Room) SetInt(cross20, schema::cross::Parent, newParent);
@@ -313,7 +313,8 @@ void MoveBoxContentsLocation(int32_t boxNo, const TBoxItemsMove& how) {
       InsertItemLink(cross20, letter, letter == TListType::Room ? newParent : 0, to, book, itemKey,
                      Text(items, schema::items::ItemName), stamp);
     } else if (from > 0) {
-      if (!cross20.LocateKey(key)) return LinkMissing(how, "0118", "Cross Reference not found [141]");
+      if (!cross20.LocateKey(key))
+        return LinkMissing(how, "0118", "Cross Reference not found [141]");
       cross20.Delete();
       CountDeletedLink();
     }

@@ -107,8 +107,7 @@ void TBoxRecords::AddOwnRows(const TListEntry&) {
   TakeToday();
   const TBoxContents empty;
   if (Location.Place > 0) PutBoxIntoLocation(TListType::Place, 0, Location.Place, empty);
-  if (Location.Room > 0)
-    PutBoxIntoLocation(TListType::Room, Location.Place, Location.Room, empty);
+  if (Location.Room > 0) PutBoxIntoLocation(TListType::Room, Location.Place, Location.Room, empty);
 }
 
 void TBoxRecords::PropagateChange(const TListEntry& before, const TListEntry& after) {
@@ -413,9 +412,8 @@ std::string TfrmBox::RefreshedLetters(bool adding) const {
 }
 
 std::vector<TWinControl*> TfrmBox::EnterChain() const {
-  return {txtBox,       txtDescription, cbxPlace,     cbxRoom,      cbxZone,
-          edtFeet[0],   edtInches[0],   edtFeet[1],   edtInches[1], edtFeet[2],
-          edtInches[2], ckbFull,        ckbLimitOn,   cmdOkay};
+  return {txtBox,     txtDescription, cbxPlace,   cbxRoom,      cbxZone, edtFeet[0], edtInches[0],
+          edtFeet[1], edtInches[1],   edtFeet[2], edtInches[2], ckbFull, ckbLimitOn, cmdOkay};
 }
 
 // ---- Checks.
@@ -450,8 +448,8 @@ bool TfrmBox::ValidateEntryName() {
   TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
   items.SetIndexName(schema::items::ByItemAllIndex);
   if (items.LocateKey({CurrentBookset, schema::KeyName(name)})) {
-    ShowMsgBox("An item already exists with that name.", "An item and box cannot have the same name.",
-               msgkind::Warning, msgbuttons::Ok);
+    ShowMsgBox("An item already exists with that name.",
+               "An item and box cannot have the same name.", msgkind::Warning, msgbuttons::Ok);
     SetMessageError();
     return false;
   }
@@ -462,6 +460,7 @@ bool TfrmBox::CheckBoxLocation() {
   if (Settings.RequireBoxLocation && cbxPlace->ItemIndex() <= 0) {
     SayError(" Box location is required.");
     cbxPlace->SetFocus();
+    focusMoved_ = true;
     return false;
   }
   if (cbxRoom->ItemIndex() > 0 && cbxPlace->ItemIndex() <= 0) {

@@ -29,8 +29,7 @@ void ShiftBox(zdb::TZDBTable& row, const TBoxContents& box, int sign) {
   AddInt(row, lists::BoxedItems, int64_t{box.Items} * sign);
   AddToPair(row, lists::CubicFeet, lists::CubicInches, box.Volume.Total() * sign,
             schema::kCubicInchesPerFoot);
-  AddToPair(row, lists::Pounds, lists::Ounces, box.Weight.Total() * sign,
-            schema::kOuncesPerPound);
+  AddToPair(row, lists::Pounds, lists::Ounces, box.Weight.Total() * sign, schema::kOuncesPerPound);
 }
 
 bool ShiftBoxAt(TListType letter, int32_t parent, int32_t number, const TBoxContents& box,

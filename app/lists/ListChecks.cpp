@@ -159,11 +159,11 @@ TEntryUse WarrantyUse(const zdb::TZDBTable& row) {
 }
 
 TEntryUse RoomUse(const zdb::TZDBTable& row) {
-  if (AnyNonZero(row,
-                 {lists::BoxesLocated, lists::ItemCount, lists::CubicFeet, lists::CubicInches,
-                  lists::ItemsLocated, lists::LooseItems, lists::BoxedItems, lists::Pounds,
-                  lists::Ounces},
-                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+  if (AnyNonZero(
+          row,
+          {lists::BoxesLocated, lists::ItemCount, lists::CubicFeet, lists::CubicInches,
+           lists::ItemsLocated, lists::LooseItems, lists::BoxedItems, lists::Pounds, lists::Ounces},
+          {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
     return TEntryUse::Totals;
   // The room's own place, whichever place the rooms window shows.
   const int32_t place = rowfields::Int(row, lists::Parent);
@@ -175,10 +175,10 @@ TEntryUse RoomUse(const zdb::TZDBTable& row) {
 TEntryUse BoxUse(const zdb::TZDBTable& row) {
   // A box marked full is not empty either.
   if (rowfields::Flag(row, lists::Full) ||
-      AnyNonZero(row,
-                 {lists::ItemCount, lists::CubicFeet, lists::CubicInches, lists::Pounds,
-                  lists::Ounces},
-                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+      AnyNonZero(
+          row,
+          {lists::ItemCount, lists::CubicFeet, lists::CubicInches, lists::Pounds, lists::Ounces},
+          {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
     return TEntryUse::Totals;
   if (EntryHasItemLinks(TListType::Box, NumberOf(row))) return TEntryUse::ItemLinks;
   return TEntryUse::Free;

@@ -27,8 +27,8 @@ namespace {
 
 namespace lists = schema::lists;
 
-const TItemNameLink kItemsRoom = {TListType::Room, schema::items::Room, schema::items::RoomName,
-                                  "0074",          "0075",             "ROOM"};
+const TItemNameLink kItemsRoom = {
+    TListType::Room, schema::items::Room, schema::items::RoomName, "0074", "0075", "ROOM"};
 
 void Warn(const std::string& line) {
   ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
@@ -114,7 +114,8 @@ void TRoomRecords::CountRoomInPlace(int32_t place, int32_t delta) {
   places.SetIndexName(lists::PrimaryIndex);
   if (!places.LocateKey({CurrentBookset, 0, "P", 0, place})) {
     PlaceProblem = delta > 0 ? "Place for room not found [147]" : "Place for room not found [146]";
-    PlaceProblem2 = delta > 0 ? "Number of rooms not incremented." : "Number of rooms not decremented.";
+    PlaceProblem2 =
+        delta > 0 ? "Number of rooms not incremented." : "Number of rooms not decremented.";
     return;
   }
   places.Edit();
@@ -214,9 +215,8 @@ void TfrmRoom::ShowOwnFields() {
 }
 
 std::vector<TWinControl*> TfrmRoom::EnterChain() const {
-  return {edtRoom,        edtDescription, edtFeet[0], edtInches[0], edtFeet[1],
-          edtInches[1],   edtFeet[2],     edtInches[2], ckbFull,   ckbLimitOn,
-          cmdOkay};
+  return {edtRoom,    edtDescription, edtFeet[0], edtInches[0], edtFeet[1], edtInches[1],
+          edtFeet[2], edtInches[2],   ckbFull,    ckbLimitOn,   cmdOkay};
 }
 
 // ---- Checks.
@@ -236,8 +236,8 @@ bool TfrmRoom::ValidateEntryName() {
     return false;
   }
   if (CheckTextLength(3, 24, true, name) == '2') {
-    ShowWarningBox("Item name entered is invalid.", "At least three characters are required.",
-                   26, 45, msgkind::Warning);
+    ShowWarningBox("Item name entered is invalid.", "At least three characters are required.", 26,
+                   45, msgkind::Warning);
     SayError(t.TooShortLine);
     return false;
   }

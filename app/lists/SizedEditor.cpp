@@ -37,7 +37,6 @@ const TSizeRules& RoomSizeRules() {
       false,
       "Inches must be less than 12",
       " Inches must be less than 12 - ADD FAILED.",
-      true,
       [] { return Settings.RequireRoomSize; },
       "Add failed - *room size required.",
       "Change failed - *room size is required.",
@@ -60,7 +59,6 @@ const TSizeRules& BoxSizeRules() {
       true,
       "Inches must be from 1 to 11",
       " Inches must be less than 12.",
-      false,
       [] { return Settings.RequireBoxSize; },
       "Box size is required.",
       "Box size is required.",
@@ -77,15 +75,14 @@ const TSizeRules& BoxSizeRules() {
   return rules;
 }
 
-TSizedListEditor::TSizedListEditor(TComponent* owner, TListEditorTexts texts,
-                                   TListEditorUnit& unit, TListRecordService& records,
-                                   const TSizeRules& rules)
+TSizedListEditor::TSizedListEditor(TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
+                                   TListRecordService& records, const TSizeRules& rules)
     : TListEditor(owner, std::move(texts), unit, records), rules_(rules) {}
 
 TDBEdit* TSizedListEditor::TotalsEdit(TWinControl* parent, const char* caption,
                                       const schema::FieldSpec& field, int left, int top) {
   parts::Label(this, parent, caption, left, top + 3);
-  auto* edit = parts::Put<TDBEdit>(this, parent, left + 72, top, 96, 23);
+  auto* edit = parts::Put<TDBEdit>(this, parent, left + (left < 100 ? 88 : 50), top, 96, 23);
   edit->SetDataField(std::string(field.Name));
   edit->SetReadOnly(true);
   edit->SetTabStop(false);
@@ -135,11 +132,14 @@ int TSizedListEditor::BuildSizeGroups(int top, db::TDataSource* source, bool wit
   const int totalsTop = top + 82;
   gbxTotals = parts::Put<TGroupBox>(this, this, 16, totalsTop, 568, 112);
   gbxTotals->SetCaption(" Content Totals ");
-  DBValue = TotalsEdit(gbxTotals, "Value", lists::CurrentValue, 10, 20);
-  DBPaid = TotalsEdit(gbxTotals, "Paid", lists::PaidAmount, 10, 50);
-  DBReplace = TotalsEdit(gbxTotals, "Replace", lists::ReplacementValue, 10, 80);
-  DBItems = TotalsEdit(gbxTotals, "Items", lists::ItemCount, 186, 20);
-  if (withBoxes) DBBoxes = TotalsEdit(gbxTotals, "Boxes", lists::BoxesLocated, 186, 50);
+  // The room's figures have their long names, the box's the short ones.
+  const bool room = withBoxes;
+  DBValue = TotalsEdit(gbxTotals, room ? "Current Value" : "Value", lists::CurrentValue, 10, 20);
+  DBPaid = TotalsEdit(gbxTotals, room ? "Amount Paid" : "Paid", lists::PaidAmount, 10, 50);
+  DBReplace =
+      TotalsEdit(gbxTotals, room ? "Replace Cost" : "Replace", lists::ReplacementValue, 10, 80);
+  DBItems = TotalsEdit(gbxTotals, "Items", lists::ItemCount, 206, 20);
+  if (withBoxes) DBBoxes = TotalsEdit(gbxTotals, "Boxes", lists::BoxesLocated, 206, 50);
   gbxVolume = parts::Put<TGroupBox>(this, gbxTotals, 366, 10, 94, 92);
   gbxVolume->SetCaption(" Volume ");
   gbxWeight = parts::Put<TGroupBox>(this, gbxTotals, 466, 10, 94, 92);
@@ -154,12 +154,12 @@ int TSizedListEditor::BuildSizeGroups(int top, db::TDataSource* source, bool wit
     edit->SetColor(clBtnFace);
     return edit;
   };
-  DBFeet = pairEdit(gbxVolume, "Cu. Feet", lists::CubicFeet, 14);
-  DBInches = pairEdit(gbxVolume, "Cu. Inches", lists::CubicInches, 52);
+  DBFeet = pairEdit(gbxVolume, room ? "Cubic Feet" : "Cu. Feet", lists::CubicFeet, 14);
+  DBInches = pairEdit(gbxVolume, room ? "Cubic Inches" : "Cu. Inches", lists::CubicInches, 52);
   DBPounds = pairEdit(gbxWeight, "Pounds", lists::Pounds, 14);
   DBOunces = pairEdit(gbxWeight, "Ounces", lists::Ounces, 52);
-  for (TDBEdit* e : {DBValue, DBPaid, DBReplace, DBItems, DBBoxes, DBFeet, DBInches, DBPounds,
-                     DBOunces})
+  for (TDBEdit* e :
+       {DBValue, DBPaid, DBReplace, DBItems, DBBoxes, DBFeet, DBInches, DBPounds, DBOunces})
     if (e) e->SetDataSource(source);
   return totalsTop + 112;
 }
@@ -267,7 +267,7 @@ bool TSizedListEditor::CheckEntryInches() {
     Warn(rules_.InchesBox);
     SayError(rules_.InchesLine);
     edtInches[static_cast<size_t>(d)]->SetFocus();
-    if (rules_.RecordsFocus) focusMoved_ = true;
+    focusMoved_ = true;
     refused = true;
     if (!rules_.EveryInches) break;
   }
@@ -283,6 +283,7 @@ bool TSizedListEditor::CheckSizeEntered() {
     Warn(adding ? rules_.RequiredBoxAdd : rules_.RequiredBoxChange);
     Say(adding ? rules_.RequiredLineAdd : rules_.RequiredLineChange);
     edtFeet[static_cast<size_t>(*zero)]->SetFocus();
+    focusMoved_ = true;
     if (BeepOnMessages) MessageBeep(0);
     return true;
   }
@@ -291,7 +292,7 @@ bool TSizedListEditor::CheckSizeEntered() {
   Say(std::string(" ") + kDimensionNames[static_cast<size_t>(*zero)] +
       " cannot be zero when size is entered.");
   edtFeet[static_cast<size_t>(*zero)]->SetFocus();
-  if (rules_.RecordsFocus) focusMoved_ = true;
+  focusMoved_ = true;
   if (rules_.PartialBeeps && BeepOnMessages) MessageBeep(0);
   return true;
 }

@@ -5,9 +5,9 @@
 //
 // The rules of the two differ in their texts and a few steps; each is one
 // table row (TSizeRules): the room's checks stop at the first inches of 12
-// or more and report the focus moved, the box's report every one; the
-// required-size option, the Limit default and the notice of a stored
-// partial size are each the letter's own.
+// or more, the box's report every one; the required-size option, the Limit
+// default and the notice of a stored partial size are each the letter's
+// own. A check that refuses leaves the focus on the edit to put right.
 //
 // A size edit takes digits only; an empty one counts as 0 and is shown so
 // before OK, Add and Change act. The size and both flags are kept by the
@@ -37,7 +37,6 @@ struct TSizeRules {
   bool EveryInches;  // every inches field of 12 or more is told, else the first
   const char* InchesBox;
   const char* InchesLine;
-  bool RecordsFocus;  // the checks tell the add handler that they moved the focus
   bool (*SizeRequired)();
   const char* RequiredBoxAdd;
   const char* RequiredBoxChange;

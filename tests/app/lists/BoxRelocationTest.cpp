@@ -57,18 +57,20 @@ TEST_F(BoxRelocationTest, TheBoxsVolumeCarriesIntoTheRoomAndIsBorrowedBack) {
 }
 
 TEST_F(BoxRelocationTest, AnotherRoomOfThePlaceMovesOnlyTheRoomsAndTheRoomLinks) {
-  ExpectStep(
-      "stall to hayloft", [&] { Relocate("Crate", {3, 4, 0}); },
-      {"~Lists 0/0/X/0/3",
-       // The two rooms, with their snapshots, at the bookset and in each
-       // item's book (book 26 had no hayloft yet).
-       "~Lists 0/0/R/3/3", "~Lists 0/0/R/3/4", "~Snapshot 0/R/3/3/0/2024",
-       "~Snapshot 0/R/3/4/0/2024", "~Lists 0/25/R/3/3", "~Lists 0/25/R/3/4",
-       "~Snapshot 25/R/3/3/0/2024", "~Snapshot 25/R/3/4/0/2024", "~Lists 0/26/R/3/3",
-       "+Lists 0/26/R/3/4", "~Snapshot 26/R/3/3/0/2024", "+Snapshot 26/R/3/4/0/2024",
-       // The items' room and their room links.
-       "~Items 0/25/WIDGET", "~Items 0/26/GADGET", "-Cross 0/R/3/3/25/WIDGET",
-       "+Cross 0/R/3/4/25/WIDGET", "-Cross 0/R/3/3/26/GADGET", "+Cross 0/R/3/4/26/GADGET"});
+  ExpectStep("stall to hayloft",
+             [&] {
+               Relocate("Crate", {3, 4, 0});
+             },
+             {"~Lists 0/0/X/0/3",
+              // The two rooms, with their snapshots, at the bookset and in each
+              // item's book (book 26 had no hayloft yet).
+              "~Lists 0/0/R/3/3", "~Lists 0/0/R/3/4", "~Snapshot 0/R/3/3/0/2024",
+              "~Snapshot 0/R/3/4/0/2024", "~Lists 0/25/R/3/3", "~Lists 0/25/R/3/4",
+              "~Snapshot 25/R/3/3/0/2024", "~Snapshot 25/R/3/4/0/2024", "~Lists 0/26/R/3/3",
+              "+Lists 0/26/R/3/4", "~Snapshot 26/R/3/3/0/2024", "+Snapshot 26/R/3/4/0/2024",
+              // The items' room and their room links.
+              "~Items 0/25/WIDGET", "~Items 0/26/GADGET", "-Cross 0/R/3/3/25/WIDGET",
+              "+Cross 0/R/3/4/25/WIDGET", "-Cross 0/R/3/3/26/GADGET", "+Cross 0/R/3/4/26/GADGET"});
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0120"), "Hayloft");
   EXPECT_EQ(ItemText(26, "GADGET", "IT0100"), "4");
 }
@@ -82,7 +84,10 @@ TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks)
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0110"), "0");
   const int32_t deleted = IntAt(dm().System, {0}, "SC1760");
   ExpectStep(
-      "into the garage", [&] { Relocate("Crate", {4, 0, 0}); },
+      "into the garage",
+      [&] {
+        Relocate("Crate", {4, 0, 0});
+      },
       {"~Lists 0/0/X/0/3", "~Lists 0/0/P/0/4", "+Snapshot 0/P/0/4/0/2024", "+Lists 0/25/P/0/4",
        "+Lists 0/26/P/0/4", "+Snapshot 25/P/0/4/0/2024", "+Snapshot 26/P/0/4/0/2024",
        // Without a place the items' amounts stood in their books'
@@ -90,7 +95,8 @@ TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks)
        "~Lists 0/25/P/0/0", "~Lists 0/26/P/0/0", "~Snapshot 25/P/0/0/0/2024",
        "~Snapshot 26/P/0/0/0/2024", "~Items 0/25/WIDGET", "~Items 0/26/GADGET",
        "+Cross 0/P/0/4/25/WIDGET", "+Cross 0/P/0/4/26/GADGET"});
-  EXPECT_EQ(MoneyAt(dm().Lists, {0, 25, "P", 0, 0}, "SR0150"), rtl::Currency()) << "Bale has a place";
+  EXPECT_EQ(MoneyAt(dm().Lists, {0, 25, "P", 0, 0}, "SR0150"), rtl::Currency())
+      << "Bale has a place";
   EXPECT_EQ(At(dm().Cross, {0, "P", 0, 4, 25, "WIDGET"}).FieldByName("XR0070")->AsDateTime(),
             At(dm().Cross, {0, "P", 0, 4, 26, "GADGET"}).FieldByName("XR0070")->AsDateTime());
   EXPECT_EQ(MoneyAt(dm().Lists, {0, 25, "P", 0, 4}, "SR0150"), rtl::Currency::FromInt(10));
@@ -106,20 +112,24 @@ TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks)
 
 TEST_F(BoxRelocationTest, AZoneAloneMovesOneCountAndTheZoneLinks) {
   Relocate("Crate", {3, 3, 1});
-  ExpectStep(
-      "north to south", [&] { Relocate("Crate", {3, 3, 2}); },
-      {"~Lists 0/0/X/0/3", "~Lists 0/0/Z/0/1", "~Lists 0/0/Z/0/2", "~Items 0/25/WIDGET",
-       "~Items 0/26/GADGET", "-Cross 0/Z/0/1/25/WIDGET", "+Cross 0/Z/0/2/25/WIDGET",
-       "-Cross 0/Z/0/1/26/GADGET", "+Cross 0/Z/0/2/26/GADGET"});
+  ExpectStep("north to south",
+             [&] {
+               Relocate("Crate", {3, 3, 2});
+             },
+             {"~Lists 0/0/X/0/3", "~Lists 0/0/Z/0/1", "~Lists 0/0/Z/0/2", "~Items 0/25/WIDGET",
+              "~Items 0/26/GADGET", "-Cross 0/Z/0/1/25/WIDGET", "+Cross 0/Z/0/2/25/WIDGET",
+              "-Cross 0/Z/0/1/26/GADGET", "+Cross 0/Z/0/2/26/GADGET"});
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 2}, "SR0140"), 1);
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0094"), "South");
 }
 
 TEST_F(BoxRelocationTest, ARenameWithoutAMoveRewritesTheItemsBoxNameOnly) {
-  ExpectStep(
-      "crate to chest", [&] { Relocate("Crate", {3, 3, 0}, "Chest"); },
-      {"~Lists 0/0/X/0/3", "~Lists 0/25/X/0/3", "~Lists 0/26/X/0/3", "~Items 0/25/WIDGET",
-       "~Items 0/26/GADGET"});
+  ExpectStep("crate to chest",
+             [&] {
+               Relocate("Crate", {3, 3, 0}, "Chest");
+             },
+             {"~Lists 0/0/X/0/3", "~Lists 0/25/X/0/3", "~Lists 0/26/X/0/3", "~Items 0/25/WIDGET",
+              "~Items 0/26/GADGET"});
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0084"), "Chest");
   EXPECT_EQ(ItemText(26, "GADGET", "IT0084"), "Chest");
 }
