@@ -6,6 +6,7 @@
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/forms/FormParts.h"
@@ -29,6 +30,10 @@ using namespace ui;
 namespace {
 
 namespace lists = schema::lists;
+
+// The unit's values, kept for the run.
+TListEditorUnit boxUnit;
+const TStateReset kUnitReset([] { boxUnit = {}; });
 
 void Warn(const std::string& line) {
   ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
@@ -128,13 +133,7 @@ void TBoxRecords::DeleteOwnRows(const TListEntry& entry) {
 // ---- The form.
 
 TfrmBox::TfrmBox(TComponent* owner)
-    : TSizedListEditor(
-          owner, BoxEditorTexts(),
-          []() -> TListEditorUnit& {
-            static TListEditorUnit unit;
-            return unit;
-          }(),
-          records_, BoxSizeRules()) {
+    : TSizedListEditor(owner, BoxEditorTexts(), boxUnit, records_, BoxSizeRules()) {
   SetCaption("BOX");
   SetClientWidth(600);
   txtBox = edtName;

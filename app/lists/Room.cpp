@@ -6,6 +6,7 @@
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -26,6 +27,10 @@ using namespace ui;
 namespace {
 
 namespace lists = schema::lists;
+
+// The unit's values, kept for the run.
+TListEditorUnit roomUnit;
+const TStateReset kUnitReset([] { roomUnit = {}; });
 
 const TItemNameLink kItemsRoom = {
     TListType::Room, schema::items::Room, schema::items::RoomName, "0074", "0075", "ROOM"};
@@ -140,13 +145,7 @@ void TRoomRecords::DeleteOwnRows(const TListEntry& entry) {
 // ---- The form.
 
 TfrmRoom::TfrmRoom(TComponent* owner)
-    : TSizedListEditor(
-          owner, RoomEditorTexts(),
-          []() -> TListEditorUnit& {
-            static TListEditorUnit unit;
-            return unit;
-          }(),
-          records_, RoomSizeRules()),
+    : TSizedListEditor(owner, RoomEditorTexts(), roomUnit, records_, RoomSizeRules()),
       PlaceNo(ListParent) {
   SetCaption("ROOM");
   SetPosition(poScreenCenter);

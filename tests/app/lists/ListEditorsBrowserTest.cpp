@@ -10,13 +10,19 @@
 #include <string>
 
 #include "app/datamodel/forms/SmallDialogs.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "engine/dataset/ZDBTable.h"
+#include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
 #include "app/lists/Policy.h"
+#include "app/lists/Room.h"
 #include "app/lists/Warranty.h"
+#include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -367,6 +373,100 @@ TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
     ui::testing::Keys(warranties).Press(ui::VK_F4);
   }
   ExpectVerifiedAfterExit("policies and warranties from their browsers");
+}
+
+// The rooms window's New, Edit and View open the room editor on a room of
+// its place; the boxes window's on a box, and a box moved into the room
+// stands there.
+TEST_F(ListEditorsBrowserTest, RoomsAndBoxesFromTheirBrowsers) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0890", 3}, {"SC0910", 3}});
+  // The cellar's place, as the room editor writes it.
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
+                         {{"SR0090", 1}});
+  ASSERT_TRUE(Run(rows));
+  app::Settings.RoomListPlace = 1;
+  Main()->OpenRoomList();
+  TfrmListing* rooms = Open(TListType::Room);
+  ASSERT_NE(rooms, nullptr);
+  EXPECT_EQ(Names(*rooms), "Cellar");
+  {
+    ModalScript script;
+    script.Form<app::TfrmRoom>([](app::TfrmRoom& f) {
+      EXPECT_EQ(f.Caption(), " New Room");
+      EXPECT_EQ(f.txtPlaceName->Text(), "House");
+      f.edtRoom->SetText("Pantry");
+      f.edtHeightFeet->SetText("8");
+      f.edtLengthFeet->SetText("6");
+      f.edtWidthFeet->SetText("4");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(rooms->cmdNew);
+  }
+  EXPECT_EQ(Names(*rooms), "Cellar|Pantry");
+  EXPECT_EQ(rooms->SelectedName(), "Pantry");
+  {
+    // Edit the cellar, step to the pantry and back; View shows it.
+    rooms->SelectRow(0);
+    ModalScript script;
+    script.Form<app::TfrmRoom>([](app::TfrmRoom& f) {
+      EXPECT_EQ(f.edtRoom->Text(), "Cellar");
+      EXPECT_EQ(f.DBBoxes->Text(), "1");
+      Click(f.cmdNext);
+      EXPECT_EQ(f.edtRoom->Text(), "Pantry");
+      EXPECT_EQ(f.edtHeightFeet->Text(), "8");
+      Click(f.cmdCancel);
+      return ui::mrNone;
+    });
+    Click(rooms->cmdEdit);
+  }
+  EXPECT_EQ(rooms->SelectedName(), "Pantry");
+  {
+    ModalScript script;
+    script.Form<app::TfrmRoom>([](app::TfrmRoom& f) {
+      EXPECT_EQ(f.Caption(), " View Room");
+      EXPECT_TRUE(f.edtHeightFeet->ReadOnly());
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    ui::testing::Keys(rooms).Press(ui::VK_F4);
+  }
+
+  TfrmListing* boxes = Open(TListType::Box);
+  ASSERT_NE(boxes, nullptr);
+  {
+    ModalScript script;
+    script.Form<app::TfrmBox>([](app::TfrmBox& f) {
+      EXPECT_EQ(f.Caption(), " New Box");
+      f.txtBox->SetText("Tote");
+      ui::testing::Choose(f.cbxPlace, f.cbxPlace->Items()->IndexOf("House"));
+      ui::testing::Choose(f.cbxRoom, f.cbxRoom->Items()->IndexOf("Pantry"));
+      Click(f.cmdOkay);
+      EXPECT_EQ(f.txtMessage->Text(), "");
+      return ui::mrNone;
+    });
+    Click(boxes->cmdNew);
+  }
+  EXPECT_EQ(Names(*boxes), "Box A|Box B|Tote");
+  {
+    // Box A from the cellar to the pantry.
+    boxes->SelectRow(0);
+    ModalScript script;
+    script.Form<app::TfrmBox>([](app::TfrmBox& f) {
+      EXPECT_EQ(f.cbxRoom->Text(), "Cellar");
+      ui::testing::Choose(f.cbxRoom, f.cbxRoom->Items()->IndexOf("Pantry"));
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(boxes->cmdEdit);
+  }
+  zdb::TZDBTable& lists = *app::DataMod->Lists20;
+  lists.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(lists.LocateKey({0, 0, "X", 0, 1}));
+  const int32_t room = lists.FieldByName("SR0100")->AsInteger();
+  EXPECT_EQ(room, app::RoomNumberOf(1, "Pantry"));
+  ExpectVerifiedAfterExit("rooms and boxes from their browsers");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/items/PictureRows.h"
 #include "app/items/PictureWindow.h"
 #include "app/jobs/JobServices.h"
+#include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
@@ -32,6 +33,7 @@
 #include "app/lists/NewList.h"
 #include "app/lists/Policy.h"
 #include "app/lists/Warranty.h"
+#include "app/lists/Room.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BookDialogs.h"
@@ -464,6 +466,10 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmPolicy>(u, t, TListType::Policy); }},
       {"warranty_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmWarranty>(u, t, TListType::Warranty); }},
+      {"room_editor",
+       [](TUser& u, Test& t) { return FromBrowser<app::TfrmRoom>(u, t, TListType::Room); }},
+      {"box_editor",
+       [](TUser& u, Test& t) { return FromBrowser<app::TfrmBox>(u, t, TListType::Box); }},
       {"zone_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmNewList>(u, t, TListType::Zone); }},
       {"condition_editor",
