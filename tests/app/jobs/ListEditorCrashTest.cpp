@@ -1,10 +1,11 @@
 // Covers: app/lists/ListEntryRecord, app/lists/Category, app/lists/EntityRecords,
-//   app/lists/PolicyRecords
-// The category editor's and the entity and place editor's writes ended at
-// every row write in turn (CrashSweep.h): after the restart the entry is
-// there or not (with its Address row, for entities and places), its name is
-// the old one or the new one in its row, its per-book copy and every item,
-// the System counters agree with the rows, and Run All passes.
+//   app/lists/PolicyRecords, app/lists/Room, app/lists/Box, app/lists/BoxRelocation
+// The writes of the category, entity and place, policy, warranty, room and
+// box editors ended at every row write in turn (CrashSweep.h): after the
+// restart the entry is there or not (with its Address row, for entities and
+// places), its name is the old one or the new one in its row, its per-book
+// copies and every item, a moved box and its twenty items stand where they were or where they
+// went, the System counters agree with the rows, and Run All passes.
 #include "tests/app/jobs/CrashSweep.h"
 
 #include <functional>
@@ -128,6 +129,77 @@ TEST_F(ListEditorCrashTest, AnEntityDeletedEndedAtAnyWriteIsWholeOrNotThere) {
       {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
        .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/E/0/2"), 0u); }});
   EXPECT_GE(sweep.Runs, 2);
+}
+
+// The box editor's writes: a box with twenty items moved to another
+// place, room and zone (the box's totals, the zone counts, every item with
+// its links and its books' copies, in one transaction), a room renamed
+// with its items, an empty box deleted.
+class RoomBoxCrashTest : public CrashSweep {
+ protected:
+  void SetUp() override {
+    Rows rows = RollUpRows();
+    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0990", 3}, {"SC0910", 4}});
+    // An empty box in the house's cellar.
+    rows.push_back(verifier::test::Entry(0, "X", 0, 3, "Box C", {{"SR0090", 1}, {"SR0100", 1}}));
+    // Twenty items in Box B (the shed's loft, zone North), in both books;
+    // the start's full recovery counts them into every total and link.
+    for (int i = 1; i <= 20; ++i) {
+      const std::string name = "Jar " + std::to_string(i);
+      rows.push_back(verifier::test::Item(i % 2 ? 25 : 26, name,
+                                          {{"IT0060", "1"},
+                                           {"IT0080", 2},
+                                           {"IT0084", "Box B"},
+                                           {"IT0110", 2},
+                                           {"IT0130", "Shed"},
+                                           {"IT0100", 2},
+                                           {"IT0120", "Loft"},
+                                           {"IT0090", 1},
+                                           {"IT0094", "North"},
+                                           {"IT0140", 1 + i},
+                                           {"IT0150", i},
+                                           {"IT0230", 1},
+                                           {"IT0250", 1},
+                                           {"IT0270", 1},
+                                           {"IT3010", i % 16}}));
+    }
+    WriteStart(rows);
+    Restart(start_);
+  }
+};
+
+TEST_F(RoomBoxCrashTest, ABoxMovedWithTwentyItemsEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep =
+      Sweep({"relocate-box", {"Box B", "1", "1", "0"}},
+            {.Judge = TSweepJudge::BeforeOrAfterEachUnit, .CheckEnd = [](const TableDump& dump) {
+               for (int i = 1; i <= 20; ++i) {
+                 const std::string item = "JAR " + std::to_string(i);
+                 const std::string book = i % 2 ? "25" : "26";
+                 EXPECT_EQ(dump.count("Cross 0/R/1/1/" + book + "/" + item), 1u) << item;
+                 EXPECT_EQ(dump.count("Cross 0/Z/0/1/" + book + "/" + item), 0u) << item;
+               }
+             }});
+  // Each item's row, its three links and its books' copies besides the box's.
+  EXPECT_GE(sweep.Runs, 20 * 4);
+}
+
+TEST_F(RoomBoxCrashTest, ARoomRenamedEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep =
+      Sweep({"rename-room", {"Cellar", "Basement"}},
+            {.Judge = TSweepJudge::BeforeOrAfterEachUnit, .CheckEnd = [](const TableDump& dump) {
+               for (const auto& [key, content] : dump)
+                 EXPECT_EQ(content.find("=Cellar;"), std::string::npos) << key;
+             }});
+  // The room, its book's copy, the lamp and the toaster.
+  EXPECT_GE(sweep.Runs, 4);
+}
+
+TEST_F(RoomBoxCrashTest, ABoxDeletedEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"delete-box", {"Box C"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/X/0/3"), 0u); }});
+  EXPECT_GE(sweep.Runs, 3);
 }
 
 }  // namespace

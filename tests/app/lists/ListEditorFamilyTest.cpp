@@ -1,5 +1,5 @@
 // Covers: app/lists/ListEditor, app/lists/Category, app/lists/Entity, app/lists/Policy,
-//   app/lists/Warranty
+//   app/lists/Warranty, app/lists/Room, app/lists/Box
 // What every list editor does alike, one body over a table of editors:
 // stepping and jumping in name order stop at both ends with the member's
 // lines and keep the entry shown, a key without a use beeps, and the entry
@@ -32,6 +32,10 @@ struct Editor {
   const char* noun;
   // The line of the first entry when shown (a locked entry says so).
   const char* firstShownLine;
+  int32_t parent = 0;  // rooms: their place
+  // F5 beeps whatever BeepOnMessages says (the box's only with it on,
+  // which this fixture has off).
+  int f5Beeps = 1;
 };
 const Editor kEditors[] = {
     {TListType::Category, "*unassigned", "Tools", "category", " This category cannot be changed."},
@@ -40,6 +44,9 @@ const Editor kEditors[] = {
     {TListType::Policy, "*not covered", "Home Policy", "policy",
      " This policy type cannot be changed."},
     {TListType::Warranty, "Extended", "Service", "warranty", ""},
+    // The rooms of the house only (the shed's loft is no step).
+    {TListType::Room, "Attic", "Cellar", "room", "", 1},
+    {TListType::Box, "Box A", "Box B", "box", "", 0, 0},
 };
 
 void PrintTo(const Editor& e, std::ostream* os) {
@@ -50,15 +57,23 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    // Lamps (2) is the last category given.
+    // Lamps (2) is the last category given; the house has an attic too.
     verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC0840", 3}, {"SC1180", 2}, {"SC1190", 3}});
+                           {{"SC0840", 3},
+                            {"SC1180", 2},
+                            {"SC1190", 3},
+                            {"SC0970", 3},
+                            {"SC0890", 4}});
     rows.push_back(verifier::test::Entry(0, "W", 0, 2, "Service", {}));
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
+                           {{"SR0100", 2}});
+    rows.push_back(verifier::test::Entry(0, "R", 1, 3, "Attic", {{"SR0090", 1}}));
     return rows;
   }
   void SetUp() override {
     RollUpTest::SetUp();
     Settings.EnterMovesFocus = false;
+    BeepOnMessages = false;
   }
 };
 
@@ -86,7 +101,7 @@ TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
     Click(f.cmdOkay);
     return ui::mrNone;
   });
-  const std::string shown = RunListEditor(e.letter, TListEditorMode::View, e.last);
+  const std::string shown = RunListEditor(e.letter, TListEditorMode::View, e.last, e.parent);
   const std::string first = e.first, last = e.last;
   // Each member words the lines its own way.
   const TListEditorTexts texts = NewListEditor(e.letter)->Texts();
@@ -100,7 +115,7 @@ TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
                   }));
   EXPECT_NE(texts.LastStepLine.find(" is displayed"), std::string::npos);
   EXPECT_NE(texts.FirstShownLine.find("irst " + noun + " already displayed."), std::string::npos);
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(beeps, e.f5Beeps);
   EXPECT_EQ(shown, first);
 }
 
@@ -125,6 +140,7 @@ TEST_P(ListEditorFamilyTest, AnEditorOnAnotherCursorStepsOnItAndLeavesListsAlone
   ASSERT_NE(editor, nullptr);
   editor->UseCursor(*dm().Lists30);
   editor->EditorMode = TListEditorMode::Edit;
+  editor->ListParent = e.parent;
   editor->edtName->SetText(e.last);
   editor->ShowModal();
   script.Verify();

@@ -9,10 +9,9 @@
 
 #include <string>
 
-#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "engine/dataset/ZDBTable.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
@@ -24,6 +23,7 @@
 #include "app/lists/Warranty.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
+#include "engine/dataset/ZDBTable.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {

@@ -33,10 +33,12 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
+#include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/PolicyRecords.h"
+#include "app/lists/Room.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
@@ -187,11 +189,15 @@ void BackUpOverAnOlderSet(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the backup asked less than expected");
 }
 
-// The entry of that letter and name (any case), as its editor loaded it.
-app::TListEntry EntryNamed(app::TListType letter, const std::string& name) {
-  if (!app::LocateListEntry(*app::DataMod->Lists, letter, 0, name))
+// The entry of that letter and name (any case), as its editor loaded it
+// (on Lists; the box editor's on Lists30); parent: a room's place.
+app::TListEntry EntryNamed(app::TListType letter, const std::string& name, int32_t parent = 0,
+                           zdb::TZDBTable* lists = nullptr) {
+  zdb::TZDBTable& cursor = lists ? *lists : *app::DataMod->Lists;
+  app::TDataMod::OpenOnFirstUse(cursor, "ByName");
+  if (!app::LocateListEntry(cursor, letter, parent, name))
     throw std::runtime_error("no entry " + name + " of " + app::ToText(letter));
-  return app::ReadListEntry(*app::DataMod->Lists);
+  return app::ReadListEntry(cursor);
 }
 app::TListEntry CategoryNamed(const std::string& name) {
   return EntryNamed(app::TListType::Category, name);
@@ -366,6 +372,41 @@ const TWorkKind kWorkKinds[] = {
      [](const TWork& work) {
        app::TEntityRecords records(app::TListType::Entity);
        const app::TListEntry entry = EntryNamed(app::TListType::Entity, work.Args[0]);
+       work.Arm();
+       records.Delete(entry);
+     }},
+    // A clean start, then the room editor's rename of OLD (a room of the
+    // house) to NEW: its items and per-book copies follow.
+    {"rename-room", "OLD NEW", 2, false,
+     [](const TWork& work) {
+       app::TRoomRecords records;
+       const app::TListEntry before = EntryNamed(app::TListType::Room, work.Args[0], 1);
+       records.Sized = app::ReadSizedFields(*app::DataMod->Lists);
+       app::TListEntry after = before;
+       after.Name = work.Args[1];
+       work.Arm();
+       records.Change(before, after);
+     }},
+    // ... the box editor's move of BOX to PLACE, ROOM and ZONE (numbers):
+    // its totals and every item in it follow; and its deletion of NAME.
+    {"relocate-box", "BOX PLACE ROOM ZONE", 4, false,
+     [](const TWork& work) {
+       app::TBoxRecords records;
+       records.SetCursor(app::DataMod->Lists30);
+       const app::TListEntry entry =
+           EntryNamed(app::TListType::Box, work.Args[0], 0, app::DataMod->Lists30);
+       records.Sized = app::ReadSizedFields(*app::DataMod->Lists30);
+       records.Location = {std::atoi(work.Args[1].c_str()), std::atoi(work.Args[2].c_str()),
+                           std::atoi(work.Args[3].c_str())};
+       work.Arm();
+       records.Change(entry, entry);
+     }},
+    {"delete-box", "NAME", 1, false,
+     [](const TWork& work) {
+       app::TBoxRecords records;
+       records.SetCursor(app::DataMod->Lists30);
+       const app::TListEntry entry =
+           EntryNamed(app::TListType::Box, work.Args[0], 0, app::DataMod->Lists30);
        work.Arm();
        records.Delete(entry);
      }},

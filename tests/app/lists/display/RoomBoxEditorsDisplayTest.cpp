@@ -42,7 +42,8 @@ class RoomBoxEditorsDisplayTest : public EditorTest {
   }
   TfrmListing* Browser(app::TListType letter) const {
     for (int i = 0; i < Main()->MDIChildCount(); ++i)
-      if (auto* b = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i)); b && b->ListLetter == letter)
+      if (auto* b = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i));
+          b && b->ListLetter == letter)
         return b;
     return nullptr;
   }
