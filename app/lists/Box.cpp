@@ -3,6 +3,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -34,10 +35,6 @@ namespace lists = schema::lists;
 // The unit's values, kept for the run.
 TListEditorUnit boxUnit;
 const TStateReset kUnitReset([] { boxUnit = {}; });
-
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
 
 bool IsLetterOrDigit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -72,7 +69,7 @@ TListEditorTexts MakeTexts() {
   t.MaximumLine = " Add failed - number of boxes at maximum.";
   t.BooksetMissingBox = "ERROR: Bookset record not found [20]";
   t.BooksetMissingLine = "Add failed - Bookset record not found [02]";
-  t.BooksetMissingNewBox = "ERROR: Bookset not found [75]";
+  t.BooksetNotFoundBox = "ERROR: Bookset not found [75]";
   t.AddedLine = "{NAME} added successfully.";
   t.NotAddedLine = "{NAME} was not added.";
   t.NotAddedLineOk = " Box {NAME} was not added.";
@@ -135,13 +132,9 @@ void TBoxRecords::DeleteOwnRows(const TListEntry& entry) {
 TfrmBox::TfrmBox(TComponent* owner)
     : TSizedListEditor(owner, BoxEditorTexts(), boxUnit, records_, BoxSizeRules()) {
   SetCaption("BOX");
-  SetClientWidth(600);
+  LayOutTop();
   txtBox = edtName;
   txtDescription = edtDescription;
-  edtDescription->SetWidth(568);
-  lblCreated->SetLeft(300);
-  lblCreateDate->SetLeft(300);
-  sbtnHelp->SetLeft(562);
 
   gbxLocation = parts::Put<TGroupBox>(this, this, 16, 106, 568, 104);
   gbxLocation->SetCaption(" Location ");
@@ -202,18 +195,7 @@ TfrmBox::TfrmBox(TComponent* owner)
     if (Viewing()) cmdCancel->SetFocus();
   };
 
-  const int row1 = bottom + 12, row2 = row1 + 30;
-  cmdOkay->SetBounds(16, row1, 80, 25);
-  cmdChange->SetBounds(102, row1, 80, 25);
-  cmdAdd->SetBounds(102, row1, 80, 25);
-  cmdCancel->SetBounds(188, row1, 80, 25);
-  cmdHelp->SetBounds(504, row1, 80, 25);
-  cmdFind->SetBounds(16, row2, 80, 25);
-  cmdPrev->SetBounds(102, row2, 80, 25);
-  cmdNext->SetBounds(188, row2, 80, 25);
-  cmdDelete->SetBounds(274, row2, 80, 25);
-  txtMessage->SetBounds(16, row2 + 36, 568, 23);
-  SetClientHeight(row2 + 36 + 23 + 12);
+  LayOutButtons(bottom);
 
   // The lists before the family's show loads the entry into them.
   const TNotifyEvent familyShow = OnShow;
@@ -289,7 +271,7 @@ TBoxLocation TfrmBox::ChosenLocation() const {
 bool TfrmBox::RefusedInView(TComboBox* list, int saved) {
   if (!Viewing()) return false;
   SayError(" Changes not allowed in VIEW mode.");
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   list->SetItemIndex(saved);
   return true;
 }
@@ -320,7 +302,7 @@ void TfrmBox::PlaceLookClick() {
   const std::string place = TextOf(cbxPlace);
   if (place.empty()) {
     SayError(" No place specified.");
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     return;
   }
   TfrmEntity look(this, TListType::Place);
@@ -334,7 +316,7 @@ void TfrmBox::RoomLookClick() {
   const std::string room = TextOf(cbxRoom);
   if (room.empty()) {
     SayError(" No room specified.");
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     return;
   }
   TfrmRoom look(this);
@@ -447,8 +429,7 @@ bool TfrmBox::ValidateEntryName() {
   TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
   items.SetIndexName(schema::items::ByItemAllIndex);
   if (items.LocateKey({CurrentBookset, schema::KeyName(name)})) {
-    ShowMsgBox("An item already exists with that name.",
-               "An item and box cannot have the same name.", msgkind::Warning, msgbuttons::Ok);
+    Warn("An item already exists with that name.", "An item and box cannot have the same name.");
     SetMessageError();
     return false;
   }
@@ -481,8 +462,7 @@ bool TfrmBox::CheckChangedName() {
   if (schema::KeyName(txtBox->Text()) == savedKey && !LocationChanged()) return true;
   if (ItemEditorOpen && ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(CurrentItem.BoxName.Old) == savedKey) {
-    ShowMsgBox("Item in this box locked by ITEM DETAIL window. Box cannot be changed at this time.",
-               "", msgkind::Warning, msgbuttons::Ok);
+    Warn("Item in this box locked by ITEM DETAIL window. Box cannot be changed at this time.");
     Say(Texts().LockedLine);
     return false;
   }
@@ -527,7 +507,7 @@ void TfrmBox::NamesDeleted(const TListEntry& entry) {
 
 bool TfrmBox::OwnKeyDown(uint16_t& key, TShiftState shift) {
   if (key >= VK_F2 && key <= VK_F2 + 10) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     key = 0;
     return true;
   }

@@ -13,8 +13,8 @@
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
 #include "app/lists/Policy.h"
-#include "app/lists/Warranty.h"
 #include "app/lists/Room.h"
+#include "app/lists/Warranty.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/KeyName.h"
@@ -57,10 +57,14 @@ struct TListEditorRow {
   bool LooksUp;
 };
 const TListEditorRow kListEditors[] = {
-    {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
-    {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
-    {TListType::Condition, nullptr, false},           {TListType::Policy, MakePolicyEditor, true},
-    {TListType::Warranty, MakeWarrantyEditor, true},  {TListType::Room, MakeRoomEditor, true},
+    {TListType::Category, MakeCategoryEditor, false},
+    {TListType::Entity, MakeEntityEditor, true},
+    {TListType::Place, MakeEntityEditor, true},
+    {TListType::Zone, nullptr, false},
+    {TListType::Condition, nullptr, false},
+    {TListType::Policy, MakePolicyEditor, true},
+    {TListType::Warranty, MakeWarrantyEditor, true},
+    {TListType::Room, MakeRoomEditor, true},
     {TListType::Box, MakeBoxEditor, true},
 };
 

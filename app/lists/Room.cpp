@@ -3,6 +3,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -35,20 +36,6 @@ const TStateReset kUnitReset([] { roomUnit = {}; });
 const TItemNameLink kItemsRoom = {
     TListType::Room, schema::items::Room, schema::items::RoomName, "0074", "0075", "ROOM"};
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
-bool IsLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// A blank, "#" to "*", "-", "/" to "9", "@" to "Z", or a small letter.
-bool IsRoomNameCharacter(char c) {
-  return c == ' ' || (c >= '#' && c <= '*') || c == '-' || (c >= '/' && c <= '9') ||
-         (c >= '@' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 TListEditorTexts MakeTexts() {
   TListEditorTexts t = StandardEditorTexts(TListType::Room, "room", "Room", "rooms", 3);
   t.HelpNew = 671;
@@ -60,11 +47,16 @@ TListEditorTexts MakeTexts() {
   t.SwitchesFonts = false;
   t.HidesMovesInAdd = false;
   t.RenameTestsUpperCase = true;
+  // Letters, digits, blanks and #$%&'()*-/@; the first fault ends the check.
+  t.NameFaultsInOrder = true;
+  t.OtherAllowed = kNameCharacters;
   t.NameLabel = "&Room";
   t.NameLabelView = "Room:";
   t.EnterNameLine = " Please enter the room name.";
   t.OnlyZsBox = "The room name cannot consist of only lowercase 'z's.";
   t.OnlyZsLine = " Please enter a valid name for the new room.";
+  t.TooShortBox = "Item name entered is invalid.";
+  t.TooShortSecond = "At least three characters are required.";
   t.TooShortLine = " The room name is invalid - minimum length required is 3 characters.";
   t.FirstCharLine = " First character must be a alpha letter.";
   t.SpecialLine = " Special characters not valid for name";
@@ -76,7 +68,7 @@ TListEditorTexts MakeTexts() {
   t.MaximumLine = " Add failed - number of rooms at maximum.";
   t.BooksetMissingBox = "ERROR: Bookset record not found [61]";
   t.BooksetMissingLine = " Add failed - Bookset record not found [61]";
-  t.BooksetMissingNewBox = "ERROR: Bookset not found [77]";
+  t.BooksetNotFoundBox = "ERROR: Bookset not found [77]";
   t.AddFailedBox = "Add of new room failed!";
   t.ChangeFailedBox = "Edit of {name} failed!";
   t.LockedLine = " Room locked by ITEM DETAIL window.";
@@ -149,12 +141,8 @@ TfrmRoom::TfrmRoom(TComponent* owner)
       PlaceNo(ListParent) {
   SetCaption("ROOM");
   SetPosition(poScreenCenter);
-  SetClientWidth(600);
+  LayOutTop();
   edtRoom = edtName;
-  edtDescription->SetWidth(568);
-  lblCreated->SetLeft(300);
-  lblCreateDate->SetLeft(300);
-  sbtnHelp->SetLeft(562);
 
   lblPlace = parts::Label(this, this, "Place", 16, 111);
   txtPlaceName = parts::Put<TEdit>(this, this, 64, 108, 296, 23);
@@ -175,20 +163,9 @@ TfrmRoom::TfrmRoom(TComponent* owner)
   edtWidthFeet = edtFeet[2];
   edtWidth_Inches = edtInches[2];
 
-  const int row1 = bottom + 12, row2 = row1 + 30;
-  cmdOkay->SetBounds(16, row1, 80, 25);
-  cmdChange->SetBounds(102, row1, 80, 25);
-  cmdAdd->SetBounds(102, row1, 80, 25);
-  cmdCancel->SetBounds(188, row1, 80, 25);
-  cmdHelp->SetBounds(504, row1, 80, 25);
-  cmdFind->SetBounds(16, row2, 80, 25);
-  cmdPrev->SetBounds(102, row2, 80, 25);
-  cmdNext->SetBounds(188, row2, 80, 25);
-  cmdDelete->SetBounds(274, row2, 80, 25);
+  LayOutButtons(bottom);
   cmdNext->SetCaption("&Next");
   cmdPrev->SetCaption("&Prev");
-  txtMessage->SetBounds(16, row2 + 36, 568, 23);
-  SetClientHeight(row2 + 36 + 23 + 12);
 
   const TNotifyEvent familyShow = OnShow;
   OnShow = [this, familyShow](TObject* sender) {
@@ -220,40 +197,6 @@ std::vector<TWinControl*> TfrmRoom::EnterChain() const {
 
 // ---- Checks.
 
-bool TfrmRoom::ValidateEntryName() {
-  const TListEditorTexts& t = Texts();
-  const std::string name(Trim(edtRoom->Text()));
-  edtRoom->SetText(name);
-  if (name.empty()) {
-    Warn(t.EnterNameBox);
-    Say(t.EnterNameLine);
-    return false;
-  }
-  if (IsOnlyZs(name)) {
-    Warn(t.OnlyZsBox);
-    Say(t.OnlyZsLine);
-    return false;
-  }
-  if (CheckTextLength(3, 24, true, name) == '2') {
-    ShowWarningBox("Item name entered is invalid.", "At least three characters are required.", 26,
-                   45, msgkind::Warning);
-    SayError(t.TooShortLine);
-    return false;
-  }
-  if (!IsLetterOrDigit(name[0])) {
-    Warn(t.FirstCharBox);
-    SayError(t.FirstCharLine);
-    return false;
-  }
-  for (char c : name)
-    if (!IsRoomNameCharacter(c)) {
-      Warn(t.SpecialBox);
-      SayError(t.SpecialLine);
-      return false;
-    }
-  return true;
-}
-
 bool TfrmRoom::CheckChangedName() {
   if (!TListEditor::CheckChangedName()) return false;
   if (CheckEntryInches() || CheckSizeEntered()) return false;
@@ -262,8 +205,8 @@ bool TfrmRoom::CheckChangedName() {
       ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(PlaceName) == schema::KeyName(CurrentItem.PlaceName.Old) &&
       schema::KeyName(CurrentItem.RoomName.Old) == savedKey) {
-    ShowMsgBox("Item assigned to this room is locked by the ITEM DETAIL window.",
-               "Room name cannot be changed at this time.", msgkind::Warning, msgbuttons::Ok);
+    Warn("Item assigned to this room is locked by the ITEM DETAIL window.",
+         "Room name cannot be changed at this time.");
     Say(Texts().LockedLine);
     return false;
   }
@@ -294,8 +237,7 @@ void TfrmRoom::PrepareSave(TListEntry& entry) {
 }
 
 void TfrmRoom::ShowPlaceProblem() {
-  if (!records_.PlaceProblem.empty())
-    ShowMsgBox(records_.PlaceProblem, records_.PlaceProblem2, msgkind::Warning, msgbuttons::Ok);
+  if (!records_.PlaceProblem.empty()) Warn(records_.PlaceProblem, records_.PlaceProblem2);
 }
 
 std::string TfrmRoom::RefreshedLetters(bool adding) const {

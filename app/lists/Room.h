@@ -79,7 +79,6 @@ class TfrmRoom : public TSizedListEditor {
  protected:
   void ShowOwnFields() override;
   void RefuseDeletion(TEntryUse use, const TListEntry& entry) override;
-  bool ValidateEntryName() override;
   bool CheckChangedName() override;
   void PrepareSave(TListEntry& entry) override;
   void NamesAdded(const TListEntry& entry) override;

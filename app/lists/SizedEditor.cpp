@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetSettings.h"
@@ -17,10 +18,6 @@ using namespace ui;
 namespace {
 
 namespace lists = schema::lists;
-
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
 
 int32_t NumberIn(const TEdit* edit) {
   const std::string text(edit->Text());
@@ -78,6 +75,32 @@ const TSizeRules& BoxSizeRules() {
 TSizedListEditor::TSizedListEditor(TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
                                    TListRecordService& records, const TSizeRules& rules)
     : TListEditor(owner, std::move(texts), unit, records), rules_(rules) {}
+
+void TSizedListEditor::LayOutTop() {
+  SetClientWidth(600);
+  edtDescription->SetWidth(568);
+  lblCreated->SetLeft(300);
+  lblCreateDate->SetLeft(300);
+  sbtnHelp->SetLeft(562);
+}
+
+void TSizedListEditor::LayOutButtons(int bottom) {
+  const int row1 = bottom + 12, row2 = row1 + 30;
+  int left = 16;
+  for (TBitBtn* b : {cmdOkay, cmdChange, cmdCancel}) {
+    b->SetBounds(left, row1, 80, 25);
+    left += 86;
+  }
+  cmdAdd->SetBounds(cmdChange->Left(), row1, 80, 25);
+  cmdHelp->SetBounds(504, row1, 80, 25);
+  left = 16;
+  for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext, cmdDelete}) {
+    b->SetBounds(left, row2, 80, 25);
+    left += 86;
+  }
+  txtMessage->SetBounds(16, row2 + 36, 568, 23);
+  SetClientHeight(row2 + 36 + 23 + 12);
+}
 
 TDBEdit* TSizedListEditor::TotalsEdit(TWinControl* parent, const char* caption,
                                       const schema::FieldSpec& field, int left, int top) {
@@ -204,7 +227,7 @@ void TSizedListEditor::ShowOwnFields() {
   ShowUsage();
   if (SizeIsPartial(f.Size)) {
     SayError(rules_.InvalidLine);
-    if (rules_.InvalidBeeps && BeepOnMessages) MessageBeep(0);
+    if (rules_.InvalidBeeps) BeepForMessage();
   }
 }
 
@@ -284,7 +307,7 @@ bool TSizedListEditor::CheckSizeEntered() {
     Say(adding ? rules_.RequiredLineAdd : rules_.RequiredLineChange);
     edtFeet[static_cast<size_t>(*zero)]->SetFocus();
     focusMoved_ = true;
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     return true;
   }
   if (!SizeIsPartial(size)) return false;
@@ -293,7 +316,7 @@ bool TSizedListEditor::CheckSizeEntered() {
       " cannot be zero when size is entered.");
   edtFeet[static_cast<size_t>(*zero)]->SetFocus();
   focusMoved_ = true;
-  if (rules_.PartialBeeps && BeepOnMessages) MessageBeep(0);
+  if (rules_.PartialBeeps) BeepForMessage();
   return true;
 }
 
@@ -305,7 +328,7 @@ bool TSizedListEditor::CheckOwnNewEntry() {
 
 void TSizedListEditor::RefuseInView(TCheckBox* box, bool saved) {
   SayError(" Changes not allowed in VIEW mode.");
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   settingBoxes_ = true;
   box->SetChecked(saved);
   settingBoxes_ = false;

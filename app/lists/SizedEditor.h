@@ -87,9 +87,13 @@ class TSizedListEditor : public TListEditor {
   TSizedFields ShownSized() const;
 
  protected:
-  // Lays the size, usage and totals groups out from `top` (the totals over
-  // `source`, with a Boxes figure when `withBoxes`); answers the bottom.
+  // The window 600 wide: the name, created date and description along its
+  // top; the size, usage and totals groups from `top` (the totals over
+  // `source`, with a Boxes figure when `withBoxes`), which answers their
+  // bottom; the buttons in two rows and the message line below `bottom`.
+  void LayOutTop();
   int BuildSizeGroups(int top, db::TDataSource* source, bool withBoxes);
+  void LayOutButtons(int bottom);
   ui::TDBEdit* TotalsEdit(ui::TWinControl* parent, const char* caption,
                           const schema::FieldSpec& field, int left, int top);
 

@@ -58,12 +58,9 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // Lamps (2) is the last category given; the house has an attic too.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC0840", 3},
-                            {"SC1180", 2},
-                            {"SC1190", 3},
-                            {"SC0970", 3},
-                            {"SC0890", 4}});
+    verifier::test::Change(
+        rows, "System", {{"SC0000", 0}},
+        {{"SC0840", 3}, {"SC1180", 2}, {"SC1190", 3}, {"SC0970", 3}, {"SC0890", 4}});
     rows.push_back(verifier::test::Entry(0, "W", 0, 2, "Service", {}));
     verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
                            {{"SR0100", 2}});

@@ -106,7 +106,7 @@ TEST_F(RoomEditorTest, ThePicturesOfTheRoomEditor) {
 TEST_F(RoomEditorTest, NamesAreCheckedInTheirOrderAndUniqueWithinTheirPlace) {
   struct Case {
     const char* typed;
-    std::vector<std::string> boxes;  // message boxes; two lines: the warning box
+    std::vector<std::string> boxes;  // message boxes, one line each (two: one box)
     std::string line;
     bool added;
   };
@@ -145,7 +145,7 @@ TEST_F(RoomEditorTest, NamesAreCheckedInTheirOrderAndUniqueWithinTheirPlace) {
         [&](TfrmRoom& f) {
           f.edtRoom->SetText(c.typed);
           if (c.boxes.size() == 2)
-            ExpectWarningBox(script, c.boxes[0], c.boxes[1]);
+            apptest::ExpectMsgBox(script, c.boxes[0], c.boxes[1], msganswer::Ok);
           else
             for (const std::string& box : c.boxes) ExpectWarning(script, box);
           Click(f.cmdAdd);
