@@ -2,7 +2,9 @@
 
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/Recovery.h"
+#include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/JobPort.h"
+#include "app/main/MainForm.h"
 
 namespace app {
 
@@ -12,6 +14,7 @@ class TJobServices final : public TJobPort {
  public:
   bool RunRecoveryWindow(ui::TComponent* owner) override { return app::RunRecoveryWindow(owner); }
   void FinishItemRename() override { app::FinishItemRename(); }
+  void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
 };
 
 }  // namespace

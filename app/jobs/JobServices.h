@@ -1,7 +1,7 @@
 // What the item jobs give the main window (its port TJobPort,
 // app/main/JobPort.h): the recovery window, which the start runs after an
-// unclean end and the first paint for the journal's job, and the finishing
-// of an interrupted item rename. The program installs them before it
+// unclean end and the first paint for the journal's job, the finishing of
+// an interrupted item rename, and the value run's window. The program installs them before it
 // starts, and so does every test that starts the program as it runs.
 #pragma once
 

@@ -35,9 +35,9 @@
 #include "app/main/BackupPictures.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
-#include "app/main/UnbuiltWindows.h"
 #include "app/main/WindowState.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -526,7 +526,7 @@ void TMainForm::RestoreZDBClick() {
       TValueRunRequest request;
       request.RunMode = 0;
       request.ResumeRun = false;
-      UnbuiltWindows().RunValueUpdateAuto(request);
+      JobPort().ValueRun(request);
     }
   }
   RestoringWindows = true;

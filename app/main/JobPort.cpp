@@ -17,6 +17,9 @@ void TJobPort::RunPendingClaimClose() {
 void TJobPort::FinishItemRename() {
   NoteMissingService("the item rename");
 }
+void TJobPort::ValueRun(const TValueRunRequest&) {
+  NoteMissingService("the value run");
+}
 void TJobPort::CategoryItems(const TCategoryItemsRequest&) {
   ShowNotBuilt("the item mover");
 }

@@ -1,7 +1,7 @@
 // What the main window and the list types reach of the item jobs (app/jobs):
-// the jobs of the start, the movers and removal of the menu, the items of a
-// policy, claim or warranty, and the claim closing. Installed by AddJobServices
-// (app/jobs/JobServices.h); without it, its defaults leave these out
+// the jobs of the start, the value run, the movers and removal of the
+// menu, the items of a policy, claim or warranty, and the claim closing. Installed by
+// AddJobServices (app/jobs/JobServices.h); without it, its defaults leave these out
 // (MainServices.h).
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
+#include "platform/rtl/DateTime.h"
 
 namespace app {
 
@@ -45,6 +46,16 @@ struct TCoveredItemsRequest {
   int32_t EntryNo = 0;
 };
 
+// The caller's fields of the value run's window: every caller sets RunMode
+// 0 (another value keeps Print Report from printing); the start copies
+// SC2005 into LastRunDate (the window does not read it); ResumeRun redoes
+// an interrupted run from its restore point.
+struct TValueRunRequest {
+  int32_t RunMode = 0;
+  rtl::TDateTime LastRunDate = 0;
+  bool ResumeRun = false;
+};
+
 // The claim the claim editor closes, and its item count (SR0140).
 struct TCloseClaimRequest {
   int32_t ClaimNo = 0;
@@ -66,6 +77,9 @@ class TJobPort {
   virtual void RunPendingClaimClose();
   // Finishes the item rename that the job journal names.
   virtual void FinishItemRename();
+  // The value run's window (the first paint's for a due or interrupted
+  // run, the menu's, the restore's), shown modally and freed.
+  virtual void ValueRun(const TValueRunRequest& request);
 
   // ---- Windows of the menu commands, each shown modally and freed.
   virtual void CategoryItems(const TCategoryItemsRequest& request);

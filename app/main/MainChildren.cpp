@@ -17,7 +17,6 @@
 #include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
-#include "app/main/UnbuiltWindows.h"
 #include "app/main/WindowLayout.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"

@@ -27,7 +27,6 @@
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/Reminder.h"
-#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -225,7 +224,7 @@ bool TMainForm::FirstPaintWork() {
     request.RunMode = 0;
     request.LastRunDate = SystemField(schema::system::RunThroughDate)->AsDateTime();
     request.ResumeRun = resumeValueRun_;
-    UnbuiltWindows().RunValueUpdateAuto(request);
+    JobPort().ValueRun(request);
   }
 
   RestoringWindows = true;

@@ -32,7 +32,6 @@
 #include "app/main/ReportPort.h"
 #include "app/main/ToolGlyphs.h"
 #include "app/main/TotalsWindows.h"
-#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -432,7 +431,34 @@ void TMainForm::RemoveItemsByStatus1Click() {
 }
 
 void TMainForm::RunValueChangesClick() {
-  UnbuiltWindows().RunValueChanges();
+  if (ItemEditorOpen) {
+    Warn("The ITEM DETAIL WINDOW must be closed before Appreciation/Depreciation can be run.");
+    return;
+  }
+  // The run goes through every item: the child windows are recorded and
+  // closed first, and come back after it (or after a No).
+  {
+    TBusyCursor busy;
+    WindowsClosing = true;
+    zdb::TZDBOnExit back([] { WindowsClosing = false; });
+    SaveActiveForms();
+  }
+  Repaint();
+  auto reload = [this] {
+    TBusyCursor busy;
+    ReloadWindows();
+  };
+  if (MessageBox("Run the Appreciation/Depreciation update process now. Are you sure?",
+                 "Tallyo for Windows", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+    Inform("The Appreciation/Depreciation update process did not run.");
+    reload();
+    return;
+  }
+  TValueRunRequest request;
+  request.RunMode = 0;
+  request.ResumeRun = false;
+  JobPort().ValueRun(request);
+  reload();
 }
 
 void TMainForm::DisplayNextAppreciationDepreciationDate1Click() {

@@ -1,8 +1,7 @@
 // The ports through which the main window reaches the subsystems above it:
 // the item editor (ItemEditorPort.h), the list browsers and editors
-// (ListPort.h), the item jobs (JobPort.h) and the reports (ReportPort.h),
-// and, until they are built, its own windows and the data model's that it
-// opens (UnbuiltWindows.h). Those subsystems build on the main window, so
+// (ListPort.h), the item jobs (JobPort.h) and the reports (ReportPort.h).
+// Those subsystems build on the main window, so
 // it cannot call them by name: each port is an abstract interface declared
 // here, and each subsystem installs its implementation from its own folder
 // (AddJobServices in app/jobs/JobServices.h, and so on) when the program

@@ -18,7 +18,6 @@
 #include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
-#include "app/main/UnbuiltWindows.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/os/File.h"

@@ -29,7 +29,9 @@
 // All keep a floor of distinct files left by the ends (read before the
 // restart), which says that each write, or each unit, reached the file
 // before the next: as uninterrupted, more than half the runs (the jobs
-// commit every write while swept, TJobWrites::SetBatchRows(1)); before or
+// commit every write while swept, TJobWrites::SetBatchRows(1)), or, for a
+// job whose commits hold several writes each (a value run commits an item
+// with its report line, history and totals), its commits; before or
 // after, every unit's before state; by check, the work's commits. A sweep
 // under the floor swept less than it says.
 //
@@ -82,8 +84,9 @@ struct TSweepOptions {
   FieldFilter Ignore = {};
   // Looks at the file the uninterrupted run left.
   std::function<void(const TableDump&)> CheckEnd = {};
-  // Looks at each restarted file (with every judge); ByCheck's floor: the
-  // work's commits (each a different file left by the ends).
+  // Looks at each restarted file (with every judge); ByCheck's floor, and
+  // AsUninterrupted's when not 0: the work's commits (each a different file
+  // left by the ends).
   std::function<void(const TableDump&)> CheckEach = {};
   size_t Commits = 0;
 };
@@ -195,7 +198,7 @@ class CrashSweep : public ::testing::Test {
     // The floor.
     if (perUnit) {
       EXPECT_GE(result.States, allowed.size() - 1) << "a unit's start was never seen";
-    } else if (options.Judge == TSweepJudge::ByCheck) {
+    } else if (options.Judge == TSweepJudge::ByCheck || options.Commits > 0) {
       EXPECT_GT(options.Commits, 0u);
       EXPECT_GE(result.States, options.Commits) << "a commit of the work was never seen";
     } else {

@@ -18,7 +18,9 @@
 // them: a file that a crash left marked for repair asks the repair
 // question at the start, and the user answers Yes (the repair's progress
 // window shows; a warning about what the repair left out would be a modal
-// no one expects). Any other modal fails the test (ui::testing): the
+// no one expects). A value run that the first paint runs (due, or left
+// unfinished) shows its window, which the user closes with OK at its end,
+// printing nothing. Any other modal fails the test (ui::testing): the
 // fixtures keep no password. Commits do not wait for the disk
 // (TStartOptions).
 //
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -40,6 +43,7 @@
 #include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
+#include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
@@ -57,6 +61,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
+#include "tests/common/FixtureDatabase.h"
 
 namespace app::test {
 
@@ -98,9 +103,53 @@ class TProgramOnFolder {
         script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
       if (!run_->Start(options)) return false;
     }
+    const bool valueRun = ValueRunAtStart(dataFolder_);
     run_->Main()->Show();
-    ui::testing::Idle();
+    {
+      // The first paint opens the value run's window for a due or an
+      // unfinished run: its user waits for the end and presses OK, and
+      // prints no report.
+      std::optional<ui::testing::ModalScript> script;
+      if (valueRun) {
+        script.emplace();
+        AnswerValueRun(*script);
+      }
+      ui::testing::Idle();
+    }
     return !FirstPaint && !ui::Application->Terminated();
+  }
+
+  // The value run's window answered as its user answers it at its end: OK,
+  // then No to printing the report of the changes.
+  static void AnswerValueRun(ui::testing::ModalScript& script) {
+    script.Form<TfrmValueUpdateAuto>([](TfrmValueUpdateAuto& window) {
+      ui::testing::Click(window.cmdOk);
+      return ui::mrNone;
+    });
+    script.Form<TfrmMsgBoxDX>([](TfrmMsgBoxDX& box) {
+      ui::testing::Click(box.BitBtn2);
+      return ui::mrNone;
+    });
+  }
+
+  // Whether the first paint of a start on the folder opens the value run's
+  // window: the bookset's journal holds an unfinished run, or its next run
+  // date has come (by the clock). Read before the start.
+  static bool ValueRunAtStart(const std::string& dataFolder) {
+    tallyo::test::FixtureDatabase db(dataFolder, tallyo::test::FixtureDatabase::Start::Existing);
+    const std::vector<schema::Row> rows = db.Rows("System");
+    db.Close();
+    if (rows.empty()) return false;
+    const int32_t bookset = std::get<int32_t>(rows.front().Get("SC1360"));
+    const int32_t today = static_cast<int32_t>(rtl::Date());
+    for (const schema::Row& row : rows) {
+      if (std::get<int32_t>(row.Get("SC0000")) != bookset) continue;
+      const bool unfinished = std::get<int32_t>(row.Get("SC0090")) == 5 &&
+                              std::get<std::string>(row.Get("SC0095")) == "1";
+      const int32_t next = static_cast<int32_t>(std::get<double>(row.Get("SC2010")));
+      return unfinished || (next > 0 && next <= today);
+    }
+    return false;
   }
 
   // The user closes the main window; false when the program goes on.

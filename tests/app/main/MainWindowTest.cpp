@@ -1,6 +1,6 @@
 // Covers: app/main/MainForm, app/main/MainChildren, app/main/MainMenu, app/main/MainState,
 //   app/main/ProgramFiles, the ports app/main/ItemEditorPort, app/main/ListPort, app/main/JobPort,
-//   app/main/ReportPort, app/main/UnbuiltWindows.
+//   app/main/ReportPort.
 // The main window's children and commands: the limit of open windows,
 // open-or-bring-forward by caption, refreshes, the picture window's
 // subject, the item search's hand-over; the menus with their groups and
@@ -569,9 +569,15 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
     ClickMenu({"&File", "&Restore"});
     script.Verify();
   }
-  ClickMenu({"&Edit", "Run &Appreciation/Depreciation"});
-  EXPECT_EQ(calls_,
-            (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "value run menu"}));
+  {
+    ModalScript script;
+    script.Message("Run the Appreciation/Depreciation update process now. Are you sure?",
+                   ui::mrYes);
+    ClickMenu({"&Edit", "Run &Appreciation/Depreciation"});
+  }
+  // The book list, closed for the run, comes back after it.
+  EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "value run 0",
+                                              "book list"}));
   EXPECT_EQ(app::ToChar(app::CurrentListLetter), 'R');
   EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
 

@@ -9,7 +9,6 @@
 #include "app/main/MainState.h"
 #include "app/main/NotBuilt.h"
 #include "app/main/Reminder.h"
-#include "app/main/UnbuiltWindows.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"

@@ -30,7 +30,6 @@
 #include "app/main/MainState.h"
 #include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
-#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
@@ -312,15 +311,6 @@ class ProgramTest : public ::testing::Test {
     }
   };
 
-  class TStubUnbuiltWindows : public app::TUnbuiltWindows, protected TStub {
-   public:
-    explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
-    void RunValueUpdateAuto(const app::TValueRunRequest& r) override {
-      Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
-    }
-    void RunValueChanges() override { Log("value run menu"); }
-  };
-
   class TStubItemEditor : public app::TItemEditorPort, protected TStub {
    public:
     explicit TStubItemEditor(ProgramTest& test) : TStub(test) {}
@@ -366,6 +356,9 @@ class ProgramTest : public ::testing::Test {
           (ui::Screen->Cursor() == ui::crHourGlass ? " hourglass" : ""));
     }
     void FinishItemRename() override { Log("finish rename"); }
+    void ValueRun(const app::TValueRunRequest& r) override {
+      Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
+    }
     void CategoryItems(const app::TCategoryItemsRequest& r) override {
       Log(std::string("move ") + static_cast<char>(r.MoveMode));
     }
@@ -393,7 +386,6 @@ class ProgramTest : public ::testing::Test {
   };
 
   TStubListWindows stubListWindows_{*this};
-  TStubUnbuiltWindows stubWindows_{*this};
   TStubItemEditor stubItemEditor_{*this};
   TStubLists stubLists_{*this};
   TStubJobs stubJobs_{*this};
@@ -401,7 +393,6 @@ class ProgramTest : public ::testing::Test {
 
   void RegisterStubs() {
     app::InstallPort<app::TListWindowMakers>(&stubListWindows_);
-    app::InstallPort<app::TUnbuiltWindows>(&stubWindows_);
     app::InstallPort<app::TItemEditorPort>(&stubItemEditor_);
     app::InstallPort<app::TListPort>(&stubLists_);
     app::InstallPort<app::TJobPort>(&stubJobs_);

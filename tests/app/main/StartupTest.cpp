@@ -319,13 +319,13 @@ TEST_F(StartupTest, AValueRunStartsWhenItsDateHasCome) {
 
 TEST_F(StartupTest, AFailingStepOfTheFirstPaintIsToldOnceAndNotRetried) {
   Build({{"SC2010", kToday}, kBackedUp}, {}, true, PasswordFields("Barn@7"));
-  struct TFailingValueRun : TStubUnbuiltWindows {
-    using TStubUnbuiltWindows::TStubUnbuiltWindows;
-    void RunValueUpdateAuto(const app::TValueRunRequest&) override {
+  struct TFailingValueRun : TStubJobs {
+    using TStubJobs::TStubJobs;
+    void ValueRun(const app::TValueRunRequest&) override {
       throw std::runtime_error("No space left on device");
     }
   } failing{*this};
-  app::TPortGuard<app::TUnbuiltWindows> installed(failing);
+  app::TPortGuard<app::TJobPort> installed(failing);
   ASSERT_TRUE(Start());
   {
     ModalScript script;

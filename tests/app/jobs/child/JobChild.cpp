@@ -189,6 +189,25 @@ void BackUpOverAnOlderSet(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the backup asked less than expected");
 }
 
+// The Edit menu's value run: the question answered Yes, the window's OK
+// pressed at its end, no report printed; armed as soon as the journal says
+// the run is under way.
+void RunValueChanges(const TWork& work) {
+  zdb::TZDBTable& system = *app::DataMod->System;
+  bool armed = false;
+  system.AfterPost = [&](db::TDataSet*) {
+    if (armed || system.FieldByName("SC0095")->AsString() != "1") return;
+    armed = true;
+    work.Arm();
+  };
+  ui::testing::ModalScript script;
+  script.Message("Run the Appreciation/Depreciation update process now. Are you sure?", ui::mrYes);
+  app::test::TProgramOnFolder::AnswerValueRun(script);
+  app::MainForm->RunValueChangesClick();
+  system.AfterPost = {};
+  if (script.Pending() != 0) throw std::runtime_error("the value run asked less than expected");
+}
+
 // The entry of that letter and name (any case), as its editor loaded it
 // (on Lists; the box editor's on Lists30); parent: a room's place.
 app::TListEntry EntryNamed(app::TListType letter, const std::string& name, int32_t parent = 0,
@@ -249,6 +268,10 @@ const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
     // flag is set) and the rest of the start.
     {"recovery", "", 0, true, nullptr},
+    // A clean start, then the menu's value run as its user confirms it (its
+    // window closed with OK at the end), counted from the write after its
+    // journal.
+    {"value-run", "", 0, false, RunValueChanges},
     // A clean start, then the book list's Delete of BOOK as its user
     // confirms it, counted from the write after its journal.
     {"delete-book", "BOOK", 1, false,

@@ -140,7 +140,6 @@ const std::vector<WindowCase> kWindows = {
     NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
     NotBuilt("pictures", {"F10"}, "The picture window"),
     NotBuilt("list_type_report", {"alt+r", "t", "x"}, "The report menu"),
-    NotBuilt("value_run", {"alt+e", "a"}, "The value run"),
     NotBuilt("removal_by_status", {"alt+e", "r"}, "The removal by status"),
 };
 

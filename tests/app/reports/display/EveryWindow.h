@@ -24,6 +24,7 @@
 #include "app/items/PictureRows.h"
 #include "app/items/PictureWindow.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
@@ -526,6 +527,24 @@ inline const std::vector<TWindowKind>& EveryWindow() {
                                    return options
                                               ? Modal<report::TPreviewForm>(
                                                     u, [options] { options->bbtnView->Click(); })
+                                              : nullptr;
+                                 }},
+      // ---- The item jobs: the value run from the menu, at its end.
+      {"value_run",
+       [](TUser& u, Test& t) -> ui::
+                                 TForm* {
+                                   u.GuiLater([&t] { t.Main()->RunValueChangesClick(); });
+                                   if (!ui::display::WaitForModal(u, "Tallyo for Windows"))
+                                     return nullptr;
+                                   u.ClickModalButton("Yes");
+                                   app::TfrmValueUpdateAuto* window = nullptr;
+                                   if (!u.WaitUntil([&] {
+                                         window = ModalOf<app::TfrmValueUpdateAuto>();
+                                         return window && window->cmdOk->Enabled();
+                                       }))
+                                     return nullptr;
+                                   return ui::display::WaitForModal(u, "Appreciation/Depreciation")
+                                              ? window
                                               : nullptr;
                                  }},
       // ---- The splash, as the start shows it.
