@@ -78,6 +78,11 @@ void WriteDeliveredTables(zdb::TZDBBaseSession& session, rtl::TDateTime now) {
   for (const Row& row : DeliveredRows(now)) SchemaCursor(session, row.Table()).Insert(row);
 }
 
+void WriteMissingWindowState(const std::string& dataFolder) {
+  const std::string databaseFolder = dataFolder + "/" + std::string(kDatabaseFolderName);
+  MakeEmptyFile(databaseFolder + "/" + std::string(kWindowStateFileName));
+}
+
 void WriteDeliveredFiles(const std::string& dataFolder, rtl::TDateTime now) {
   const std::string databaseFolder = dataFolder + "/" + std::string(kDatabaseFolderName);
   const std::string databaseFile = DatabaseFileIn(dataFolder);

@@ -45,4 +45,10 @@ void WriteDeliveredTables(zdb::TZDBBaseSession& session, rtl::TDateTime now);
 // behind.
 void WriteDeliveredFiles(const std::string& dataFolder, rtl::TDateTime now);
 
+// Writes the delivered (empty) window-state file beside the database when
+// the data folder has none (a folder some tool made, or one whose file was
+// removed): without it no exit could keep the open windows. Raises
+// DeliveredDatabaseError when it cannot be written.
+void WriteMissingWindowState(const std::string& dataFolder);
+
 }  // namespace schema

@@ -176,6 +176,12 @@ bool TProgramRun::PrepareDataFolder(const std::string& named) {
       EndWith(e.what());
       return false;
     }
+  } else {
+    try {
+      schema::WriteMissingWindowState(folder);
+    } catch (const std::exception&) {
+      // A folder that takes no file: the exit says that the file is missing.
+    }
   }
   fs::current_path(folder, error);
   if (error) {

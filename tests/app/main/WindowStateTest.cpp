@@ -174,6 +174,7 @@ TEST_F(WindowStateTest, AShortFileOrNoneOpensTheBookList) {
        true,
        Record("Household", "ITEMSALL") + "HOUSEH",
        {"item list ALL ITEMS"}},
+      // A folder without the file (a tool made it) gets the delivered one.
       {"missing", false, "", {"book list"}},
   };
   for (const Case& c : cases) {
@@ -184,13 +185,24 @@ TEST_F(WindowStateTest, AShortFileOrNoneOpensTheBookList) {
     calls_.clear();
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(calls_, c.calls);
-    ModalScript script;
-    if (!c.exists) ExpectMsgBox(script, "Could not find Active Forms File", "wsxqctrl.dfx", 1);
+    EXPECT_TRUE(std::filesystem::exists(StateFile()));
     Exit();
     End();
-    EXPECT_EQ(std::filesystem::exists(StateFile()), c.exists) << "never made by the program";
+    EXPECT_EQ(ReadFile(StateFile()),
+              Record("Household", c.calls[0] == "book list" ? std::string("BOOKLIST")
+                                                            : std::string("ITEMSALL")));
     ui::testing::Reset();
   }
+  // Gone while the program runs: the exit says so and makes none.
+  ASSERT_TRUE(StartAndShow());
+  std::filesystem::remove(StateFile());
+  {
+    ModalScript script;
+    ExpectMsgBox(script, "Could not find Active Forms File", "wsxqctrl.dfx", 1);
+    Exit();
+  }
+  End();
+  EXPECT_FALSE(std::filesystem::exists(StateFile()));
 }
 
 TEST_F(WindowStateTest, ABoxRecordNamingNoBoxReopensNothing) {

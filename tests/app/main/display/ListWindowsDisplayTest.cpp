@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
@@ -248,6 +249,44 @@ TEST_F(ListWindowsDisplayTest, AtItsFirstSizeTheItemListShowsItsScrollBarAndWhol
     EXPECT_TRUE(user.WaitUntil([&] { return Current(list) == "CLOCK"; })) << current();
     user.Click(list->ItemsGrid, w - 10, h - 28);
     EXPECT_TRUE(user.WaitUntil([&] { return Current(list) != "CLOCK"; })) << current();
+  });
+}
+
+// After a clean exit by the File menu with the book list and an item list
+// open, the next start reopens both, the book list active as it was, also
+// on a data folder that came without the window-state file (as a tool
+// writes one).
+TEST_F(ListWindowsDisplayTest, TheNextStartReopensTheWindowsOfACleanExit) {
+  verifier::test::WriteRows(data_, StartRows());
+  ASSERT_TRUE(StartAndShow());
+  ASSERT_NE(OpenBook("Kitchen"), nullptr);
+  Books()->BringToFront();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    user.Key("alt+f");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("x");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Backup Reminder"));
+    user.Key("alt+x");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::Application->Terminated(); }));
+  });
+  End();
+  ui::testing::Reset();
+  ASSERT_TRUE(StartAndShow());
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    EXPECT_EQ(*user.GuiValue<std::vector<std::string>>([&] {
+      std::vector<std::string> captions;
+      for (int i = 0; i < Main()->MDIChildCount(); ++i)
+        captions.push_back(Main()->MDIChildren(i)->Caption());
+      return captions;
+    }),
+              (std::vector<std::string>{"Item Books", "Item List: Kitchen"}));
+    const ui::TRect rect =
+        *user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(Main()); });
+    ui::testing::SaveImage(user.ScreenImage(rect),
+                           tallyo::test::ScreenshotFile("restored_windows_display"));
   });
 }
 

@@ -7,6 +7,8 @@
 // under Alt (tests/common/WindowChecks.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/reports/display/EveryWindow.h"
 #include "tests/common/Screenshots.h"
@@ -37,8 +39,11 @@ TEST_P(EveryWindowDisplayTest, LeftAloneItNeitherPaintsNorWorks) {
   OnTheWindow([this](TUser& user, ui::TForm* window) {
     EXPECT_EQ(tallyo::test::IdleReport(user), "");
     const bool child = *user.GuiValue<bool>([&] { return window->FormStyle() == ui::fsMDIChild; });
-    const ui::TRect rect =
+    ui::TRect rect =
         *user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(child ? Main() : window); });
+    // With the title bar and border the window manager draws around it.
+    rect = {std::max(0, rect.Left - 6), std::max(0, rect.Top - 30), rect.Right + 6,
+            rect.Bottom + 6};
     const std::string name = std::string("every_window_") + GetParam().name;
     ui::testing::SaveImage(user.ScreenImage(rect), tallyo::test::ScreenshotFile(name));
     if (child)
