@@ -347,7 +347,7 @@ void TEditItem::BuildPageOneControls() {
   lblMadeBy = label(27, 125);
   lblModelNo = label(27, 151);
   lblSerialNo = label(27, 177);
-  lblQuantity = label(362, 123);
+  lblQuantity = label(362, 125);
   lblColor = label(291, 151);
   lblCondition = label(283, 177);
   auto combo = [this, p](int left, int top, int width) {
@@ -361,7 +361,7 @@ void TEditItem::BuildPageOneControls() {
     e->SetMaxLength(maxLength);
     return e;
   };
-  // Made in the order of the Tab key and of the Enter key's moves.
+  // Made in the order of the Enter key's moves (Tab goes as laid out).
   cbxMadeBy = combo(102, 121, 162);
   sbtnMadeByInfo = SmallButton(this, p, "sbtnLookUp");
   sbtnMadeByInfo->SetBounds(267, 122, 21, 21);

@@ -16,6 +16,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/TotalsWindows.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 #include "schema/ImagesFields.h"
 #include "schema/SystemFields.h"
@@ -30,10 +31,15 @@ namespace {
 constexpr int kMinWidth = 348;
 constexpr int kMinHeight = 286;
 
-TSpeedButton* Tool(TForm* form, TWinControl* parent, const char* caption, const char* hint,
-                   int left, std::function<void()> click) {
+// A tool button with the desktop theme's icon of that name, its text only
+// where no theme has the icon.
+TSpeedButton* Tool(TForm* form, TWinControl* parent, const char* icon, const char* caption,
+                   const char* hint, int left, std::function<void()> click) {
   auto* b = parts::Put<TSpeedButton>(form, parent, left, 4, 24, 22);
-  b->SetCaption(caption);
+  if (TBitmap glyph = ThemeIcon(icon); !glyph.Empty())
+    b->SetGlyph(glyph);
+  else
+    b->SetCaption(caption);
   b->SetHint(hint);
   b->SetFlat(true);
   b->OnClick = [click = std::move(click)](TObject*) { click(); };
@@ -101,12 +107,14 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
   Image->SetAlign(alClient);
   Image->SetStretch(true);
 
-  sbtnExpandOn = Tool(this, pnlControl, "+", "Image Adjust On [F5-Toggles]", 4, [this] {
-    if (!Adjust) ToggleAdjust();
-  });
-  sbtnExpandOff = Tool(this, pnlControl, "-", "Image Adjust Off [F5-Toggles]", 28, [this] {
-    if (Adjust) ToggleAdjust();
-  });
+  sbtnExpandOn =
+      Tool(this, pnlControl, "zoom-fit-best", "+", "Image Adjust On [F5-Toggles]", 4, [this] {
+        if (!Adjust) ToggleAdjust();
+      });
+  sbtnExpandOff =
+      Tool(this, pnlControl, "zoom-original", "-", "Image Adjust Off [F5-Toggles]", 28, [this] {
+        if (Adjust) ToggleAdjust();
+      });
   sbtnExpandOn->SetGroupIndex(1);
   sbtnExpandOff->SetGroupIndex(1);
   sbtnExpandOff->SetDown(true);
@@ -117,21 +125,25 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
                         "75%", "50%", "25%"})
     cbxPercent->Items()->Add(z);
   cbxPercent->SetText("100%");
-  sbtnFirst = Tool(this, pnlControl, "|<", "First Picture", 0, [this] { MoveFirst(); });
-  sbtnPrev = Tool(this, pnlControl, "<", "Previous Picture", 0, [this] { MovePrevious(); });
-  sbtnNext = Tool(this, pnlControl, ">", "Next Picture", 0, [this] { MoveNext(); });
-  sbtnLast = Tool(this, pnlControl, ">|", "Last Picture", 0, [this] { MoveLast(); });
-  sbtnClingOn = Tool(this, pnlControl, "[]", "Autosize On [F6-Toggles]", 0, [this] {
-    if (!Settings.PictureAutosize) ToggleAutosize();
-  });
-  sbtnClingOff = Tool(this, pnlControl, "][", "Autosize Off [F6-Toggles]", 0, [this] {
-    if (Settings.PictureAutosize) ToggleAutosize();
-  });
+  sbtnFirst = Tool(this, pnlControl, "go-first", "|<", "First Picture", 0, [this] { MoveFirst(); });
+  sbtnPrev =
+      Tool(this, pnlControl, "go-previous", "<", "Previous Picture", 0, [this] { MovePrevious(); });
+  sbtnNext = Tool(this, pnlControl, "go-next", ">", "Next Picture", 0, [this] { MoveNext(); });
+  sbtnLast = Tool(this, pnlControl, "go-last", ">|", "Last Picture", 0, [this] { MoveLast(); });
+  sbtnClingOn =
+      Tool(this, pnlControl, "window-maximize", "[]", "Autosize On [F6-Toggles]", 0, [this] {
+        if (!Settings.PictureAutosize) ToggleAutosize();
+      });
+  sbtnClingOff =
+      Tool(this, pnlControl, "window-restore", "][", "Autosize Off [F6-Toggles]", 0, [this] {
+        if (Settings.PictureAutosize) ToggleAutosize();
+      });
   sbtnClingOn->SetGroupIndex(2);
   sbtnClingOff->SetGroupIndex(2);
   sbtnClingOff->SetDown(true);
-  sbtnHelp = Tool(this, pnlControl, "?", "Help [F1]", 0, [] { Application->HelpContext(420); });
-  sbtnClose = Tool(this, pnlControl, "X", "Close Window [Esc]", 0, [this] {
+  sbtnHelp = Tool(this, pnlControl, "help-contents", "?", "Help [F1]", 0,
+                  [] { Application->HelpContext(420); });
+  sbtnClose = Tool(this, pnlControl, "window-close", "X", "Close Window [Esc]", 0, [this] {
     if (Place.Current >= 0) SavePictureOptions();
     Close();
   });

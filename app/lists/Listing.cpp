@@ -1009,7 +1009,9 @@ void TfrmListing::sbtnSmallClick() {
 
 void TfrmListing::ApplyColor() {
   Panel1->SetColor(ListingColor(ColorIndex));
-  const TColor text = ColorIndex == 8 ? clBlack : clSilver;
+  // White on the dark header colours (silver on navy hardly reads), black
+  // on orange.
+  const TColor text = ColorIndex == 8 ? clBlack : clWhite;
   for (TLabel* label : {lblHeader1, lblHeader2, lblHeader3, lblHeader4, lblHeader5})
     label->Font()->SetColor(text);
 }

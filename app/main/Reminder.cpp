@@ -8,10 +8,9 @@ using namespace ui;
 
 namespace {
 
-const char* const kLines[5] = {"The database has not been backed up ",
-                               "recently. It is highly recommended  that",
-                               "you perform a backup now.", "Frequent backups help to prevent",
-                               "significant loss of your data."};
+constexpr const char* kText =
+    "The database has not been backed up recently. It is highly recommended  that you perform a "
+    "backup now. Frequent backups help to prevent significant loss of your data.";
 
 }  // namespace
 
@@ -26,11 +25,12 @@ TfrmReminder::TfrmReminder(TComponent* owner) : TForm(owner) {
   font.SetName("Arial");
   font.SetSize(8);
   font.SetStyle({fsBold});
-  for (int i = 0; i < 5; ++i) {
-    Lines[i] = parts::Label(this, this, kLines[i], 16, 8 + 15 * i);
-    Lines[i]->SetShowAccelChar(false);
-    Lines[i]->SetFont(font);
-  }
+  lblText = parts::Label(this, this, kText, 16, 8);
+  lblText->SetShowAccelChar(false);
+  lblText->SetFont(font);
+  lblText->SetAutoSize(false);
+  lblText->SetWordWrap(true);
+  lblText->SetBounds(16, 8, 313, 76);
   cmdBackup = parts::Button(this, this, bkOK, "&Backup", 16, 92, 95);
   cmdExit = parts::Button(this, this, bkCancel, "E&xit", 125, 92, 95);
   cmdHelp = parts::Button(this, this, bkHelp, "&Help", 234, 92, 95);

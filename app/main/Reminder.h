@@ -13,7 +13,8 @@ class TfrmReminder : public ui::TForm {
  public:
   explicit TfrmReminder(ui::TComponent* owner);
 
-  ui::TLabel* Lines[5];
+  // The reminder's text, wrapped across the box.
+  ui::TLabel* lblText;
   ui::TBitBtn* cmdBackup;
   ui::TBitBtn* cmdExit;
   ui::TBitBtn* cmdHelp;

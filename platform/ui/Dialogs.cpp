@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -166,6 +167,22 @@ TBitmap MessageIcon(TMsgDlgType type, int size) {
   image.fill(Qt::transparent);
   QPainter p(&image);
   QApplication::style()->standardIcon(which).paint(&p, QRect(0, 0, size, size));
+  p.end();
+  detail::Access::SetImage(bitmap, std::move(image));
+  return bitmap;
+}
+
+TBitmap ThemeIcon(const AnsiString& name, int size) {
+  TBitmap bitmap;
+  // The symbolic drawing first: a small dark outline that reads on a
+  // button's face, where a theme's coloured one at 16 pixels may not.
+  QIcon icon = QIcon::fromTheme(detail::ToQ(name + "-symbolic"));
+  if (icon.isNull()) icon = QIcon::fromTheme(detail::ToQ(name));
+  if (icon.isNull()) return bitmap;
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  icon.paint(&p, QRect(0, 0, size, size));
   p.end();
   detail::Access::SetImage(bitmap, std::move(image));
   return bitmap;

@@ -31,6 +31,11 @@ void ShowMessage(const AnsiString& message);
 // square with a transparent background; empty for mtCustom. For the
 // program's own message windows, so that they look like the standard ones.
 TBitmap MessageIcon(TMsgDlgType type, int size = 32);
+// An icon of the desktop's icon theme by its standard name ("go-first",
+// "zoom-in"; the theme's symbolic drawing of it when it has one),
+// `size` pixels square; empty when neither the desktop's theme nor the
+// one installed with the program (Adwaita) has it.
+TBitmap ThemeIcon(const AnsiString& name, int size = 16);
 
 // The plain system message box; flags and answers as the desktop's.
 inline constexpr unsigned MB_OK = 0x0;

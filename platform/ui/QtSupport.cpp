@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTimer>
@@ -350,6 +351,10 @@ void TApplication::Initialize(int& argc, char** argv) {
   TFont standard;
   app->setFont(detail::ToQFont(standard));
   app->setQuitOnLastWindowClosed(false);
+  // Icons the desktop's theme lacks (or a session without one) come from
+  // the theme installed with the program.
+  if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == "hicolor")
+    QIcon::setFallbackThemeName("Adwaita");
   Application = new TApplication();
   Screen = new TScreen();
   detail::InstallKeyBridge();

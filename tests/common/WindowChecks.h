@@ -4,7 +4,9 @@
 //   - IdleReport: left alone, it does not keep painting or working;
 //   - TabReport: Tab visits every field as laid out before any button, a
 //     word typed after each Tab lands in the field that has the focus, and
-//     a plain letter on any other control acts as no accelerator.
+//     a plain letter on any other control acts as no accelerator;
+//   - FitReport: each control it shows lies inside its parent, and a
+//     dialog's title bar has room for its caption.
 // Each answers "" when the window passes, else what it did instead.
 #pragma once
 
@@ -22,7 +24,9 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/display/DisplayTesting.h"
@@ -365,6 +369,48 @@ inline std::string TabReport(ui::display::TUser& user, ui::TForm* form) {
                   " as laid out;";
   });
   return report.empty() ? "" : "Tab visited" + order + ":" + report;
+}
+
+// ---- Fit.
+
+// Room the window manager's title bar takes beside a caption it centres:
+// the window's icon on one side, three buttons on the other, and a margin.
+inline constexpr int kTitleBarRoom = 2 * 66;
+
+// Every control the window shows lies wholly inside its parent (a form's
+// client area, a panel's or a box's bounds), except in a scroll box; a
+// window other than a child of the main window is wide enough for its
+// caption in bold beside the title bar's buttons.
+inline std::string FitReport(ui::display::TUser& user, ui::TForm* form) {
+  return *user.GuiValue<std::string>([&] {
+    std::string report;
+    auto visit = [&](auto&& self, ui::TWinControl* parent) -> void {
+      if (dynamic_cast<ui::TScrollBox*>(parent)) return;
+      const bool isForm = parent == form;
+      const int width = isForm ? parent->ClientWidth() : parent->Width();
+      const int height = isForm ? parent->ClientHeight() : parent->Height();
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        ui::TControl* c = parent->Controls(i);
+        if (!c->Showing()) continue;
+        if (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > width ||
+            c->Top() + c->Height() > height)
+          report += rtl::Format(" %s at (%d,%d %dx%d) outside %s's %dx%d;",
+                                detail::Named(c).c_str(), c->Left(), c->Top(), c->Width(),
+                                c->Height(), detail::Named(parent).c_str(), width, height);
+        if (auto* wc = dynamic_cast<ui::TWinControl*>(c)) self(self, wc);
+      }
+    };
+    visit(visit, form);
+    if (form->FormStyle() != ui::fsMDIChild && form->BorderStyle() != ui::bsNone) {
+      ui::TCanvas canvas;
+      canvas.Font()->SetStyle({ui::fsBold});
+      const int needed = canvas.TextWidth(form->Caption()) + kTitleBarRoom;
+      if (form->Width() < needed)
+        report += rtl::Format(" the caption \"%s\" needs %d pixels of a %d-pixel title bar;",
+                              form->Caption().c_str(), needed, form->Width());
+    }
+    return report;
+  });
 }
 
 }  // namespace tallyo::test

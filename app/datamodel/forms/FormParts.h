@@ -2,10 +2,13 @@
 // control is owned by its form and placed on a parent with its geometry.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace app::parts {
@@ -51,6 +54,14 @@ inline ui::TImage* Icon(ui::TForm* form, ui::TWinControl* parent, ui::TMsgDlgTyp
 // Left of a width centred on `centre` (the texts' truncating division).
 inline int CentredOn(double centre, int width) {
   return static_cast<int>(centre - width / 2.0);
+}
+
+// The narrowest window whose title bar shows `caption` whole: the window
+// manager centres it in bold between the window's icon and its buttons.
+inline int TitleBarWidth(const std::string& caption) {
+  ui::TCanvas canvas;
+  canvas.Font()->SetStyle({ui::fsBold});
+  return canvas.TextWidth(caption) + 2 * 66;
 }
 
 }  // namespace app::parts

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kButtonTop = 57;
 constexpr int kButtonWidth = 75;
+// The narrowest box for two buttons a quarter of its width in from its
+// sides: they stand 24 pixels apart (0.54 * 322 - 150).
+constexpr int kTwoButtonsWidth = 322;
 
 // The button set a Buttons value behaves as.
 int32_t ButtonSet(int32_t buttons) {
@@ -88,6 +91,10 @@ void TfrmMsgBoxDX::FormShow() {
   }
 
   SetWidth(72 + std::max(Line1->Width(), Line2->Width()) + 36);
+  // Two buttons keep a gap between them however short the text.
+  if (ButtonSet(Buttons) != msgbuttons::Ok)
+    SetClientWidth(std::max(ClientWidth(), kTwoButtonsWidth));
+  SetWidth(std::max(Width(), parts::TitleBarWidth(Caption())));
   SetLeft(CentredOn(Screen->Width() / 2.0, Width()));
   SetTop(CentredOn(Screen->Height() / 2.0, Height()));
 

@@ -15,32 +15,34 @@ TZDBPassDialog::TZDBPassDialog(TComponent* owner) : TForm(owner) {
   SetCaption("Database authentication");
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(216);
+  // Wide enough for the window manager's title bar to show the whole
+  // caption beside its buttons.
+  SetClientWidth(300);
   SetClientHeight(118);
 
   lbName = Put<TLabel>(this, this);
   lbName->SetAutoSize(false);
   lbName->SetAlignment(taCenter);
-  lbName->SetBounds(12, 8, 193, 13);
+  lbName->SetBounds(12, 8, 276, 13);
 
   Label1 = Put<TLabel>(this, this);
   Label1->SetBounds(12, 30, 60, 13);
   Label1->SetCaption("Password:");
 
   Pass = Put<TEdit>(this, this);
-  Pass->SetBounds(12, 46, 193, 21);
+  Pass->SetBounds(12, 46, 276, 21);
   Pass->SetPasswordChar('*');
   Label1->SetFocusControl(Pass);
 
   cbOk = Put<TButton>(this, this);
-  cbOk->SetBounds(28, 82, 75, 25);
+  cbOk->SetBounds(70, 82, 75, 25);
   cbOk->SetCaption("OK");
   cbOk->SetDefault(true);
   cbOk->SetModalResult(mrOk);
   cbOk->OnClick.Bind(this, &TZDBPassDialog::cbOkClick);
 
   cbCancel = Put<TButton>(this, this);
-  cbCancel->SetBounds(113, 82, 75, 25);
+  cbCancel->SetBounds(155, 82, 75, 25);
   cbCancel->SetCaption("Cancel");
   cbCancel->SetCancel(true);
   cbCancel->SetModalResult(mrCancel);

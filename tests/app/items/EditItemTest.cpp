@@ -909,3 +909,26 @@ TEST_F(EditItemTest, TheValueFieldsAreShadedByValueType) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The item page's labels below the group box stand level with their boxes:
+// each the same distance below its box's top.
+TEST_F(EditItemTest, TheItemPagesLabelsStandLevelWithTheirBoxes) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenKitchen(TEditorMode::Edit);
+  ASSERT_NE(e, nullptr);
+  const std::pair<ui::TLabel*, ui::TControl*> rows[] = {
+      {e->lblMadeBy, e->cbxMadeBy},     {e->lblModelNo, e->edtModelNo},
+      {e->lblSerialNo, e->edtSerialno}, {e->lblQuantity, e->DBQuantity},
+      {e->lblColor, e->edtColor},       {e->lblCondition, e->cbxCondition}};
+  for (const auto& [label, box] : rows) {
+    SCOPED_TRACE(label->Caption());
+    EXPECT_EQ(label->Top() - box->Top(), rows[0].first->Top() - rows[0].second->Top());
+  }
+  ExitProgram();
+}
+
+}  // namespace
+}  // namespace apptest

@@ -164,7 +164,7 @@ TEST_F(ListingTest, TheHeaderTakesItsColourAndTheRowsTheListFontsHeight) {
   EXPECT_EQ(categories->ListGrid->DefaultRowHeight(), 21);  // Arial 10
   TfrmListing* zones = Open(TListType::Zone);
   EXPECT_EQ(zones->Panel1->Color(), ui::clGreen);
-  EXPECT_EQ(zones->lblHeader1->Font()->Color(), ui::clSilver);
+  EXPECT_EQ(zones->lblHeader1->Font()->Color(), ui::clWhite) << "white reads on the dark colours";
   app::Settings.ListFont.SetSize(8);
   categories->Repaint();
   EXPECT_EQ(categories->ListGrid->DefaultRowHeight(), 17);

@@ -13,6 +13,7 @@
 
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Watch.h"
@@ -100,13 +101,19 @@ TEST(MsgBox, LaysOutItsLinesAndButtonsByTheirWidths) {
       {"Book", "was not deleted.", 1},
       {"The list holds more entries than this window can show at once, so it shows the first.",
        "Narrow the list with a search first.", 260},
+      // The restore's question on a short path: its buttons keep apart.
+      {"Restore from the following backup?", "/tmp/a.dbo", 260},
   };
   int previousWidth = 0;
   for (const Case& c : cases) {
     ModalScript script;
     script.Form<TfrmMsgBoxDX>([&](TfrmMsgBoxDX& box) {
       int w1 = box.Line1->Width(), w2 = box.Line2->Visible() ? box.Line2->Width() : 0;
-      EXPECT_EQ(box.Width(), 72 + std::max(w1, w2) + 36) << c.line1;
+      // As wide as its text, two buttons apart and its whole caption need.
+      const int frame = box.Width() - box.ClientWidth();
+      EXPECT_EQ(box.Width(), std::max({72 + std::max(w1, w2) + 36, c.buttons == 0 ? 0 : 322 + frame,
+                                       app::parts::TitleBarWidth(box.Caption())}))
+          << c.line1;
       EXPECT_EQ(box.Left(), static_cast<int>(1024 / 2.0 - box.Width() / 2.0));
       EXPECT_EQ(box.Top(), static_cast<int>(768 / 2.0 - box.Height() / 2.0));
       bool second = !c.line2.empty();
@@ -122,6 +129,8 @@ TEST(MsgBox, LaysOutItsLinesAndButtonsByTheirWidths) {
         EXPECT_EQ(box.BitBtn1->Left(), first);
         EXPECT_EQ(box.BitBtn2->Left(), cw - 75 - first);
         EXPECT_EQ(box.BitBtn2->Top(), box.BitBtn1->Top());
+        EXPECT_GE(box.BitBtn2->Left() - (box.BitBtn1->Left() + box.BitBtn1->Width()), 24)
+            << "the buttons keep apart";
       }
       ui::testing::Click(box.BitBtn1);
       return mrNone;

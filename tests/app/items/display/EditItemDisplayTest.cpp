@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/items/EditItem.h"
 #include "app/main/BooksetSettings.h"
@@ -177,6 +179,52 @@ TEST_F(EditItemDisplayTest, TheValuePagesCalculationKeysSayTheyAreNotBuiltYet) {
     }
     // The item back as it was, so that Escape closes without a question.
     user.Gui([&] { editor->combobox1->SetItemIndex(type); });
+  });
+}
+
+// However the editor closes (OK on a new item and Yes to its question, by
+// keys; Escape; a click on Cancel), the item list it was opened from has
+// the keyboard again, and its keys move its selection.
+TEST_F(EditItemDisplayTest, EachClosingGivesTheItemListItCameFromTheKeyboard) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::Settings.ConfirmAdditions = true;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    user.Key("ctrl+b");
+    user.Key("ctrl+Home");
+    user.Key("Down");
+    user.Key("alt+o");
+    ASSERT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Kitchen") != nullptr; }));
+    app::TItemList* list = ItemList("Item List: Kitchen");
+    const std::vector<std::function<void(app::TEditItem*)>> closings = {
+        [&](app::TEditItem*) {
+          for (const char* key :
+               {"alt+n", "M", "i", "x", "e", "r", "alt+q", "End", "shift+Home", "1"})
+            user.Key(key);
+          user.Key("alt+k");
+          ASSERT_TRUE(ui::display::WaitForModal(user, "Confirm"));
+          user.Key("alt+y");
+        },
+        [&](app::TEditItem*) { user.Key("Escape"); },
+        [&](app::TEditItem* editor) { user.Click(editor->cmdCancel); },
+    };
+    for (size_t i = 0; i < closings.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(ui::display::GetsKeyboard(user, list)) << user.DescribeKeyboard();
+      user.Key(i == 0 ? "alt+n" : "alt+t");
+      ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
+      ASSERT_TRUE(ui::display::GetsKeyboard(user, Editor()));
+      closings[i](Editor());
+      ASSERT_TRUE(user.WaitUntil(
+          [] { return Editor() == nullptr && ui::display::ModalCaption().empty(); }));
+      EXPECT_TRUE(ui::display::GetsKeyboard(user, list)) << user.DescribeKeyboard();
+      const std::string before =
+          *user.GuiValue<std::string>([] { return app::ItemListSelectedName; });
+      user.Key(before == "LAMP" ? "Down" : "Home");
+      EXPECT_TRUE(user.WaitUntil([&] { return app::ItemListSelectedName != before; }))
+          << "the list takes its keys";
+      EXPECT_TRUE(user.WaitUntil([&] { return Main()->ActiveMDIChild() == list; }));
+    }
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/items/ItemServices.h"
@@ -47,6 +48,27 @@ TEST(PictureWindowDisplayTest, F10OpensItWithTheKeyboardAndEscapeClosesIt) {
         return w && ui::display::OnScreen(w);
       }));
       app::TfrmImage* w = *user.GuiValue<app::TfrmImage*>([&] { return PictureWindow(main); });
+      // Its tool buttons show the desktop theme's icons, the window's own
+      // names of them as their hints.
+      if (round == 0) {
+        const std::vector<std::pair<ui::TSpeedButton*, const char*>> tools = {
+            {w->sbtnExpandOn, "Image Adjust On [F5-Toggles]"},
+            {w->sbtnExpandOff, "Image Adjust Off [F5-Toggles]"},
+            {w->sbtnFirst, "First Picture"},
+            {w->sbtnPrev, "Previous Picture"},
+            {w->sbtnNext, "Next Picture"},
+            {w->sbtnLast, "Last Picture"},
+            {w->sbtnClingOn, "Autosize On [F6-Toggles]"},
+            {w->sbtnClingOff, "Autosize Off [F6-Toggles]"},
+            {w->sbtnHelp, "Help [F1]"},
+            {w->sbtnClose, "Close Window [Esc]"}};
+        for (const auto& [button, hint] : tools) {
+          SCOPED_TRACE(hint);
+          EXPECT_EQ(user.GuiValue<bool>([&] { return button->Glyph().Empty(); }), false);
+          EXPECT_EQ(user.GuiValue<std::string>([&] { return button->Caption(); }), "");
+          EXPECT_EQ(user.GuiValue<std::string>([&] { return button->Hint(); }), hint);
+        }
+      }
       // Keys reach it: F5 turns Adjust Image Size on.
       user.Key("F5");
       EXPECT_TRUE(user.WaitUntil([&] { return w->Adjust; }));

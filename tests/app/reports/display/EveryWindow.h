@@ -394,6 +394,13 @@ inline const std::vector<TWindowKind>& EveryWindow() {
                            app::msgkind::Question, app::msgbuttons::YesNo);
          });
        }},
+      {"restore_question",
+       [](TUser& u, Test&) {
+         return Modal<app::TfrmMsgBoxDX>(u, [] {
+           app::ShowMsgBox("Restore from the following backup?", "/tmp/a.dbo",
+                           app::msgkind::Question, app::msgbuttons::YesNoDefaultNo);
+         });
+       }},
       {"warning_box",
        [](TUser& u, Test&) {
          return Modal<app::TfrmWarning>(u, [] {

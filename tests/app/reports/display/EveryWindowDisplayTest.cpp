@@ -58,6 +58,11 @@ TEST_P(EveryWindowDisplayTest, TabVisitsItsFieldsAsLaidOutBeforeItsButtonsAndEac
       [](TUser& user, ui::TForm* window) { EXPECT_EQ(tallyo::test::TabReport(user, window), ""); });
 }
 
+TEST_P(EveryWindowDisplayTest, ShowsEachControlWhole) {
+  OnTheWindow(
+      [](TUser& user, ui::TForm* window) { EXPECT_EQ(tallyo::test::FitReport(user, window), ""); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowDisplayTest, ::testing::ValuesIn(EveryWindow()),
                          [](const auto& info) { return std::string(info.param.name); });
 
