@@ -334,30 +334,49 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
   }
   // The fields by name (the first of a name, as IndexOfName finds it) and
   // the visible names taken: a projection of many fields is set in time
-  // linear in their number.
+  // linear in their number through maps; a few are looked up in place,
+  // cheaper than making the maps (a statement over a small table sets one).
+  constexpr size_t kFewFields = 16;
+  const int32_t physicalCount = fieldDefs_ ? fieldDefs_->GetCount() : 0;
+  const bool few =
+      static_cast<size_t>(physicalCount) <= kFewFields && fieldNames.size() <= kFewFields;
   std::unordered_map<std::string, int32_t> physical;
-  if (fieldDefs_)
-    for (int32_t i = 0; i < fieldDefs_->GetCount(); ++i)
-      physical.try_emplace(rtl::AnsiUpperCase(fieldDefs_->GetFieldDef(i)->Name), i);
   std::unordered_set<std::string> taken;
+  if (!few)
+    for (int32_t i = 0; i < physicalCount; ++i)
+      physical.try_emplace(rtl::AnsiUpperCase(fieldDefs_->GetFieldDef(i)->Name), i);
   auto visible = std::make_unique<TZDBFieldDefs>();
+  const auto physicalOf = [&](const std::string& name) {
+    if (!few) {
+      const auto found = physical.find(rtl::AnsiUpperCase(name));
+      return found == physical.end() ? -1 : found->second;
+    }
+    for (int32_t i = 0; i < physicalCount; ++i)
+      if (rtl::AnsiSameUpperCase(fieldDefs_->GetFieldDef(i)->Name, name)) return i;
+    return -1;
+  };
+  const auto isTaken = [&](const std::string& name) {
+    if (!few) return taken.count(rtl::AnsiUpperCase(name)) != 0;
+    for (int32_t i = 0; i < visible->GetCount(); ++i)
+      if (rtl::AnsiSameUpperCase(visible->GetFieldDef(i)->Name, name)) return true;
+    return false;
+  };
   for (size_t i = 0; i < fieldNames.size(); ++i) {
-    const auto found = physical.find(rtl::AnsiUpperCase(fieldNames[i]));
-    if (found == physical.end())
+    const int32_t physicalNo = physicalOf(fieldNames[i]);
+    if (physicalNo < 0)
       throw EZDBException::CreateFmt(ecCursorProjectionFieldNotFound, "Cannot find field %s",
                                      fieldNames[i]);
-    const int32_t physicalNo = found->second;
     auto def = std::make_unique<TZDBFieldDef>();
     def->Assign(*fieldDefs_->GetFieldDef(physicalNo));
     def->PhysicalNo = physicalNo;
     if (!aliases[i].empty()) {
       std::string name = aliases[i];
-      for (int32_t n = 1; taken.count(rtl::AnsiUpperCase(name)) != 0; ++n) {
+      for (int32_t n = 1; isTaken(name); ++n) {
         name = aliases[i] + "_" + std::to_string(n);
       }
       def->Name = std::move(name);
     }
-    taken.insert(rtl::AnsiUpperCase(def->Name));
+    if (!few) taken.insert(rtl::AnsiUpperCase(def->Name));
     visible->AddDef(std::move(def));
   }
   visibleFieldDefs_ = std::move(visible);

@@ -91,9 +91,8 @@ void TZDBDatabaseData::FreeUnusedTableDatas() {
 
 TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {
   TZDBSectionGuard lock(section_);
-  const std::string name = rtl::AnsiUpperCase(cursor.TableName());
   for (const auto& table : tableDatas_) {
-    if (rtl::AnsiUpperCase(table->TableName()) == name) return table.get();
+    if (rtl::AnsiSameUpperCase(table->TableName(), cursor.TableName())) return table.get();
   }
   return nullptr;
 }

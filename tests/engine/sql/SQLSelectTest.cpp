@@ -484,6 +484,7 @@ TEST_F(SQLSelectTest, ResultColumnsNamedByTheirAliases) {
       {"SELECT Y AS X, X AS Y FROM A ORDER BY X", {{"X", "Y"}, {"2", "3"}, {"4", "1"}}},
       {"SELECT Y AS X, X AS Y FROM A ORDER BY A.X", {{"X", "Y"}, {"4", "1"}, {"2", "3"}}},
       {"SELECT Y, X AS Y FROM A ORDER BY X", {{"Y", "Y_1"}, {"4", "1"}, {"2", "3"}}},
+      {"SELECT Y AS q, X AS Q FROM A ORDER BY X", {{"q", "Q_1"}, {"4", "1"}, {"2", "3"}}},
       {"SELECT Y + 0 AS X, X FROM A ORDER BY 1", {{"X", "X_1"}, {"2", "3"}, {"4", "1"}}},
       {"SELECT DISTINCT - A.X AS Y FROM A GROUP BY X ORDER BY Y", {{"Y"}, {"-3"}, {"-1"}}},
       {"SELECT - X AS Y, Y AS X FROM A GROUP BY X, Y ORDER BY Y",

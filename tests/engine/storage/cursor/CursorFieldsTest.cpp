@@ -175,6 +175,36 @@ TEST_F(CursorHelpersTest, ProjectionMapsVisibleFieldsToPhysicalOnes) {
   }
 }
 
+// A projection finds a name and takes an alias regardless of case, over a
+// table of few fields and over one of many (each found by another route).
+TEST(CursorProjectionTest, NamesAreFoundAndTakenAlikeOverFewAndManyFields) {
+  for (const int32_t width : {7, 40}) {
+    SCOPED_TRACE(width);
+    TZDBFieldDefs defs;
+    for (int32_t i = 0; i < width; ++i) {
+      TZDBFieldDef* def = defs.AddFieldDef();
+      def->Name = i == 3 ? "Mixed" : "X" + std::to_string(i);
+      def->SetDataType(dtInteger, 0);
+    }
+    defs.CalcOffsets();
+    TestCursor cursor;
+    cursor.UseFields(defs);
+    cursor.SetProjection({"x1", "mIXED", "X2", "x4", "x6"}, {"A", "a", "", "x2", "X2"});
+    const TZDBFieldDefs& visible = cursor.VisibleFieldDefs();
+    ASSERT_EQ(visible.GetCount(), 5);
+    const std::pair<const char*, int32_t> want[] = {
+        {"A", 1}, {"a_1", 3}, {"X2", 2}, {"x2_1", 4}, {"X2_2", 6}};
+    for (int32_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(visible.GetFieldDef(i)->Name, want[i].first);
+      EXPECT_EQ(visible.GetFieldDef(i)->PhysicalNo, want[i].second);
+    }
+    EXPECT_EQ(NativeErrorOf([&] {
+                cursor.SetProjection({"X1", "X99"}, {"", ""});
+              }),
+              ecCursorProjectionFieldNotFound);
+  }
+}
+
 // GetFieldData answers as the buffer reader does on the physical field, for
 // every type, NULL or not, through a projection and after the definitions
 // change under the same cursor.
