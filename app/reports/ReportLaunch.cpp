@@ -9,7 +9,6 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
-#include "app/main/NotBuilt.h"
 #include "app/reports/EntryLines.h"
 #include "app/reports/ItemLines.h"
 #include "app/reports/ReportPlan.h"
@@ -77,12 +76,8 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
       FillEntryLines(choices);
       break;
   }
-  auto bind = [&]() -> bool {
+  auto bind = [&] {
     report::TReport* report = CreateReportForm(plan.Template);
-    if (!report) {
-      ShowNotBuilt("the value history report");
-      return false;
-    }
     SetActiveReport(report);
     report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm.Items)
                                         : static_cast<db::TDataSet*>(dm.Reports));
@@ -90,10 +85,9 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
     // Items itself stands on it already, under its range).
     if (dm.Items->IndexName() != schema::items::ByItemAllIndex)
       dm.Items->SetIndexName(schema::items::ByItemAllIndex);
-    return true;
   };
   // The value history's template is made only once it has lines.
-  if (type != ValueHistory && !bind()) return;
+  if (type != ValueHistory) bind();
 
   // 8. Nothing to print.
   if (plan.Check != TEmptyCheck::None && dm.Reports->IsEmpty()) {
@@ -104,7 +98,7 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
     if (focus->CanFocus()) focus->SetFocus();
     return;
   }
-  if (type == ValueHistory && !bind()) return;
+  if (type == ValueHistory) bind();
   // 9. The pictures of the detail levels with images.
   if (type != ValueHistory && WithPicture(choices.DetailLevel()) && !dm.Images->Active())
     TDataMod::OpenOnFirstUse(*dm.Images, schema::images::PrimaryIndex);

@@ -9,6 +9,7 @@
 #include "app/reports/ReportItems14.h"
 #include "app/reports/ReportItems16.h"
 #include "app/reports/ReportItems18.h"
+#include "app/reports/ReportItems24.h"
 #include "app/reports/ReportItems36.h"
 #include "app/reports/ReportItems40.h"
 #include "platform/rtl/Cp1252.h"
@@ -56,6 +57,7 @@ TItemTemplate* MakeForm(std::string_view key) {
   if (key == "ITEMS14") return new TReportItems14(ui::Application);
   if (key == "ITEMS16") return new TReportItems16(ui::Application);
   if (key == "ITEMS18") return new TReportItems18(ui::Application);
+  if (key == "ITEMS24") return new TReportItems24(ui::Application);
   if (key == "RP0400") return new TfrmReportItems40(ui::Application);
   if (key == "RP0500") return new TfrmReportItems36(ui::Application);
   return nullptr;

@@ -22,7 +22,7 @@ namespace app {
 // The report of the template of that key ("Items12", "Items14",
 // "Items16", "Items18", "Items24", in any case), made through the
 // application at the first call of the run and kept; null for any other
-// key, and for the templates this build does not hold yet.
+// key.
 report::TReport* CreateReportForm(std::string_view key);
 // Whether the template of that key was made in this run.
 bool ReportFormCreated(std::string_view key);
