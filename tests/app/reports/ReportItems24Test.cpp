@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/ReportPort.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportServices.h"
 #include "platform/report/Preview.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -28,6 +30,10 @@ using Strings = std::vector<std::string>;
 
 class ReportItems24Test : public ReportTest {
  protected:
+  // As long as a description may be: the block prints 48 of its 54.
+  static constexpr const char* kLongDescription =
+      "Four-slice toaster, crumb tray, bagel and defrost keys";
+
   // The lamp increases by 5 % of its base each year (its history as the
   // fixture has it), the toaster decreases by 2.5 % of its value, the vase
   // by a fixed amount each month, the drill declines at its year's end.
@@ -45,7 +51,11 @@ class ReportItems24Test : public ReportTest {
                             {"IT0740", rtl::EncodeDate(2025, 1, 31)},
                             {"IT0710", 1}});
     verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
-                           {{"IT0600", 5}, {"IT0540", 2.5}, {"IT0720", 60}, {"IT0710", 0}});
+                           {{"IT0600", 5},
+                            {"IT0540", 2.5},
+                            {"IT0720", 60},
+                            {"IT0710", 0},
+                            {"IT0040", kLongDescription}});
     verifier::test::Change(rows, "Items", {{"IT0020", "VASE"}},
                            {{"IT0600", 6}, {"IT0630", 1.5}, {"IT0720", 99}, {"IT0710", 0}});
     verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
@@ -150,6 +160,7 @@ TEST_F(ReportItems24Test, EachValueTypeShowsItsSettings) {
   EXPECT_EQ(Texts(*pages, "NextChange", 3)[0], "01/31/2025");
   EXPECT_EQ(Texts(*pages, "Acquired", 3)[0], "03/02/2019");
   EXPECT_EQ(Texts(*pages, "Condition", 3)[0], "Good");
+  EXPECT_EQ(Texts(*pages, "Desc", 3)[1], std::string(kLongDescription).substr(0, 48));
   EXPECT_EQ(ValueTypeWord(12), "*** UNKNOWN ***");
   EXPECT_EQ(ValueTypeWord(-1), "*** UNKNOWN ***");
 }
@@ -257,17 +268,36 @@ TEST_F(ReportItems24Test, EachItemsBlockIsFramedWithARuleOverEachBooksFirstAndEv
 }
 
 TEST_F(ReportItems24Test, AnItemNotFoundPrintsItsNameAndIsNotCounted) {
-  auto pages = Generate(History(false), [&] {
-    zdb::TZDBTable& items = *dm().Items;
-    items.SetIndexName("ByItemAll");
-    ASSERT_TRUE(items.LocateKey({0, "VASE"}));
-    items.Delete();
-  });
+  auto deleting = [&](const char* key) {
+    return [this, key] {
+      zdb::TZDBTable& items = *dm().Items;
+      items.SetIndexName("ByItemAll");
+      ASSERT_TRUE(items.LocateKey({0, key}));
+      items.Delete();
+    };
+  };
+  auto pages = Generate(History(false), deleting("VASE"));
   ASSERT_TRUE(pages);
   EXPECT_EQ(Texts(*pages, "Item"), (Strings{"Lamp", "Toaster", "Vase"}));
   EXPECT_EQ(Texts(*pages, "Desc").back(), "*** ITEM NOT FOUND ***");
   EXPECT_EQ(pages->TextOf("QRBookFooterCount"), "2");
   EXPECT_EQ(pages->TextOf("QRBookFooterValue"), "150.00");
+  // In the history a heading not found shows nothing of the item before
+  // it; its changes still print, with no value type of their own. (Each
+  // run lacks the items deleted before it.)
+  pages = Generate(History(true), deleting("TOASTER"));
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(Texts(*pages, "hdrItem"), (Strings{"Lamp", "Toaster"}));
+  EXPECT_EQ(Texts(*pages, "hdrDesc").back(), "*** ITEM NOT FOUND ***");
+  EXPECT_EQ(Texts(*pages, "hdrValueType"), Strings{"Increase by % of Base Value"});
+  EXPECT_EQ(Texts(*pages, "hdrCurrent"), Strings{"100.00"});
+  EXPECT_EQ(pages->TextOf("QRBookFooter2Count"), "1");
+  pages = Generate(History(true), deleting("LAMP"));
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(Texts(*pages, "hdrItem"), Strings{"Lamp"});
+  EXPECT_EQ(Texts(*pages, "lblOldValue"), (Strings{"110.00", "105.00"}));
+  EXPECT_TRUE(Texts(*pages, "lblValueType").empty());
+  EXPECT_EQ(pages->TextOf("QRBookFooter2Count"), "0");
 }
 
 TEST_F(ReportItems24Test, TheOptionsPreviewTheReportOnceItHasLines) {
@@ -297,6 +327,57 @@ TEST_F(ReportItems24Test, ThePdfHoldsTheBlocksWithAndWithoutTheHistory) {
   ExpectPdf(History(true),
             {"VALUE HISTORY FOR ITEMS", "Include History", "CHANGED", "OLD VALUE", "01/31/2023",
              "110.00", "*** NO VALUE HISTORY FOR ITEM ***", "Total Value on Report:"});
+}
+
+// The lamp with more changes, so that the vase's heading comes near the
+// foot of the kitchen's page: the parameter is their number and the page
+// the vase's heading must be on.
+class ReportItems24LongHistoryTest : public ReportItems24Test,
+                                     public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  Rows StartRows() override {
+    Rows rows = ReportItems24Test::StartRows();
+    // Record 1 holds two changes and record 3 one; record 2, which
+    // joins them, and records 4 and on hold the more.
+    for (int record = 2, left = GetParam().first; left > 0; ++record) {
+      if (record == 3) {
+        --left;
+        continue;
+      }
+      schema::Row values =
+          verifier::test::Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", record}});
+      for (int slot = 0; slot < 12 && left > 0; ++slot, --left) {
+        const schema::values::SlotFields& fields = schema::values::Slots[slot];
+        values.SetDateTime(fields.ChangeDate,
+                           rtl::EncodeDate(2024, 2, 1) + 30.0 * (12 * record + slot));
+        values.SetMoney(fields.ValueBefore, rtl::Currency::FromInt(100));
+        values.SetMoney(fields.ValueAfter, rtl::Currency::FromInt(99));
+        values.SetFlag(fields.InUse, true);
+      }
+      rows.push_back(values);
+    }
+    return rows;
+  }
+};
+
+// Page header 68, the lamp 158 + 19 a line and its closing line, the
+// toaster 158 + 38: with 16 more lines 783 are used and the vase's 177
+// fit; with 17, 802, and the heading alone would.
+INSTANTIATE_TEST_SUITE_P(Lines, ReportItems24LongHistoryTest,
+                         ::testing::Values(std::pair{16, 1}, std::pair{17, 2}));
+
+TEST_P(ReportItems24LongHistoryTest, AHeadingWithoutRoomForOneLineOfItsHistoryBeginsThePage) {
+  const auto [extra, pageOfVase] = GetParam();
+  auto pages = Generate(History(true));
+  ASSERT_TRUE(pages);
+  ASSERT_GE(pages->Count(), pageOfVase) << "the book's totals may begin the next";
+  const Strings headings = Texts(*pages, "hdrItem", pageOfVase);
+  const Strings lines = Texts(*pages, "lblChanged", pageOfVase);
+  ASSERT_FALSE(headings.empty());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(headings.back(), "Vase");
+  EXPECT_EQ(lines.back(), "*** NO VALUE HISTORY FOR ITEM ***") << "the heading's line with it";
+  EXPECT_EQ(Texts(*pages, "lblChanged").size(), static_cast<size_t>(2 + extra + 2));
 }
 
 }  // namespace
