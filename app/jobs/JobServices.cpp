@@ -1,5 +1,6 @@
 #include "app/jobs/JobServices.h"
 
+#include "app/jobs/ClaimClosing.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/Recovery.h"
 #include "app/jobs/ValueUpdateAuto.h"
@@ -13,8 +14,10 @@ namespace {
 class TJobServices final : public TJobPort {
  public:
   bool RunRecoveryWindow(ui::TComponent* owner) override { return app::RunRecoveryWindow(owner); }
+  void RunPendingClaimClose() override { app::RunPendingClaimClose(); }
   void FinishItemRename() override { app::FinishItemRename(); }
   void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
+  bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
 };
 
 }  // namespace

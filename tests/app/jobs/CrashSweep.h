@@ -89,6 +89,10 @@ struct TSweepOptions {
   // left by the ends).
   std::function<void(const TableDump&)> CheckEach = {};
   size_t Commits = 0;
+  // AsUninterrupted for work whose commits hold several writes each (a
+  // roll-up per item): the floor is this many different files instead of
+  // more than half the runs.
+  size_t UnitCommits = 0;
 };
 
 // What the sweep did: the runs made, and how many different files the
@@ -201,6 +205,8 @@ class CrashSweep : public ::testing::Test {
     } else if (options.Judge == TSweepJudge::ByCheck || options.Commits > 0) {
       EXPECT_GT(options.Commits, 0u);
       EXPECT_GE(result.States, options.Commits) << "a commit of the work was never seen";
+    } else if (options.UnitCommits > 0) {
+      EXPECT_GE(result.States, options.UnitCommits) << "a commit of the work was never seen";
     } else {
       EXPECT_GT(result.States, static_cast<size_t>(result.Runs) / 2)
           << "the writes did not each reach the file before the next";

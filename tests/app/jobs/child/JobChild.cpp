@@ -35,6 +35,7 @@
 #include "app/jobs/JobWrites.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/ClaimClosingRun.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/PolicyRecords.h"
@@ -263,6 +264,28 @@ void PolicyOrWarrantyWork(app::TListType letter, const std::string& what, const 
   records.Change(before, after);
 }
 
+// The claim editor's closing of claim 1 (Flood), with RADIO added to the
+// kitchen on it first (replaced; DRILL, the fixture's, is repaired): the
+// claim written as closing with its journal, then the closing run counted
+// from there.
+void CloseFlood(const TWork& work) {
+  NewItemInKitchen("Radio");
+  app::CurrentItem.ClaimName.New = "Flood";
+  // As choosing the claim in the editor sets it.
+  app::CurrentItem.Status.New = app::ToText(app::TItemStatus::Claim);
+  app::AddItem();
+  zdb::TZDBTable& claim = *app::DataMod->Lists;
+  claim.SetIndexName("idxPrimaryKey");
+  if (!claim.LocateKey({0, 0, std::string("L"), 0, 1})) throw std::runtime_error("no Flood");
+  const int32_t items = claim.FieldByName("SR0140")->AsInteger();
+  claim.Edit();
+  claim.FieldByName("SR0070")->SetAsString("4");
+  claim.Post();
+  app::WriteClaimClosingJournal(1);
+  work.Arm();
+  if (!app::RunClaimClosing(1, items)) throw std::runtime_error("the claim was not closed");
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -436,6 +459,7 @@ const TWorkKind kWorkKinds[] = {
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.
+    {"close-claim", "", 0, false, CloseFlood},
     {"colour-units", "UNITS", 1, false,
      [](const TWork& work) {
        const int units = std::atoi(work.Args[0].c_str());

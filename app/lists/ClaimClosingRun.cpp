@@ -1,0 +1,89 @@
+#include "app/lists/ClaimClosingRun.h"
+
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/main/JobPort.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Forms.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
+
+namespace app {
+
+namespace {
+
+namespace sys = schema::system;
+
+zdb::TZDBTable& SystemRow(const char* errorId) {
+  zdb::TZDBTable& system = *DataMod->System;
+  system.SetIndexName(sys::PrimaryIndex);
+  if (!system.LocateKey({CurrentBookset}))
+    ShowAbortBox(errorId, "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND.", "");
+  return system;
+}
+
+}  // namespace
+
+void WriteClaimClosingJournal(int32_t claimNo) {
+  zdb::TZDBTable& system = SystemRow("0060");
+  system.Edit();
+  rowfields::SetInt(system, sys::JobKind, 2);
+  rowfields::SetText(system, sys::JobState, "1");
+  rowfields::SetText(system, sys::JobPhase, "1");
+  rowfields::SetInt(system, sys::JobBook, 0);
+  rowfields::SetInt(system, sys::JobNumber, 0);
+  rowfields::SetText(system, sys::JobListLetter, "C");
+  rowfields::SetInt(system, sys::JobEntry, claimNo);
+  rowfields::SetInt(system, sys::JobCount, 0);
+  rowfields::SetText(system, sys::JobOldName, "");
+  rowfields::SetText(system, sys::JobNewName, "");
+  system.Post();
+}
+
+namespace {
+
+void MarkClosed(int32_t claimNo) {
+  zdb::TZDBTable& entries = *DataMod->Lists;
+  entries.SetIndexName(schema::lists::PrimaryIndex);
+  if (!entries.LocateKey({CurrentBookset, 0, ToText(TListType::Claim), 0, claimNo}))
+    ShowAbortBox("0063", "CLAIM RECORD " + std::to_string(claimNo) + " NOT FOUND.", "");
+  entries.Edit();
+  rowfields::SetText(entries, schema::lists::Status, "5");
+  rowfields::SetDate(entries, schema::lists::ClaimClosedAt, rtl::Now());
+  entries.Post();
+}
+
+}  // namespace
+
+bool RunClaimClosing(int32_t claimNo, int32_t claimItemCount) {
+  WriteClaimClosingJournal(claimNo);
+  const ui::TCursor before = ui::Screen->Cursor();
+  ui::Screen->SetCursor(ui::crHourGlass);
+  zdb::TZDBOnExit back([before] { ui::Screen->SetCursor(before); });
+  if (!JobPort().CloseClaim({claimNo, claimItemCount})) return false;
+  MarkClosed(claimNo);
+  zdb::TZDBTable& system = SystemRow("0068");
+  system.Edit();
+  rowfields::SetInt(system, sys::JobKind, 2);
+  rowfields::SetText(system, sys::JobState, "2");
+  // Done, as a resumed closing leaves its journal.
+  rowfields::SetText(system, sys::JobPhase, "7");
+  system.Post();
+  DataMod->Journal.JobStep = '2';
+  TRollUpWindows& windows = RollUpWindows();
+  windows.RefreshItemLists();
+  for (TListType letter : {TListType::Box, TListType::Category, TListType::Place, TListType::Policy,
+                           TListType::Room, TListType::Warranty})
+    windows.SetListWindowRefresh(letter);
+  windows.RefreshListWindows({TListRefreshAction::Changed, {}});
+  return true;
+}
+
+}  // namespace app

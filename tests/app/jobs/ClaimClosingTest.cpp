@@ -1,0 +1,168 @@
+// Covers: app/jobs/ClaimClosing
+// Closing the claim Flood with a repaired item (DRILL, with a picture) and
+// a replaced one (RADIO, added on the claim in the kitchen): the History
+// rows, the repaired item kept off the claim with its pictures copied, the
+// replaced item gone with its links, the claim's book copies gone, the
+// counters, the claim closed and the journal finished; the fresh closing
+// that leaves the status to its caller, resumed phases, a missing claim.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/jobs/ClaimClosing.h"
+#include "tests/app/jobs/JobsTestSupport.h"
+
+namespace app::test {
+namespace {
+
+using verifier::test::Make;
+
+class ClaimClosingTest : public JobsTest {
+ protected:
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    rows.push_back(
+        Make("Images",
+             {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "DRILL"}, {"IM0050", 0}}));
+    return rows;
+  }
+  void SetUp() override {
+    JobsTest::SetUp();
+    ASSERT_TRUE(RunFullRecoveryWindow());
+    TestItem radio;
+    radio.Name = "Radio";
+    radio.Status = "C";
+    radio.Claim = 1;
+    radio.Category = 1;
+    radio.Value = 40;
+    radio.Paid = 30;
+    radio.Replacement = 50;
+    radio.HeightFeet = radio.LengthFeet = radio.WidthFeet = 1;
+    radio.Pounds = 2;
+    AddItem(radio);
+    // A picture of the radio (the recovery took the old one under its
+    // name away).
+    zdb::TZDBTable& pictures = *dm().Images;
+    TDataMod::OpenOnFirstUse(pictures, "idxPrimaryKey");
+    pictures.Insert();
+    pictures.FieldByName("IM0010")->SetAsInteger(0);
+    pictures.FieldByName("IM0020")->SetAsInteger(0);
+    pictures.FieldByName("IM0030")->SetAsString("0");
+    pictures.FieldByName("IM0034")->SetAsInteger(0);
+    pictures.FieldByName("IM0040")->SetAsInteger(0);
+    pictures.FieldByName("IM0045")->SetAsString("RADIO");
+    pictures.FieldByName("IM0050")->SetAsInteger(0);
+    pictures.Post();
+    ExpectVerified("Radio on the claim");
+  }
+
+  // The journal as the claim editor writes it, and the job run as the
+  // first paint (2) or the editor (10002) runs it.
+  bool Close(int32_t mode, char phase = '1', int32_t claim = 1) {
+    zdb::TZDBTable& system = At(dm().System, {0});
+    system.Edit();
+    system.FieldByName("SC0090")->SetAsInteger(2);
+    system.FieldByName("SC0095")->SetAsString("1");
+    system.FieldByName("SC0096")->SetAsString(std::string(1, phase));
+    system.FieldByName("SC0114")->SetAsString("C");
+    system.FieldByName("SC0120")->SetAsInteger(claim);
+    system.Post();
+    TJobJournal& journal = DataMod->Journal;
+    journal.Reset();
+    journal.ProcessMode = mode;
+    journal.JobStep = '1';
+    journal.JobPhase = phase;
+    journal.ClaimToClose = claim;
+    return RunPendingClaimClose();
+  }
+
+  int32_t Counter(const char* field) { return IntAt(dm().System, {0}, field); }
+
+  // The rows of the file now that start with `prefix` (and hold `part`).
+  int Count(const TableDump& dump, const std::string& prefix, const std::string& part = {}) {
+    int n = 0;
+    for (const auto& [key, content] : dump)
+      n += key.rfind(prefix, 0) == 0 && content.find(part) != std::string::npos;
+    return n;
+  }
+
+  // The end every closing of Flood reaches, whatever way it went.
+  void ExpectClosed(const TableDump& before, const TableDump& after) {
+    EXPECT_EQ(Count(after, "History L/FLOOD/"), 2);
+    EXPECT_EQ(Count(after, "History L/FLOOD/DRILL"), 1);
+    EXPECT_EQ(Count(after, "History L/FLOOD/RADIO"), 1);
+    // The repaired item stays, off the claim and without its link; its
+    // picture stays and is copied under the claim.
+    ASSERT_EQ(after.count("Items 0/26/DRILL"), 1u);
+    EXPECT_NE(after.at("Items 0/26/DRILL").find("IT0460=0;"), std::string::npos);
+    EXPECT_EQ(Count(after, "Cross 0/L/0/1/"), 0);
+    EXPECT_EQ(Count(after, "Cross ", "XR0050=DRILL;"),
+              Count(before, "Cross ", "XR0050=DRILL;") - 1);
+    EXPECT_EQ(after.count("Images 0/0/0/0/0/DRILL/0"), 1u);
+    EXPECT_EQ(after.count("Images 0/1/0/0/0/DRILL/0"), 1u);
+    // The replaced item goes with every link; its picture moves.
+    EXPECT_EQ(after.count("Items 0/25/RADIO"), 0u);
+    EXPECT_EQ(Count(after, "Cross ", "XR0050=RADIO;"), 0);
+    EXPECT_EQ(after.count("Images 0/0/0/0/0/RADIO/0"), 0u);
+    EXPECT_EQ(after.count("Images 0/1/0/0/0/RADIO/0"), 1u);
+    // The claim's copies in the books go, its own entry is closed.
+    EXPECT_EQ(Count(after, "Lists 0/25/L/"), 0);
+    EXPECT_EQ(Count(after, "Lists 0/26/L/"), 0);
+    ASSERT_EQ(after.count("Lists 0/0/L/0/1"), 1u);
+    EXPECT_NE(after.at("Lists 0/0/L/0/1").find("SR0070=5;"), std::string::npos);
+    EXPECT_NE(after.at("System 0").find("SC0095=2;"), std::string::npos);
+    EXPECT_NE(after.at("System 0").find("SC0096=7;"), std::string::npos);
+  }
+};
+
+TEST_F(ClaimClosingTest, AResumedClosingSettlesEveryItemAndFinishesTheJournal) {
+  const TableDump before = StableNow();
+  const int copies = Count(before, "Lists 0/25/L/") + Count(before, "Lists 0/26/L/");
+  const int radioLinks = Count(before, "Cross ", "XR0050=RADIO;");
+  ASSERT_GT(radioLinks, 1);
+  const int32_t entries = Counter("SC1730"), links = Counter("SC1760"), items = Counter("SC1770");
+  EXPECT_TRUE(Close(2));
+  const TableDump after = StableNow();
+  ExpectClosed(before, after);
+  EXPECT_EQ(Counter("SC1730"), entries + copies);
+  EXPECT_EQ(Counter("SC1760"), links + 1 + radioLinks) << "Drill's claim link and Radio's links";
+  EXPECT_EQ(Counter("SC1770"), items + 1);
+  ExpectVerified("closed");
+}
+
+// The claim editor's closing: phases 1 to 5, the claim's status and the
+// journal's end left to it; a start after it stopped there finishes both.
+TEST_F(ClaimClosingTest, AFreshClosingLeavesTheStatusToItsCallerAndAStartFinishesIt) {
+  const TableDump before = StableNow();
+  EXPECT_TRUE(Close(10002));
+  TableDump after = StableNow();
+  EXPECT_NE(after.at("System 0").find("SC0096=6;"), std::string::npos);
+  EXPECT_NE(after.at("System 0").find("SC0095=1;"), std::string::npos)
+      << "the editor writes the end";
+  EXPECT_EQ(after.at("Lists 0/0/L/0/1").find("SR0070=5;"), std::string::npos);
+  EXPECT_EQ(Count(after, "History L/FLOOD/"), 2);
+  EXPECT_TRUE(Close(2, '6'));
+  ExpectClosed(before, StableNow());
+  ExpectVerified("closed at the next start");
+}
+
+// A start that finds the closing at a later phase than the items' rows
+// (every item settled, their links gone) has nothing more to settle and
+// ends as the whole closing does; a claim that is gone stops it.
+TEST_F(ClaimClosingTest, AResumedPhaseFindsItsWorkDoneAndAMissingClaimStopsTheClosing) {
+  const TableDump before = StableNow();
+  ASSERT_TRUE(Close(10002));
+  for (char phase : {'2', '3', '4', '5'}) {
+    SCOPED_TRACE(phase);
+    EXPECT_TRUE(Close(2, phase));
+  }
+  ExpectClosed(before, StableNow());
+  ExpectVerified("resumed again and again");
+  ui::testing::ModalScript script;
+  ExpectAbort(script, "0066", "CLAIM 9 NOT FOUND.", "");
+  EXPECT_THROW(Close(2, '1', 9), ESeriousError);
+  script.Verify();
+}
+
+}  // namespace
+}  // namespace app::test
