@@ -104,8 +104,10 @@ TEST_F(PrintBoxTest, EachViewShowsItsEntriesAndHandsTheOptionsItsRequest) {
       {"no place", Request(3, "*not assigned"), true, "    Place", " *not assigned", "",
        " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen",
        "*not assigned", "*UNASSIGNED", "", "Kitchen", "UNASSIGNED"},
-      {"a place's room", Request(4, "House", "Cellar"), true, "    Place", " House", " Cellar",
-       " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen", "House",
+      // The place and room as the list's view may hold them, padded: the
+      // options take them trimmed.
+      {"a place's room", Request(4, "House ", "Cellar "), true, "    Place", " House ", " Cellar ",
+       " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen", "House ",
        "House", "Cellar", "Kitchen", "House"},
       {"a box of every book", Request(6, "Box A"), false, nullptr, "", "",
        " Print All Items In &Box", "      Box", " Box A", BoxesByLocation, 0, "", "Box A", "", "",
@@ -241,6 +243,17 @@ TEST_F(PrintBoxTest, TheDetailLeavesOnlyItsParameterRowInTheWorkTable) {
   // The detail printed from that row.
   ASSERT_FALSE(report::testing::Runs().empty());
   EXPECT_EQ(report::testing::Runs().back()->TextOf("QRItemName"), "Toaster");
+  // The request's bookset is the one the detail reads: the toaster is not
+  // in bookset 1.
+  r.BooksetNo = 1;
+  Open(r, script, [&](TfrmPrintBox& f) {
+    script.Form<report::TPreviewForm>(ui::mrOk);
+    Click(f.bbtnPrintDetail);
+  });
+  script.Verify();
+  EXPECT_EQ(dm().ReportBookset, 1);
+  EXPECT_EQ(report::testing::Runs().back()->TextOf("QRDescription"),
+            "*** ERROR: ITEM NOT FOUND ***");
 }
 
 TEST_F(PrintBoxTest, EscapeAndCloseCloseItAndHelpOpensItsPage) {

@@ -43,6 +43,8 @@ class ReportItems40Test : public ReportTest {
                            {{"BK0575", 140}, {"BK0030", "Pots and pans"}});
     verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC2015", 240}});
     verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0600", 5}});
+    // A second bookset without books or items, worth 7.00 before the run.
+    rows.push_back(verifier::test::Make("System", {{"SC0000", 1}, {"SC2015", 7}}));
     return rows;
   }
 
@@ -79,10 +81,11 @@ class ReportItems40Test : public ReportTest {
   }
 
   // The report as the value run's Print Report asks for it, previewed.
-  std::shared_ptr<const report::TPageList> Run(bool dayFirst = false, bool dashDates = false) {
+  std::shared_ptr<const report::TPageList> Run(bool dayFirst = false, bool dashDates = false,
+                                               int32_t bookset = 0) {
     TDataMod& d = dm();
     d.ReportId = "RP0400";
-    d.ReportBookset = 0;
+    d.ReportBookset = bookset;
     d.ReportVariant = 0;
     d.ReportPrimaryImage = false;
     d.ReportDayFirst = dayFirst;
@@ -209,6 +212,7 @@ TEST_F(ReportItems40Test, EachRequestTakesItsOwnDateOptions) {
     EXPECT_EQ(pages->TextOf("myDate", 1), c.today);
     EXPECT_EQ(pages->TextOf("lblDate", 1), c.line);
     EXPECT_EQ(pages->TextOf("myTime", 1), "12:00 pm");
+    EXPECT_EQ(pages->TextOf("lblGrandChanges", pages->Count()), "4") << "counted from zero";
     // One form for the run of the program, the current report each time.
     if (!first) first = dm().CurrentReport;
     EXPECT_EQ(dm().CurrentReport, first);
@@ -232,6 +236,19 @@ TEST_F(ReportItems40Test, WithoutLinesOneLineSaysNoUpdatesArePendingWithZeroTota
   EXPECT_EQ(pages->TextOf("lblGrandOldTotal"), "0.00");
   EXPECT_EQ(pages->TextOf("lblGrandNewTotal"), "0.00");
   EXPECT_EQ(pages->TextOf("lblGrandPercent"), "0.0%");
+}
+
+TEST_F(ReportItems40Test, ItemsAndBooksAreLookedUpInTheRequestsBookset) {
+  // The lines name bookset 0's books and items: asked for bookset 1, none
+  // is its own, and the totals are its own.
+  WriteRunLines();
+  auto pages = Run(false, false, 1);
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(Texts(*pages, "lblDescription"), Strings(4, "*** ITEM NOT FOUND ***"));
+  EXPECT_EQ(Texts(*pages, "lblBookDesc"), Strings(3, "*** BOOK NOT FOUND ***"));
+  EXPECT_EQ(pages->TextOf("lblGrandOldTotal", 3), "7.00");
+  EXPECT_EQ(ValueChangeTypeText(12), "*** Value Type is Unknown ***");
+  EXPECT_EQ(ValueChangeTypeText(-1), "*** Value Type is Unknown ***");
 }
 
 TEST_F(ReportItems40Test, ThePdfHoldsTheBooksTheirLinesAndTheTotals) {
