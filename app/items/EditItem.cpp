@@ -160,7 +160,7 @@ void TEditItem::BuildHeader() {
   cmdPrint->SetGlyph(ToolGlyph("sbtnPrint"));
   cmdPrint->SetHint("Print Item");
   cmdPrint->SetTabStop(false);
-  cmdPrint->OnClick = [](TObject*) { ShowNotBuilt("printing an item"); };
+  cmdPrint->OnClick = [this](TObject*) { cmdPrintClick(); };
 
   static constexpr const char* kCaptions[8] = {"&1-Item",  "&2-Locate", "&3-Amnts",  "&4-Notes",
                                                "&5-Value", "&6-Estate", "&7-Insure", "&8-Docs"};
@@ -293,6 +293,10 @@ void TEditItem::BuildGroupBox() {
   ValuesGrid->SetCells(0, 0, "    Date");
   ValuesGrid->SetCells(1, 0, "       Change");
   ValuesGrid->SetCells(2, 0, "         Value");
+  ValuesGrid->SetDefaultDrawing(false);
+  ValuesGrid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState state) {
+    ValuesGridDrawCell(col, row, rect, state);
+  };
 
   DateBtn1 = SmallButton(this, g, "sbtnCalendar");
   DateBtn2 = SmallButton(this, g, "sbtnCalendar");
@@ -314,11 +318,9 @@ void TEditItem::BuildGroupBox() {
   sbtnCurrVal = SmallButton(this, g, "sbtnCurrentValue");
   sbtnCurrVal->SetHint("Current Value [F3]");
   sbtnReset = SmallButton(this, g, "sbtnReset");
-  // The Value page's calculations come with that page; until then they say
-  // so, by button and by key (F9, F3 click them).
-  sbtnValuesGrid->OnClick = [](TObject*) { ShowNotBuilt("the value calculation"); };
-  sbtnCurrVal->OnClick = [](TObject*) { ShowNotBuilt("the current value calculation"); };
-  sbtnReset->OnClick = [](TObject*) { ShowNotBuilt("the value grid's reset"); };
+  // F9 and F3 click these two.
+  sbtnValuesGrid->OnClick = [this](TObject*) { RunValueProjection(); };
+  sbtnCurrVal->OnClick = [this](TObject*) { sbtnCurrValClick(); };
   Bevel1 = Hidden<TBevel>(this, g, 52, 111, 400, 4);
   Bevel1->SetShape(bsTopLine);
 

@@ -38,6 +38,7 @@
 
 #include "app/items/EditorPage.h"
 #include "app/main/ChildWindows.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBCtrls.h"
@@ -49,6 +50,7 @@
 namespace app {
 
 struct TItemCheck;
+struct TGridRow;
 
 // The message bar's texts of the modes and the view-mode refusal.
 inline constexpr const char* kViewModeRefusal = " Changes not allowed in VIEW mode.";
@@ -300,6 +302,22 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void ShadeValueFields();
   // The values grid emptied below its headings, its first row current.
   void ResetValuesGrid();
+  // The projection of the page's schedule shown (Calc, F9;
+  // EditorProjection.cpp), and one row of it added to the grid.
+  void RunValueProjection();
+  void AddValuesGridRow(const TGridRow& row);
+  // A selected cell in the highlight colour, the others white (the heading
+  // yellow); the dates and headings from the left, the amounts to the right.
+  void ValuesGridDrawCell(int col, int row, const ui::TRect& rect, ui::TGridDrawState state);
+  // The next grid row AddValuesGridRow fills, from 1.
+  int ValuesGridNextRow = 1;
+  // What the last projection gives the item today (display only: the
+  // value stored is the value calculation's).
+  rtl::Currency ProjectedValueToday;
+  // Current Value [F3]: the item's current value into the base value.
+  void sbtnCurrValClick();
+  // Print: the print box for the item (refused while adding).
+  void cmdPrintClick();
   // The percent text checked on the Value page: its zero written back.
   bool PercentEntryExceeds(const std::string& text);
   void DetachValueEditHandlers();

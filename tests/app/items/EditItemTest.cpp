@@ -551,45 +551,6 @@ TEST_F(EditItemTest, TheInsurancePageShowsItsAmountAsAnAmountAfterTheAmountsPage
   ExitProgram();
 }
 
-// The Value page's calculations are not built yet: each button and its
-// key says so, as every other unbuilt command does.
-TEST_F(EditItemTest, TheValuePagesCalculationsSayTheyAreNotBuiltYet) {
-  ASSERT_TRUE(Run(EditorRows()));
-  TEditItem* e = OpenKitchen(TEditorMode::Edit);
-  ASSERT_NE(e, nullptr);
-  Click(e->cmdValue);
-  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 5);
-  // A value type that starts from the current value, so that F3 acts.
-  const int type = e->combobox1->ItemIndex();
-  e->combobox1->SetItemIndex(1);
-  auto expectNotice = [](ModalScript& script, const std::string& what) {
-    ExpectMsgBox(script, what + " is not built yet.",
-                 "This part of Tallyo comes in a later version.", app::msganswer::Ok);
-  };
-  struct Case {
-    const char* what;
-    std::function<void()> act;
-    std::string notice;
-  };
-  Keys keys(e);
-  const Case cases[] = {
-      {"Calc", [&] { Click(e->sbtnValuesGrid); }, "The value calculation"},
-      {"F9", [&] { keys.Press(ui::VK_F9); }, "The value calculation"},
-      {"Current Value", [&] { Click(e->sbtnCurrVal); }, "The current value calculation"},
-      {"F3", [&] { keys.Press(ui::VK_F3); }, "The current value calculation"},
-      {"Reset", [&] { e->sbtnReset->Click(); }, "The value grid's reset"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ModalScript script;
-    expectNotice(script, c.notice);
-    c.act();
-    script.Verify();
-  }
-  e->combobox1->SetItemIndex(type);
-  ExitProgram();
-}
-
 // ---- View mode
 
 TEST_F(EditItemTest, ViewModeUndoesChangesToDropDownsCheckBoxesAndRadioButtons) {

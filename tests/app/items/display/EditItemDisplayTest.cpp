@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
 #include "app/items/EditItem.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/rtl/Cp1252.h"
@@ -153,32 +155,46 @@ TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMo
   });
 }
 
-// The Value page's keys on a real display: F9 (Calc) and F3 (Current
-// Value) tell the user that the calculation is not built yet, and the
-// editor has the keyboard again after the box.
-TEST_F(EditItemDisplayTest, TheValuePagesCalculationKeysSayTheyAreNotBuiltYet) {
+// The Value page's keys on a real display: F3 puts the current value into
+// the base value of a base-percent type (and then says it has it), F9 runs
+// the projection, here refused for its percent of zero with its dialog;
+// after each box the editor has the keyboard again.
+TEST_F(EditItemDisplayTest, TheValuePagesCalculationKeysActAndGiveTheKeyboardBack) {
   EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+5");
     ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 5; }));
     int type = 0;
+    rtl::Currency base;
     user.Gui([&] {
       type = editor->combobox1->ItemIndex();
-      editor->combobox1->SetItemIndex(1);  // starts from the current value: F3 acts
+      base = app::DataMod->Items20->FieldByName("IT0720")->AsCurrency();
+      editor->combobox1->SetItemIndex(1);  // increase by a percent of the base value
     });
-    for (auto [key, what] : {std::pair{"F9", "The value calculation"},
-                             std::pair{"F3", "The current value calculation"}}) {
+    user.Key("F3");
+    ASSERT_TRUE(user.WaitUntil([] {
+      return app::DataMod->Items20->FieldByName("IT0720")->AsCurrency() ==
+             app::CurrentItem.CurrentValue.New;
+    })) << user.DescribeKeyboard();
+    for (auto [key, what] :
+         {std::pair{"F3", "Base Value already is equal to the current value."},
+          std::pair{"F9", "Percent is invalid. Please press the HELP button for more info."}}) {
       SCOPED_TRACE(key);
       user.Key(key);
       ASSERT_TRUE(user.WaitUntil([&, what = what] {
-        return ui::display::ModalText().find(std::string(what) + " is not built yet.") !=
-               std::string::npos;
+        return ui::display::ModalText().find(what) != std::string::npos;
       })) << user.DescribeKeyboard();
       user.Key("Return");
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
       ASSERT_TRUE(ui::display::GetsKeyboard(user, editor)) << user.DescribeKeyboard();
     }
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return editor->txtMessage->Text(); }),
+              std::string(" Percent cannot be zero, and cannot have more than 3 whole digits and "
+                          "3 decimal digits."));
     // The item back as it was, so that Escape closes without a question.
-    user.Gui([&] { editor->combobox1->SetItemIndex(type); });
+    user.Gui([&] {
+      app::DataMod->Items20->FieldByName("IT0720")->SetAsCurrency(base);
+      editor->combobox1->SetItemIndex(type);
+    });
   });
 }
 

@@ -1,0 +1,306 @@
+// Covers: app/items/EditorProjection
+// The Value page's buttons in the running program (today 15 June 2024):
+// Calc and F9 show the projection of the item's schedule in the grid with
+// "Ends" and what the grid shows, or the schedule's refusal with its field
+// focused; the first value and the recorded changes come from the item's
+// value history; Current Value puts the item's value into the base value
+// once; Print hands the print box the item, and refuses while adding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Messages.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorState.h"
+#include "app/main/MainState.h"
+#include "app/main/ReportPort.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/items/EditorFixture.h"
+
+namespace apptest {
+namespace {
+
+using app::TEditItem;
+using app::TEditorMode;
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+// The print box as far as the editor reaches it: the request.
+class TPrintSeen : public app::TReportPort {
+ public:
+  void PrintBox(const app::TPrintBoxRequest& request) override { Requests.push_back(request); }
+  std::vector<app::TPrintBoxRequest> Requests;
+};
+
+class ValuePageTest : public EditorTest {
+ protected:
+  // The grid's rows, each "date|change|value", up to the first empty one.
+  static std::vector<std::string> GridRows(TEditItem* e) {
+    std::vector<std::string> rows;
+    ui::TStringGrid& grid = *e->ValuesGrid;
+    for (int row = 1; row < grid.RowCount() && !grid.Cells(0, row).empty(); ++row)
+      rows.push_back(grid.Cells(0, row) + "|" + grid.Cells(1, row) + "|" + grid.Cells(2, row));
+    return rows;
+  }
+  static std::string Focused(TEditItem* e) {
+    const ui::TWinControl* active = e->ActiveControl();
+    if (active == e->ValuesGrid) return "ValuesGrid";
+    if (active == e->DBEdit1) return "DBEdit1";
+    if (active == e->DBEdit5) return "DBEdit5";
+    return "";
+  }
+
+  TPrintSeen print_;
+  app::TPortGuard<app::TReportPort> printInstalled_{print_};
+};
+
+// Each item's schedule as stored; the page shown, then Calc (or F9).
+TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
+  Rows rows = EditorRows();
+  using verifier::test::Change;
+  // The lamp: +5.00 a year from 1 July 2024 up to 115.00.
+  Change(rows, "Items", {{"IT0020", "LAMP"}},
+         {{"IT0600", 3},
+          {"IT0710", 1},
+          {"IT0630", 5},
+          {"IT0620", 115},
+          {"IT0690", 45474.0},
+          {"IT0670", 100}});
+  // The toaster: straight line from 200.00 over 4 years from 1 April 2024,
+  // on the start's anniversaries.
+  Change(rows, "Items", {{"IT0020", "TOASTER"}},
+         {{"IT0600", 7},
+          {"IT0650", 0},
+          {"IT0580", 200},
+          {"IT0590", 4},
+          {"IT0550", 45383.0},
+          {"IT0670", 50}});
+  // The drill: a fixed amount of none, refused.
+  Change(rows, "Items", {{"IT0020", "DRILL"}},
+         {{"IT0600", 6}, {"IT0710", 1}, {"IT0690", 45474.0}, {"IT0670", 75.5}});
+  // The saw: no changes, its first value alone.
+  Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0670", 20}});
+  ASSERT_TRUE(Run(rows));
+  struct Case {
+    const char* book;
+    const char* item;
+    bool byKey;
+    std::vector<std::string> grid;
+    std::string ends, message, focused;
+  } cases[] = {
+      {"Kitchen",
+       "LAMP",
+       false,
+       {"03/01/2024|First Value   |100.00", "07/01/2024|5.00|105.00", "07/01/2025|5.00|110.00",
+        "07/01/2026|5.00|115.00"},
+       " 07/01/2026",
+       " GRID SHOWS: Value increase based on Fixed Amount.",
+       "ValuesGrid"},
+      {"Kitchen",
+       "TOASTER",
+       true,
+       {"03/01/2024|First Value   |50.00", "04/01/2024|Base Value  |200.00",
+        "04/01/2025|-50.00|150.00", "04/01/2026|-50.00|100.00", "04/01/2027|-50.00|50.00",
+        "04/01/2028|-50.00|0.00"},
+       " 04/01/2028",
+       " GRID SHOWS: Value decrease using Straight-Line method.",
+       "ValuesGrid"},
+      {"Garage",
+       "DRILL",
+       true,
+       {},
+       "",
+       " Fixed Amount must be greater than zero for value type selected.",
+       "DBEdit5"},
+      {"Garage",
+       "SAW",
+       false,
+       {"03/01/2024|First Value   |20.00"},
+       "",
+       " GRID SHOWS: Current Value Only (no changes will be made)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    TEditItem* e = OpenIn(c.book, TEditorMode::Edit, c.item);
+    ASSERT_NE(e, nullptr);
+    Page(e, 5);
+    {
+      ui::testing::Keys keys(e);
+      if (c.byKey)
+        keys.Press(ui::VK_F9);
+      else
+        Click(e->sbtnValuesGrid);
+    }
+    EXPECT_EQ(GridRows(e), c.grid);
+    EXPECT_EQ(e->edtField1->Text(), c.ends);
+    EXPECT_EQ(e->txtMessage->Text(), c.message);
+    EXPECT_EQ(e->txtMessage->Color() == ui::clMaroon, c.grid.empty()) << "error colours";
+    if (!c.focused.empty()) {
+      EXPECT_EQ(Focused(e), c.focused);
+    }
+    EXPECT_FALSE(e->sbtnValuesGrid->Visible());
+    if (std::string(c.item) == "TOASTER") Screenshot(e, "value-page-straight-line");
+    CloseGivingUp(e);
+  }
+  ExpectVerifiedAfterExit("after the projections");
+}
+
+// A percent type without its percent: the dialog with its help, the line,
+// the percent focused and the grid empty.
+TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0600", 1}, {"IT0720", 100}, {"IT0690", 45474.0}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  {
+    ModalScript script;
+    script.Message("Percent is invalid. Please press the HELP button for more info.", ui::mrOk);
+    Click(e->sbtnValuesGrid);
+  }
+  EXPECT_EQ(e->txtMessage->Text(),
+            " Percent cannot be zero, and cannot have more than 3 whole digits and 3 decimal "
+            "digits.");
+  EXPECT_EQ(Focused(e), "DBEdit1");
+  EXPECT_TRUE(GridRows(e).empty());
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
+// The value history: the first value, then every recorded change of a
+// standard type, two Values records for thirteen changes; from the ninth
+// row the grid grows and its amounts narrow.
+TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid) {
+  Rows rows = EditorRows();
+  using verifier::test::Change;
+  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0660", true}, {"IT0670", 40}});
+  Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}}, {{"CV0050", 2}});
+  schema::Row second =
+      verifier::test::Find(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}});
+  second.SetInt("CV0040", 2);
+  rows.push_back(second);
+  // Thirteen changes of 1.00, on the first of each month from January 2023.
+  for (int n = 0; n < 13; ++n) {
+    const int slot = n % 12, record = n / 12 + 1;
+    // A slot's field: slot 1's number plus 100 a slot.
+    auto field = [&](int first) {
+      const int number = first + 100 * slot;
+      std::string digits = std::to_string(number);
+      return "CV" + std::string(4 - digits.size(), '0') + digits;
+    };
+    Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", record}},
+           {{field(70), rtl::EncodeDate(2023 + (n / 12), n % 12 + 1, 1)},
+            {field(90), 40.0 + n},
+            {field(100), 41.0 + n},
+            {field(160), true}});
+  }
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  Click(e->sbtnValuesGrid);
+  const std::vector<std::string> grid = GridRows(e);
+  ASSERT_EQ(grid.size(), 14u);
+  EXPECT_EQ(grid[0], "03/01/2024|First Value   |40.00");
+  EXPECT_EQ(grid[1], "01/01/2023|1.00|41.00");
+  EXPECT_EQ(grid[13], "01/01/2024|1.00|53.00");
+  EXPECT_EQ(e->ValuesGrid->RowCount(), 15);
+  EXPECT_EQ(e->ValuesGrid->ColWidths(1), 81);
+  EXPECT_EQ(e->ValuesGrid->ColWidths(2), 81);
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
+// Current Value and F3: the base value of a base-percent type or of a
+// business type takes the item's current value; a second press says it
+// already has it, in its type's words.
+TEST_F(ValuePageTest, CurrentValuePutsTheItemsValueIntoTheBaseValueOnce) {
+  Rows rows = EditorRows();
+  using verifier::test::Change;
+  Change(rows, "Items", {{"IT0020", "LAMP"}},
+         {{"IT0600", 1}, {"IT0540", 5.0}, {"IT0720", 60}, {"IT0690", 45474.0}});
+  Change(rows, "Items", {{"IT0020", "TOASTER"}},
+         {{"IT0600", 8}, {"IT0540", 20.0}, {"IT0580", 10}, {"IT0590", 5}, {"IT0550", 45383.0}});
+  ASSERT_TRUE(Run(rows));
+  struct Case {
+    const char* item;
+    const char* field;
+    const char* already;
+    bool byKey;
+  } cases[] = {
+      {"LAMP", "IT0720", "Base Value already is equal to the current value.", false},
+      {"TOASTER", "IT0580", "Base Value is already equal to the current value.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, c.item);
+    ASSERT_NE(e, nullptr);
+    Page(e, 5);
+    const rtl::Currency current = app::CurrentItem.CurrentValue.New;
+    ASSERT_NE(app::DataMod->Items20->FieldByName(c.field)->AsCurrency(), current);
+    ui::testing::Keys keys(e);
+    auto press = [&] {
+      if (c.byKey)
+        keys.Press(ui::VK_F3);
+      else
+        Click(e->sbtnCurrVal);
+    };
+    press();
+    EXPECT_EQ(app::DataMod->Items20->FieldByName(c.field)->AsCurrency(), current);
+    {
+      ModalScript script;
+      ExpectMsgBox(script, c.already, "", app::msganswer::Ok);
+      press();
+    }
+    CloseGivingUp(e);
+  }
+  ExitProgram();
+}
+
+// Print: the item's request to the print box from the book's list (view
+// 0) and from ALL ITEMS (7); while adding, the box and the line, nothing
+// asked.
+TEST_F(ValuePageTest, PrintHandsThePrintBoxTheItemAndRefusesWhileAdding) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Click(e->cmdPrint);
+  ASSERT_EQ(print_.Requests.size(), 1u);
+  const app::TPrintBoxRequest& r = print_.Requests.front();
+  EXPECT_EQ(r.ItemName, "Lamp");
+  EXPECT_EQ(r.BookName, "Kitchen");
+  EXPECT_EQ(r.BookNo, 25);
+  EXPECT_EQ(r.MinBookNo, 25);
+  EXPECT_EQ(r.BooksetNo, 0);
+  EXPECT_FALSE(r.FromItemList);
+  EXPECT_EQ(r.ViewKind, 0);
+  EXPECT_EQ(r.EntryNo, -1);
+  EXPECT_EQ(r.SubEntryNo, -1);
+  // Opened from ALL ITEMS, the request names that view.
+  app::EditorState.ItemEditorViewKind = app::editorview::AllItems;
+  Click(e->cmdPrint);
+  ASSERT_EQ(print_.Requests.size(), 2u);
+  EXPECT_EQ(print_.Requests.back().ViewKind, 7);
+  CloseGivingUp(e);
+  e = OpenIn("Kitchen", TEditorMode::Add, "");
+  ASSERT_NE(e, nullptr);
+  {
+    ModalScript script;
+    ExpectMsgBox(script, "Print button not valid in ADD mode", "", app::msganswer::Ok);
+    e->cmdPrintClick();
+  }
+  EXPECT_EQ(e->txtMessage->Text(), "Print button not valid in ADD mode.");
+  EXPECT_EQ(print_.Requests.size(), 2u);
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
+}  // namespace
+}  // namespace apptest
