@@ -566,6 +566,7 @@ void TMainForm::PrintListReport() {
   request.PresetName1 = ListReportPresets[0];
   request.PresetName2 = ListReportPresets[1];
   request.PresetName3 = ListReportPresets[2];
+  request.Selection = ListReportSelection;
   ReportPort().ReportMenu(request);
 }
 

@@ -44,6 +44,9 @@ struct TReportMenuRequest {
   std::string PresetName1;
   std::string PresetName2;
   std::string PresetName3;
+  // The entry of the list window whose Print asked for the menu
+  // (ListReportSelection); empty from the main menu.
+  std::string Selection;
 };
 
 // The eighteen item reports of the report options, by their numbers.

@@ -82,11 +82,8 @@ const schema::TextField& ItemKeyColumn(TPrintOrder order) {
 
 // ---- TItemTemplate
 
-TItemTemplate::TItemTemplate(ui::TComponent* owner, const std::string& name) : TForm(owner) {
-  SetName(name);
-  QuickRep = new report::TReport(this);
-  QuickRep->SetName("QuickRep");
-
+TItemTemplate::TItemTemplate(ui::TComponent* owner, const std::string& name)
+    : TTemplateForm(owner, name) {
   PageHeaderBand1 = NewBand(report::rbPageHeader, "PageHeaderBand1", 57);
   MyDate = NewLabel(PageHeaderBand1, "MyDate", 2, 2, "myDate");
   MyDate->OnPrint = [this](ui::TObject*, ui::AnsiString& value) { MyDatePrint(value); };
@@ -107,56 +104,6 @@ TItemTemplate::TItemTemplate(ui::TComponent* owner, const std::string& name) : T
   QRSysData1->SetBounds(640, 2, 78, 13);
   QRSysData1->SetText("Page  ");
   ReportType = NewAmount(PageHeaderBand1, "ReportType", 718, 16);
-}
-
-report::TReportBand* TItemTemplate::NewBand(report::TBandType type, const std::string& name,
-                                            int height) {
-  auto* band = new report::TReportBand(this, QuickRep, type);
-  band->SetName(name);
-  band->SetHeight(height);
-  return band;
-}
-
-report::TReportGroup* TItemTemplate::NewGroup(const std::string& name,
-                                              const schema::FieldSpec& field, int height,
-                                              const std::string& footerName, int footerHeight) {
-  auto* group = new report::TReportGroup(this, QuickRep);
-  group->SetName(name);
-  group->SetHeight(height);
-  group->SetExpression(std::string(field.Name));
-  group->SetFooterBand(NewBand(report::rbGroupFooter, footerName, footerHeight));
-  return group;
-}
-
-report::TReportLabel* TItemTemplate::NewLabel(report::TReportBand* band, const std::string& name,
-                                              int left, int top, const ui::AnsiString& caption,
-                                              bool bold) {
-  auto* label = new report::TReportLabel(this, band);
-  label->SetName(name);
-  if (bold) label->Font()->SetStyle({ui::fsBold});
-  label->SetLeft(left);
-  label->SetTop(top);
-  label->SetCaption(caption);
-  return label;
-}
-
-report::TReportLabel* TItemTemplate::NewAmount(report::TReportBand* band, const std::string& name,
-                                               int right, int top) {
-  report::TReportLabel* label = NewLabel(band, name, 0, top, "");
-  label->SetAlignment(ui::taRightJustify);
-  EndAt(label, right);
-  return label;
-}
-
-void TItemTemplate::EndAt(report::TReportLabel* label, int right) {
-  constexpr int kWidth = 120;
-  label->SetBounds(right - kWidth, label->Top(), kWidth, label->Height());
-}
-
-void TItemTemplate::PlaceLeft(report::TReportLabel* label, int left) {
-  label->SetAlignment(ui::taLeftJustify);
-  label->SetAutoSize(true);
-  label->SetLeft(left);
 }
 
 const TReportChoices& TItemTemplate::Choices() {

@@ -31,9 +31,9 @@
 #include <string_view>
 
 #include "app/reports/ReportChoices.h"
+#include "app/reports/TemplateForm.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Currency.h"
-#include "platform/ui/Forms.h"
 #include "schema/Field.h"
 #include "schema/UnitPair.h"
 
@@ -82,9 +82,8 @@ enum class TLineVerdict {
 
 // A template form: never shown, holding the report QuickRep with the page
 // header that all item templates print.
-class TItemTemplate : public ui::TForm {
+class TItemTemplate : public TTemplateForm {
  public:
-  report::TReport* QuickRep;
   report::TReportBand* PageHeaderBand1;
   report::TReportLabel* MyDate;
   report::TReportLabel* MyTime;
@@ -97,23 +96,6 @@ class TItemTemplate : public ui::TForm {
  protected:
   friend class TDetailFields;
   TItemTemplate(ui::TComponent* owner, const std::string& name);
-
-  // Builders: each component is owned by the form and named.
-  report::TReportBand* NewBand(report::TBandType type, const std::string& name, int height);
-  // A group header on a field of the lines, with its footer.
-  report::TReportGroup* NewGroup(const std::string& name, const schema::FieldSpec& field,
-                                 int height, const std::string& footerName, int footerHeight);
-  report::TReportLabel* NewLabel(report::TReportBand* band, const std::string& name, int left,
-                                 int top, const ui::AnsiString& caption, bool bold = false);
-  // A right-aligned label whose text ends at `right`.
-  report::TReportLabel* NewAmount(report::TReportBand* band, const std::string& name, int right,
-                                  int top);
-  // Moves a right-aligned label so that its text ends at `right`.
-  static void EndAt(report::TReportLabel* label, int right);
-  // Where a left-aligned, auto-sized label's text ends.
-  static int EndOf(const report::TReportLabel* label) { return label->Left() + label->Width(); }
-  // Makes a label left-aligned and auto-sized at `left`.
-  static void PlaceLeft(report::TReportLabel* label, int left);
 
   // The choices of the run in progress.
   static const TReportChoices& Choices();

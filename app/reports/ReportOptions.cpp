@@ -15,6 +15,7 @@
 #include "app/main/NameCaches.h"
 #include "app/reports/ReportDescription.h"
 #include "app/reports/ReportWork.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
 #include "schema/BooksFields.h"
@@ -44,24 +45,6 @@ int RowTop(int row) {
 
 std::string Blanks(int count) {
   return std::string(static_cast<size_t>(count), ' ');
-}
-
-// The Home buttons' glyph: a small house, drawn in code.
-TBitmap HomeGlyph() {
-  TBitmap glyph;
-  glyph.SetSize(12, 12);
-  const TColor transparent = RGB(255, 0, 255);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) glyph.SetPixel(x, y, transparent);
-  const TColor ink = RGB(0, 96, 96);
-  for (int y = 0; y < 6; ++y)  // the roof
-    for (int x = 5 - y; x <= 6 + y; ++x) glyph.SetPixel(x, y, ink);
-  for (int y = 6; y < 11; ++y)  // the walls, with a door
-    for (int x = 2; x <= 9; ++x)
-      if (!(x >= 5 && x <= 6 && y >= 8)) glyph.SetPixel(x, y, ink);
-  glyph.SetTransparent(true);
-  glyph.SetTransparentColor(transparent);
-  return glyph;
 }
 
 const char* Title(TItemReport type) {
@@ -192,6 +175,24 @@ bool SelectEntry(ui::TComboBox* list, const std::string& name, bool ignoreCase) 
     }
   }
   return false;
+}
+
+ui::TBitmap HomeGlyph() {
+  using namespace ui;
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  const TColor transparent = RGB(255, 0, 255);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) glyph.SetPixel(x, y, transparent);
+  const TColor ink = RGB(0, 96, 96);
+  for (int y = 0; y < 6; ++y)  // the roof
+    for (int x = 5 - y; x <= 6 + y; ++x) glyph.SetPixel(x, y, ink);
+  for (int y = 6; y < 11; ++y)  // the walls, with a door
+    for (int x = 2; x <= 9; ++x)
+      if (!(x >= 5 && x <= 6 && y >= 8)) glyph.SetPixel(x, y, ink);
+  glyph.SetTransparent(true);
+  glyph.SetTransparentColor(transparent);
+  return glyph;
 }
 
 void ShowReportItems(const TReportItemsRequest& request) {
@@ -634,25 +635,31 @@ void TfrmReportItems::FillClaimChoices(bool closedOnly) {
   cbxPrintOrder->SetItemIndex(0);
 }
 
-void TfrmReportItems::FillRoomChoices(const std::string& placeName) {
+std::vector<std::string> RoomsOfPlace(int32_t bookset, int32_t placeNo) {
   namespace ls = schema::lists;
+  std::vector<std::string> rooms;
+  zdb::TZDBTable& lists = *DataMod->Lists20;
+  const std::string index = lists.IndexName();
+  zdb::TZDBOnExit back([&] { lists.SetIndexName(index); });
+  lists.SetIndexName(schema::lists::ByNameIndex);
+  const std::string room(1, ToChar(TListType::Room));
+  lists.LocateNearestKey({bookset, 0, room, placeNo});
+  for (; !lists.Eof(); lists.Next()) {
+    if (rowfields::Int(lists, ls::Bookset) != bookset || rowfields::Int(lists, ls::Book) != 0 ||
+        rowfields::Text(lists, ls::ListType) != room || rowfields::Int(lists, ls::Parent) != placeNo)
+      break;
+    rooms.push_back(rowfields::Text(lists, ls::Name));
+  }
+  return rooms;
+}
+
+void TfrmReportItems::FillRoomChoices(const std::string& placeName) {
   cbxRoom->Clear();
   cbxRoom->Items()->Add(Blanks(15) + "ALL ROOMS");
   cbxRoom->Items()->Add(Blanks(15) + "UNASSIGNED");
   const int32_t place = ListEntryNumber(TListType::Place, placeName);
-  zdb::TZDBTable& lists = *DataMod->Lists20;
-  const std::string index = lists.IndexName();
-  lists.SetIndexName(schema::lists::ByNameIndex);
-  const std::string room(1, ToChar(TListType::Room));
-  lists.LocateNearestKey({Request.BooksetNo, 0, room, place});
-  for (; !lists.Eof(); lists.Next()) {
-    if (rowfields::Int(lists, ls::Bookset) != Request.BooksetNo ||
-        rowfields::Int(lists, ls::Book) != 0 || rowfields::Text(lists, ls::ListType) != room ||
-        rowfields::Int(lists, ls::Parent) != place)
-      break;
-    cbxRoom->Items()->Add("  " + rowfields::Text(lists, ls::Name));
-  }
-  lists.SetIndexName(index);
+  for (const std::string& room : RoomsOfPlace(Request.BooksetNo, place))
+    cbxRoom->Items()->Add("  " + room);
   cbxRoom->SetItemIndex(0);
 }
 

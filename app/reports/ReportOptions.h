@@ -30,6 +30,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/main/ReportPort.h"
 #include "app/reports/ReportChoices.h"
@@ -184,5 +185,10 @@ class TfrmReportItems : public ui::TForm {
 bool SelectEntry(ui::TComboBox* list, const std::string& name, bool ignoreCase);
 // The trimmed text of the list's chosen entry.
 std::string ChosenText(ui::TComboBox* list);
+// The Home buttons' glyph: a small house, drawn in code.
+ui::TBitmap HomeGlyph();
+// The names of the rooms of a place (as typed, in name order), read from
+// Lists20, whose index is given back.
+std::vector<std::string> RoomsOfPlace(int32_t bookset, int32_t placeNo);
 
 }  // namespace app

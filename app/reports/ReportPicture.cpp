@@ -68,4 +68,27 @@ TItemPicture LoadItemPicture(int32_t bookset, int32_t marker, const std::string&
                                                                    : TItemPicture::Unreadable;
 }
 
+int LoadPictureChain(const std::string& pictureFolder, std::span<ui::TPicture* const> pictures) {
+  namespace im = schema::images;
+  zdb::TZDBTable& images = *DataMod->Images;
+  const int32_t bookset = rowfields::Int(images, im::Bookset);
+  const int32_t marker = rowfields::Int(images, im::Marker);
+  const std::string kind = rowfields::Text(images, im::SubjectKind);
+  const int32_t parent = rowfields::Int(images, im::SubjectParent);
+  const int32_t number = rowfields::Int(images, im::SubjectNumber);
+  const std::string item = rowfields::Text(images, im::SubjectItem);
+  int loaded = 0;
+  for (ui::TPicture* picture : pictures) {
+    const bool inFolder = rowfields::Flag(images, im::InPictureFolder);
+    const std::string name = rowfields::Text(images, inFolder ? im::FolderFileName : im::FileName);
+    LoadReportPicture(pictureFolder, inFolder, name, *picture);
+    ++loaded;
+    const int32_t next = rowfields::Int(images, im::Next);
+    if (next == 0 || loaded == static_cast<int>(pictures.size())) break;
+    if (!images.LocateKey({bookset, marker, kind, parent, number, item, next})) break;
+  }
+  return loaded;
+}
+
 }  // namespace app
+

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,14 @@ enum class TItemPicture {
 // the claim's number for an item closed on it.
 TItemPicture LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
                              const std::string& pictureFolder, ui::TPicture& picture);
+
+// Loads the pictures of one subject (a book, a list entry) in their order:
+// the first from the Images row the table stands on (the subject's control
+// row, image number 0), each next one from the row of the same subject
+// whose image number is the next number (IM0100) of the row before, until
+// a next number is 0 or names no row, or every one of `pictures` has had
+// its turn. A file that may not or cannot be read leaves its picture
+// empty and the walk goes on. Returns how many pictures had their turn.
+int LoadPictureChain(const std::string& pictureFolder, std::span<ui::TPicture* const> pictures);
 
 }  // namespace app
