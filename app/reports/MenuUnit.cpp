@@ -22,7 +22,7 @@ const std::array<TMenuListType, kMenuListTypeCount> kMenuListTypes = {{
     {TListType::Zone, "Zones", "Zone", 1300},
 }};
 
-const char* const ListTypeLetters = "XCLOEPIRWZ";
+const char* const MenuListTypeLetters = "XCLOEPIRWZ";
 
 int MenuListTypeIndex(TListType letter) {
   for (int i = 0; i < kMenuListTypeCount; ++i)

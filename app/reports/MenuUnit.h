@@ -37,7 +37,7 @@ struct TMenuListType {
 inline constexpr int kMenuListTypeCount = 10;
 extern const std::array<TMenuListType, kMenuListTypeCount> kMenuListTypes;
 // "XCLOEPIRWZ": the letters in the menu's order.
-extern const char* const ListTypeLetters;
+extern const char* const MenuListTypeLetters;
 // The item index of a letter in the menu's list; -1 for none.
 int MenuListTypeIndex(TListType letter);
 // Conditions and zones: the simple listing only, no single choices.

@@ -44,6 +44,7 @@
 #include <string>
 
 #include "app/main/ReportPort.h"
+#include "app/reports/MenuUnit.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -58,6 +59,12 @@ namespace app {
 // Shows the menu for the request, modally, and frees it: the report
 // port's entry.
 void ShowReportMenu(const TReportMenuRequest& request);
+
+// The key of the template of a detail level ("Book1", "Book3", "List1",
+// "List2", "List4").
+const char* MenuTemplateKey(bool bookMode, TListType letter, int detailIndex);
+// A choice text of the menu's "all" entries and levels: 14 blanks first.
+std::string MenuAll(const std::string& text);
 
 class TfrmReportMenu : public ui::TForm {
  public:
@@ -115,8 +122,11 @@ class TfrmReportMenu : public ui::TForm {
   int32_t RoomCount = 0;
   int32_t ZoneCount = 0;
 
-  // The list-type index of the choices (0 in book mode).
+  // The list-type index of the choices (0 in book mode), its letter
+  // (Unset in book mode) and its row of kMenuListTypes.
   int TypeIndex() const;
+  TListType Letter() const;
+  const TMenuListType& Type() const;
   bool BookMode() const { return Request.ReportKind == TReportKind::ItemBooks; }
 
   // ---- The handlers (MenuChanges.cpp), public for the tests' clicks.
@@ -170,6 +180,9 @@ class TfrmReportMenu : public ui::TForm {
   void NoteNothingToPrint();
   // The template of the remembered detail level made active.
   void UseTemplateOfLevel();
+  void UseTemplate(const char* key);
+  // The ending of a box listing's description, by the box location.
+  std::string BoxEnding() const;
   // The menu's choices that the templates read, set when a run starts.
   void SetRunValues();
 

@@ -2,6 +2,7 @@
 
 #include "app/main/ReportPort.h"
 #include "app/reports/PrintBox.h"
+#include "app/reports/ReportMenu.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportTemplates.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 class TReportServices final : public TReportPort {
  public:
+  void ReportMenu(const TReportMenuRequest& request) override { ShowReportMenu(request); }
   void ReportItems(const TReportItemsRequest& request) override { ShowReportItems(request); }
   void PrintBox(const TPrintBoxRequest& request) override { ShowPrintBox(request); }
   report::TReport* ValueChangesReport() override { return PreparedReport("RP0400"); }
