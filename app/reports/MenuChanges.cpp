@@ -21,7 +21,8 @@ void TfrmReportMenu::cbxListTypeChange() {
   SetListHelpContext();
   const int index = TypeIndex();
   if (cbxListType->ItemIndex() == LastListTypeIndex) return;
-  const TListType before = kMenuListTypes[static_cast<size_t>(std::max(0, LastListTypeIndex))].Letter;
+  const TListType before =
+      kMenuListTypes[static_cast<size_t>(std::max(0, LastListTypeIndex))].Letter;
   ShowMenuHeading(index);
   MenuFilling = true;
   ShowLocationOfType();
@@ -34,7 +35,8 @@ void TfrmReportMenu::cbxListTypeChange() {
                        : 0);
   if (SimpleListingOnly(Letter())) DetailIndexByType[index] = 0;
   cbxDetail->SetItemIndex(DetailIndexByType[index]);
-  if (SelectionIndexByType[index] >= cbxSelection->Items()->Count()) SelectionIndexByType[index] = 0;
+  if (SelectionIndexByType[index] >= cbxSelection->Items()->Count())
+    SelectionIndexByType[index] = 0;
   cbxSelection->SetItemIndex(SelectionIndexByType[index]);
   MenuFilling = false;
   UseTemplateOfLevel();
@@ -42,7 +44,8 @@ void TfrmReportMenu::cbxListTypeChange() {
   if (none) NoteNothingToPrint();
   bbtnView->SetEnabled(!none);
   bbtnPrint->SetEnabled(!none);
-  if (Letter() == TListType::Box && (DetailIndexByType[index] == kOne || cbxSelection->ItemIndex() > 0))
+  if (Letter() == TListType::Box &&
+      (DetailIndexByType[index] == kOne || cbxSelection->ItemIndex() > 0))
     HideBoxLocation();
   ShowImageOptions(cbxDetail->ItemIndex());
 }
@@ -58,7 +61,8 @@ void TfrmReportMenu::cbxDetailChange() {
       Warn("There are no rooms defined for place selected.",
            "Place must have rooms defined to print Detail For One.");
     else
-      Warn("There are no individual selections to print.", "DETAIL FOR ONE not valid at this time.");
+      Warn("There are no individual selections to print.",
+           "DETAIL FOR ONE not valid at this time.");
     cbxDetail->SetItemIndex(DetailIndexByType[type]);
     return;
   }

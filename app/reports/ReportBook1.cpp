@@ -9,7 +9,8 @@ namespace app {
 
 namespace bk = schema::books;
 
-TReportBook1::TReportBook1(ui::TComponent* owner) : TMenuTemplate(owner, "ReportBook1", 33, "Page   ") {
+TReportBook1::TReportBook1(ui::TComponent* owner)
+    : TMenuTemplate(owner, "ReportBook1", 33, "Page   ") {
   using namespace report;
   SetHelpContext(1100);
   zdb::TZDBTable* books = DataMod->Books;

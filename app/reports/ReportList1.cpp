@@ -17,13 +17,13 @@ zdb::TZDBTable& Lists() {
 }
 
 bool ListsNoAmounts(TListType letter) {
-  return letter == TListType::Condition || letter == TListType::Entity ||
-         letter == TListType::Zone;
+  return letter == TListType::Condition || letter == TListType::Entity || letter == TListType::Zone;
 }
 
 }  // namespace
 
-TReportList1::TReportList1(ui::TComponent* owner) : TMenuTemplate(owner, "ReportList1", 33, "Page  ") {
+TReportList1::TReportList1(ui::TComponent* owner)
+    : TMenuTemplate(owner, "ReportList1", 33, "Page  ") {
   using namespace report;
   QuickRep->SetDataSet(DataMod->Lists);
   QuickRep->SetReportTitle("List Types");
@@ -46,7 +46,9 @@ TReportList1::TReportList1(ui::TComponent* owner) : TMenuTemplate(owner, "Report
   DetailBand1 = NewBand(rbDetail, "DetailBand1", 18);
   DetailBand1->BeforePrint = [this](ui::TObject*, bool& p) { DetailBand1BeforePrint(p); };
   QRLabel10 = NewLabel(DetailBand1, "QRLabel10", 4, 3, "");
-  QRLabel10->OnPrint = [](ui::TObject*, ui::AnsiString& v) { v = rowfields::Text(Lists(), ls::Name); };
+  QRLabel10->OnPrint = [](ui::TObject*, ui::AnsiString& v) {
+    v = rowfields::Text(Lists(), ls::Name);
+  };
   QRLabel11 = NewLabel(DetailBand1, "QRLabel11", 158, 3, "");
   QRLabel11->OnPrint = [](ui::TObject*, ui::AnsiString& v) {
     v = rowfields::Text(Lists(), ls::Description);
@@ -124,9 +126,11 @@ void TReportList1::PageHeaderBand1BeforePrint() {
     lblValue->SetCaption("Value Claimed");
   }
   // The amounts end where their headings end.
-  for (report::TReportText* t : {static_cast<report::TReportText*>(QRLabel12), static_cast<report::TReportText*>(SumItems)})
+  for (report::TReportText* t :
+       {static_cast<report::TReportText*>(QRLabel12), static_cast<report::TReportText*>(SumItems)})
     EndAt(t, EndOf(lblTotalItems));
-  for (report::TReportText* t : {static_cast<report::TReportText*>(QRLabel13), static_cast<report::TReportText*>(SumValue)})
+  for (report::TReportText* t :
+       {static_cast<report::TReportText*>(QRLabel13), static_cast<report::TReportText*>(SumValue)})
     EndAt(t, EndOf(lblValue));
   // 5. The first heading.
   QRLabel2->SetCaption(MenuUnit.SingularName);
@@ -142,9 +146,9 @@ void TReportList1::DetailBand1BeforePrint(bool& printBand) {
 
 void TReportList1::SummaryBand1BeforePrint() {
   const bool amounts = !ListsNoAmounts(MenuUnit.ListLetter);
-  for (report::TReportText* t : {static_cast<report::TReportText*>(SumItems),
-                                 static_cast<report::TReportText*>(SumValue),
-                                 static_cast<report::TReportText*>(lblGrandTotals)})
+  for (report::TReportText* t :
+       {static_cast<report::TReportText*>(SumItems), static_cast<report::TReportText*>(SumValue),
+        static_cast<report::TReportText*>(lblGrandTotals)})
     t->SetEnabled(amounts);
   lblPlaceMsg->SetEnabled(MenuUnit.ListLetter == TListType::Place);
   lblType->SetCaption(MenuUnit.ListTitleColon);

@@ -203,11 +203,11 @@ std::string FeetInches(const TEntry& e, const schema::IntField& feet, const sche
 
 // Where a cell's value stands.
 enum class TPlace {
-  Beside,    // after the captions of its column
-  Under,     // no caption: under the value of the row above
-  Alone,     // a caption without a value
-  WithZip,   // beside, the zip code 12 to the right of its end
-  Stretch,   // no caption: the value from the column's left
+  Beside,   // after the captions of its column
+  Under,    // no caption: under the value of the row above
+  Alone,    // a caption without a value
+  WithZip,  // beside, the zip code 12 to the right of its end
+  Stretch,  // no caption: the value from the column's left
 };
 
 struct TCell {
@@ -249,8 +249,7 @@ const TCell kClaimCells[] = {
      }},
     {1, 3, "",
      [](const TEntry& e) {
-       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Adjuster),
-                           ls::Description);
+       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Adjuster), ls::Description);
      },
      TPlace::Under},
     {2, 0, "Claim Amount:", [](const TEntry& e) { return Money(e, ls::ClaimAmount); }},
@@ -259,8 +258,10 @@ const TCell kClaimCells[] = {
     {2, 3, "Date Closed:", [](const TEntry& e) { return DateIfAny(e, ls::ClaimClosedAt); }},
 };
 // The address and contact cells of entities and places.
-#define APP_ADDRESS_CELL(column, row, caption, field) \
-  {column, row, caption, [](const TEntry& e) { return AddressText(e, ad::field); }}
+#define APP_ADDRESS_CELL(column, row, caption, field)                               \
+  {                                                                                 \
+    column, row, caption, [](const TEntry& e) { return AddressText(e, ad::field); } \
+  }
 const TCell kEntityCells[] = {
     {0, 0, "FULL NAME:", [](const TEntry& e) { return Text(e, ls::Description); }},
     APP_ADDRESS_CELL(0, 1, "ADDRESS 1:", Address1),
@@ -301,8 +302,7 @@ const TCell kPolicyCells[] = {
      }},
     {0, 1, "",
      [](const TEntry& e) {
-       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Provider),
-                           ls::Description);
+       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Provider), ls::Description);
      },
      TPlace::Under},
     {0, 2, "POLICY NO:", [](const TEntry& e) { return Text(e, ls::PolicyNumber); }},
@@ -322,8 +322,8 @@ const TCell kRoomCells[] = {
      [](const TEntry& e) { return FeetInches(e, ls::HeightFeet, ls::HeightInches); }},
     {0, 1, "Room Length:",
      [](const TEntry& e) { return FeetInches(e, ls::LengthFeet, ls::LengthInches); }},
-    {0, 2, "Room Width:",
-     [](const TEntry& e) { return FeetInches(e, ls::WidthFeet, ls::WidthInches); }},
+    {0, 2,
+     "Room Width:", [](const TEntry& e) { return FeetInches(e, ls::WidthFeet, ls::WidthInches); }},
     {0, 3, "Usage %:",
      [](const TEntry& e) {
        // A full room is in full use, whatever its usage says.
@@ -331,10 +331,11 @@ const TCell kRoomCells[] = {
                   ? std::string("100")
                   : std::to_string(rowfields::Int(e.Row, ls::UsagePercent));
      }},
-    {0, 4, "Room is Full:", [](const TEntry& e) { return YesNo(rowfields::Flag(e.Row, ls::Full)); }},
+    {0, 4,
+     "Room is Full:", [](const TEntry& e) { return YesNo(rowfields::Flag(e.Row, ls::Full)); }},
     {1, 0, "CONTENTS:", nullptr, TPlace::Alone},
-    {1, 4, "Limit ON::",
-     [](const TEntry& e) { return YesNo(rowfields::Flag(e.Row, ls::SizeLimitOn)); }},
+    {1, 4,
+     "Limit ON::", [](const TEntry& e) { return YesNo(rowfields::Flag(e.Row, ls::SizeLimitOn)); }},
     {2, 0, "Total Value:", [](const TEntry& e) { return Money(e, ls::CurrentValue); }},
     {2, 1, "Total Replace:", [](const TEntry& e) { return Money(e, ls::ReplacementValue); }},
     {2, 2, "Total Paid:", [](const TEntry& e) { return Money(e, ls::PaidAmount); }},
@@ -352,8 +353,7 @@ const TCell kWarrantyCells[] = {
      }},
     {0, 1, "",
      [](const TEntry& e) {
-       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Provider),
-                           ls::Description);
+       return RelatedIfAny(TListType::Entity, rowfields::Int(e.Row, ls::Provider), ls::Description);
      },
      TPlace::Under},
     {0, 2, "CONTRACT:", [](const TEntry& e) { return Text(e, ls::ContractNumber); }},
@@ -371,7 +371,9 @@ const TCell kWarrantyCells[] = {
 
 // The cells of a list type, boxes with the categories' cells first.
 std::vector<TCell> CellsOf(TListType letter) {
-  auto of = [](std::span<const TCell> cells) { return std::vector<TCell>(cells.begin(), cells.end()); };
+  auto of = [](std::span<const TCell> cells) {
+    return std::vector<TCell>(cells.begin(), cells.end());
+  };
   switch (letter) {
     case TListType::Category:
       return of(kCategoryCells);
@@ -440,10 +442,10 @@ const TTotalCell kClaimTotals[] = {
     {0, 3, "Claims Closed:", [](const TTotals& t) { return CountText(t.Closed); }},
     {1, 0, "Amount On Open Claims:", [](const TTotals& t) { return AmountText(t.OpenSum); }},
     {1, 1, "Amount On Filed Claims:", [](const TTotals& t) { return AmountText(t.FiledSum); }},
-    {1, 2, "Amount Received On Paid Claims:",
-     [](const TTotals& t) { return AmountText(t.PaidSum); }},
-    {1, 3, "Amount Received On Closed Claims:",
-     [](const TTotals& t) { return AmountText(t.ClosedSum); }},
+    {1, 2,
+     "Amount Received On Paid Claims:", [](const TTotals& t) { return AmountText(t.PaidSum); }},
+    {1, 3,
+     "Amount Received On Closed Claims:", [](const TTotals& t) { return AmountText(t.ClosedSum); }},
 };
 const TTotalCell kPlaceTotals[] = {
     {0, 0, "Total Rooms:", [](const TTotals& t) { return CountText(t.Rooms); }},
@@ -512,7 +514,8 @@ void LayOutCells(std::span<const Cell> cells, std::span<TReportLabel* const> cap
 
 }  // namespace
 
-TReportList2::TReportList2(ui::TComponent* owner) : TMenuTemplate(owner, "ReportList2", 35, "Page  ") {
+TReportList2::TReportList2(ui::TComponent* owner)
+    : TMenuTemplate(owner, "ReportList2", 35, "Page  ") {
   using namespace report;
   zdb::TZDBTable* lists = DataMod->Lists;
   QuickRep->SetDataSet(lists);
@@ -642,7 +645,8 @@ void TReportList2::LayOutDetails() {
   for (int i = 0; i < detailCells_; ++i) {
     const TCell& c = cells[static_cast<size_t>(i)];
     if (c.Place == TPlace::Alone) Values[static_cast<size_t>(i)]->SetEnabled(false);
-    if (c.Place == TPlace::Stretch) Values[static_cast<size_t>(i)]->SetLeft(Captions[static_cast<size_t>(i)]->Left());
+    if (c.Place == TPlace::Stretch)
+      Values[static_cast<size_t>(i)]->SetLeft(Captions[static_cast<size_t>(i)]->Left());
     if (c.Place == TPlace::Under)
       for (int j = 0; j < detailCells_; ++j)
         if (cells[static_cast<size_t>(j)].Column == c.Column &&
@@ -660,8 +664,8 @@ void TReportList2::LayOutTotals() {
   ChildBand2->SetHeight(MenuUnit.ListLetter == TListType::Entity ? 24 : 80);
   const std::span<const TTotalCell> cells = TotalsOf(MenuUnit.ListLetter);
   totalCells_ = static_cast<int>(std::min(cells.size(), TotalCaptions.size()));
-  LayOutCells<TTotalCell>(cells.first(static_cast<size_t>(totalCells_)), TotalCaptions,
-                          TotalValues, {11, 330, 0, 0}, 20);
+  LayOutCells<TTotalCell>(cells.first(static_cast<size_t>(totalCells_)), TotalCaptions, TotalValues,
+                          {11, 330, 0, 0}, 20);
 }
 
 void TReportList2::DetailBand1BeforePrint(bool& printBand) {

@@ -25,7 +25,8 @@ int32_t LineInt(const schema::IntField& field) {
 
 }  // namespace
 
-TReportList4::TReportList4(ui::TComponent* owner) : TMenuTemplate(owner, "ReportList4", 33, "Page  ") {
+TReportList4::TReportList4(ui::TComponent* owner)
+    : TMenuTemplate(owner, "ReportList4", 33, "Page  ") {
   using namespace report;
   zdb::TZDBTable* rooms = DataMod->Lists40;
   QuickRep->SetDataSet(DataMod->Reports);
@@ -46,8 +47,7 @@ TReportList4::TReportList4(ui::TComponent* owner) : TMenuTemplate(owner, "Report
   QRGroup1->SetForceNewPage(true);
   QRGroup1->SetColor(ui::RGB(223, 223, 223));
   QRGroup1->BeforePrint = [this](ui::TObject*, bool&) { QRGroup1BeforePrint(); };
-  auto field = [&](const char* caption, const std::string& name, int left, int valueLeft,
-                   int top) {
+  auto field = [&](const char* caption, const std::string& name, int left, int valueLeft, int top) {
     NewLabel(QRGroup1, "lbl" + name, left, top, caption, true);
     return NewLabel(QRGroup1, name, valueLeft, top, "");
   };

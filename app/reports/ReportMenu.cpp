@@ -5,9 +5,9 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
-#include "app/datamodel/RowFields.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/Splash.h"
@@ -40,6 +40,17 @@ constexpr int kHomeLeft = 344;
 
 int RowTop(int row) {
   return kRowTop + (row - 1) * kRowStep;
+}
+
+// Selects the item of exactly that text, leading blanks included (a name
+// never matches an "all" entry); false and nothing chosen when absent.
+bool SelectItem(TComboBox* list, const std::string& text) {
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if ((*list->Items())[i] == text) {
+      list->SetItemIndex(i);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -140,9 +151,9 @@ TfrmReportMenu::TfrmReportMenu(TComponent* owner) : TForm(owner) {
   for (int n = 1; n <= 8; ++n) cbxNumberOfImages->Items()->Add(std::to_string(n));
   cbxNumberOfImages->SetItemIndex(0);
   lblNumberOfImages->SetFocusControl(cbxNumberOfImages);
-  for (TControl* c : {static_cast<TControl*>(ckbPrintImages), static_cast<TControl*>(ckbStretchImages),
-                      static_cast<TControl*>(lblNumberOfImages),
-                      static_cast<TControl*>(cbxNumberOfImages)})
+  for (TControl* c :
+       {static_cast<TControl*>(ckbPrintImages), static_cast<TControl*>(ckbStretchImages),
+        static_cast<TControl*>(lblNumberOfImages), static_cast<TControl*>(cbxNumberOfImages)})
     c->SetVisible(false);
 
   auto side = [&](TBitBtnKind kind, const char* caption, int top) {
@@ -249,7 +260,12 @@ void TfrmReportMenu::FormShow() {
       SetRoomsOnly("UNASSIGNED");
       SetZonesOnly("UNASSIGNED");
     }
-    ApplyBoxPresets();
+    // The description speaks of the location the presets chose.
+    if (Letter() == TListType::Box && !Request.PresetName1.empty()) {
+      ApplyBoxPresets();
+      DescribeMenuReport();
+      if (NothingToPrint()) NoteNothingToPrint();
+    }
     if (Letter() == TListType::Room || Letter() == TListType::Box)
       SetGroupActive(gbxLocation, true);
   }
@@ -258,8 +274,7 @@ void TfrmReportMenu::FormShow() {
   MenuFilling = false;
   if (!BookMode() && !SimpleListingOnly(Letter()) && !Request.Selection.empty()) {
     const int type = TypeIndex();
-    if (!SelectEntry(cbxSelection, "   " + Request.Selection, false))
-      cbxSelection->SetItemIndex(0);
+    if (!SelectItem(cbxSelection, "   " + Request.Selection)) cbxSelection->SetItemIndex(0);
     SelectionIndexByType[type] = cbxSelection->ItemIndex();
     cbxDetail->SetItemIndex(2);
     DetailIndexByType[type] = 2;
@@ -322,7 +337,7 @@ void TfrmReportMenu::FillMenuBookChoices() {
   for (books.First(); !books.Eof(); books.Next())
     cbxSelection->Items()->Add("   " + rowfields::Text(books, schema::books::Name));
   cbxSelection->SetItemIndex(0);
-  if (Request.BookNo > 0 && !SelectEntry(cbxSelection, "   " + Request.BookName, false))
+  if (Request.BookNo > 0 && !SelectItem(cbxSelection, "   " + Request.BookName))
     cbxSelection->SetItemIndex(0);
 }
 
@@ -371,7 +386,6 @@ void TfrmReportMenu::SetUpListMode() {
 }
 
 void TfrmReportMenu::ApplyBoxPresets() {
-  if (Letter() != TListType::Box || Request.PresetName1.empty()) return;
   constexpr const char* kUnassigned = "*UNASSIGNED";
   if (Request.PresetName1 == kUnassigned) {
     cbxPlacesBX->SetItemIndex(1);
@@ -379,7 +393,7 @@ void TfrmReportMenu::ApplyBoxPresets() {
     SetZonesOnly("UNASSIGNED");
     return;
   }
-  SelectEntry(cbxPlacesBX, "  " + Request.PresetName1, false);
+  SelectItem(cbxPlacesBX, "  " + Request.PresetName1);
   if (cbxPlacesBX->ItemIndex() <= 1 || Request.PresetName2.empty()) return;
   FillMenuRoomChoices(Request.PresetName1);
   SetZonesOnly("ALL ZONES");
@@ -388,7 +402,7 @@ void TfrmReportMenu::ApplyBoxPresets() {
     SetZonesOnly("UNASSIGNED");
     return;
   }
-  SelectEntry(cbxRooms, "  " + Request.PresetName2, false);
+  SelectItem(cbxRooms, "  " + Request.PresetName2);
   if (cbxRooms->ItemIndex() <= 1) return;
   LoadZonesFromSaved();
   if (Request.PresetName3.empty())
@@ -396,7 +410,7 @@ void TfrmReportMenu::ApplyBoxPresets() {
   else if (Request.PresetName3 == kUnassigned)
     cbxZones->SetItemIndex(1);
   else
-    SelectEntry(cbxZones, "  " + Request.PresetName3, false);
+    SelectItem(cbxZones, "  " + Request.PresetName3);
 }
 
 void TfrmReportMenu::FillPlaceChoices(const std::string& placeName) {
@@ -414,7 +428,7 @@ void TfrmReportMenu::FillPlaceChoices(const std::string& placeName) {
   }
   if (placeName.empty())
     cbxPlacesRM->SetItemIndex(0);
-  else if (!SelectEntry(cbxPlacesRM, "  " + placeName, false))
+  else if (!SelectItem(cbxPlacesRM, "  " + placeName))
     cbxPlacesRM->SetItemIndex(-1);
 }
 
@@ -519,9 +533,9 @@ void TfrmReportMenu::HideBoxLocation() {
 void TfrmReportMenu::ShowImageOptions(int detailIndex) {
   const bool shown = ckbPrintImages->Visible();
   if ((detailIndex == 0) == !shown) return;
-  for (TControl* c : {static_cast<TControl*>(ckbPrintImages), static_cast<TControl*>(ckbStretchImages),
-                      static_cast<TControl*>(lblNumberOfImages),
-                      static_cast<TControl*>(cbxNumberOfImages)})
+  for (TControl* c :
+       {static_cast<TControl*>(ckbPrintImages), static_cast<TControl*>(ckbStretchImages),
+        static_cast<TControl*>(lblNumberOfImages), static_cast<TControl*>(cbxNumberOfImages)})
     c->SetVisible(detailIndex > 0);
   SetGroupActive(gbxPrintOptions, detailIndex > 0);
 }

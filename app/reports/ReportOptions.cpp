@@ -646,7 +646,8 @@ std::vector<std::string> RoomsOfPlace(int32_t bookset, int32_t placeNo) {
   lists.LocateNearestKey({bookset, 0, room, placeNo});
   for (; !lists.Eof(); lists.Next()) {
     if (rowfields::Int(lists, ls::Bookset) != bookset || rowfields::Int(lists, ls::Book) != 0 ||
-        rowfields::Text(lists, ls::ListType) != room || rowfields::Int(lists, ls::Parent) != placeNo)
+        rowfields::Text(lists, ls::ListType) != room ||
+        rowfields::Int(lists, ls::Parent) != placeNo)
       break;
     rooms.push_back(rowfields::Text(lists, ls::Name));
   }

@@ -91,4 +91,3 @@ int LoadPictureChain(const std::string& pictureFolder, std::span<ui::TPicture* c
 }
 
 }  // namespace app
-

@@ -63,8 +63,7 @@ report::TReportLabel* TTemplateForm::NewAmount(report::TReportBand* band, const 
 
 report::TReportDBText* TTemplateForm::NewDBText(report::TReportBand* band, const std::string& name,
                                                 db::TDataSet* dataSet,
-                                                const schema::FieldSpec& field, int left,
-                                                int top) {
+                                                const schema::FieldSpec& field, int left, int top) {
   auto* text = new report::TReportDBText(this, band);
   text->SetName(name);
   text->SetDataSet(dataSet);
@@ -74,8 +73,8 @@ report::TReportDBText* TTemplateForm::NewDBText(report::TReportBand* band, const
 }
 
 report::TReportExpr* TTemplateForm::NewExpr(report::TReportBand* band, const std::string& name,
-                                            const std::string& expression,
-                                            const std::string& mask, int right, int top) {
+                                            const std::string& expression, const std::string& mask,
+                                            int right, int top) {
   auto* expr = new report::TReportExpr(this, band);
   expr->SetName(name);
   expr->SetExpression(expression);

@@ -37,8 +37,8 @@ class TTemplateForm : public ui::TForm {
                                   int top);
   // A text of a field of a data set, left-aligned at `left`.
   report::TReportDBText* NewDBText(report::TReportBand* band, const std::string& name,
-                                   db::TDataSet* dataSet, const schema::FieldSpec& field,
-                                   int left, int top);
+                                   db::TDataSet* dataSet, const schema::FieldSpec& field, int left,
+                                   int top);
   // A count or sum (TReportExpr), right-aligned, its text ending at `right`.
   report::TReportExpr* NewExpr(report::TReportBand* band, const std::string& name,
                                const std::string& expression, const std::string& mask, int right,
