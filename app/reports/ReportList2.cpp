@@ -665,7 +665,7 @@ void TReportList2::LayOutTotals() {
   const std::span<const TTotalCell> cells = TotalsOf(MenuUnit.ListLetter);
   totalCells_ = static_cast<int>(std::min(cells.size(), TotalCaptions.size()));
   LayOutCells<TTotalCell>(cells.first(static_cast<size_t>(totalCells_)), TotalCaptions, TotalValues,
-                          {11, 330, 0, 0}, 20);
+                          {11, 330, 0, 0}, 18);
 }
 
 void TReportList2::DetailBand1BeforePrint(bool& printBand) {
