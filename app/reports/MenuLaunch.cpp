@@ -57,8 +57,8 @@ void TfrmReportMenu::SetRunValues() {
   MenuUnit.DashDates = Request.DashDates;
   MenuUnit.ListLetter = Letter();
   MenuUnit.ListTypeText = BookMode() ? std::string() : ChosenText(cbxListType);
-  TBoxLocation& b = MenuUnit.Boxes;
-  b = TBoxLocation();
+  TBoxFilter& b = MenuUnit.Boxes;
+  b = TBoxFilter();
   // The filter is the one of all boxes: one box prints whatever its place.
   if (Letter() != TListType::Box || cbxSelection->ItemIndex() > 0) return;
   b.PlaceIndex = std::max(0, cbxPlacesBX->ItemIndex());

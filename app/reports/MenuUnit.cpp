@@ -40,7 +40,7 @@ void TMenuUnit::Reset() {
   *this = TMenuUnit();
 }
 
-std::string BoxLocationLine(const TBoxLocation& l, bool detail) {
+std::string BoxLocationLine(const TBoxFilter& l, bool detail) {
   if (l.PlaceIndex == 0)
     return detail ? "ALL PLACES > ALL ROOMS > ALL ZONES " : "ALL PLACES > ALL ROOMS > ALL ZONES";
   if (l.PlaceIndex == 1) return "Place: UNASSIGNED > Room: UNASSIGNED > Zone: UNASSIGNED";
@@ -58,7 +58,7 @@ std::string BoxLocationLine(const TBoxLocation& l, bool detail) {
   return "*** ERROR: LOCATION UNKNOWN ***";
 }
 
-bool BoxPassesFilter(const TBoxLocation& l, const zdb::TZDBTable& box) {
+bool BoxPassesFilter(const TBoxFilter& l, const zdb::TZDBTable& box) {
   namespace ls = schema::lists;
   if (l.PlaceIndex == 0) return true;
   const int32_t place = rowfields::Int(box, ls::BoxPlace);

@@ -52,7 +52,7 @@ enum class TMenuDetail : int32_t { Simple = 0, Listing = 1, One = 2 };
 // item indexes, their chosen texts trimmed and upper-cased) and the
 // numbers of the chosen entries (0: none). Places: 0 ALL PLACES,
 // 1 UNASSIGNED, 2.. a place; rooms and zones: 0 ALL, 1 UNASSIGNED, 2.. one.
-struct TBoxLocation {
+struct TBoxFilter {
   int PlaceIndex = 0;
   int RoomIndex = 0;
   int ZoneIndex = 0;
@@ -66,9 +66,9 @@ struct TBoxLocation {
 
 // The location line of a box report's header. The simple listing and the
 // detail listing word two of the lines apart (`detail`).
-std::string BoxLocationLine(const TBoxLocation& location, bool detail);
+std::string BoxLocationLine(const TBoxFilter& location, bool detail);
 // Whether the box the Lists row `box` shows passes the filter.
-bool BoxPassesFilter(const TBoxLocation& location, const zdb::TZDBTable& box);
+bool BoxPassesFilter(const TBoxFilter& location, const zdb::TZDBTable& box);
 
 // The word of a claim's status (SR0070): "Open", "Filed", "Paid",
 // "Closed" (4 and 5), else "*Error".
@@ -96,7 +96,7 @@ struct TMenuUnit {
   bool DayFirst = false;
   bool DashDates = false;
   std::string ListTypeText;  // the chosen list type as shown, trimmed
-  TBoxLocation Boxes;
+  TBoxFilter Boxes;
 
   void Reset();
 };

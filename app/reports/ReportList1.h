@@ -60,7 +60,7 @@ class TReportList1 : public TMenuTemplate {
   report::TReportLabel* lblPlaceMsg;
 
   // The box location of the run, taken on its first page.
-  TBoxLocation Location;
+  TBoxFilter Location;
 
  private:
   void PageHeaderBand1BeforePrint();

@@ -611,7 +611,7 @@ void TReportList2::QuickRepBeforePrint() {
   // One entry prints the row the menu located, no rows of the table.
   if (MenuUnit.SingleFound) QuickRep->SetDataSet(nullptr);
   ChildBand1->SetHeight(PlainHeight(true));
-  Location = MenuUnit.ListLetter == TListType::Box ? MenuUnit.Boxes : TBoxLocation();
+  Location = MenuUnit.ListLetter == TListType::Box ? MenuUnit.Boxes : TBoxFilter();
   NewPage = false;
   PrevHadPictures = false;
 }

@@ -77,7 +77,7 @@ class TReportList2 : public TMenuTemplate {
     int64_t Rooms = 0, Boxes = 0;
   } Totals;
   // The box location of the run.
-  TBoxLocation Location;
+  TBoxFilter Location;
   bool NewPage = false;
   bool PrevHadPictures = false;
   // The entry's line printed, so its details print.

@@ -14,11 +14,11 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/reports/MenuTemplate.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateText.h"
 #include "schema/BooksFields.h"
 #include "schema/ListsFields.h"
-#include "app/reports/MenuTemplate.h"
 #include "tests/app/reports/MenuFixture.h"
 
 namespace app::test {
@@ -44,14 +44,14 @@ class MenuTemplatesTest : public MenuTest {
  protected:
   Rows StartRows() override {
     Rows rows = ReportRows();
-    rows.push_back(Entry(0, "X", 0, 2, "Box B",
-                         {{"SR0090", 2}, {"SR0100", 1}, {"SR0110", 1}, {"SR0140", 3},
-                          {"SR0150", 30.25}}));
+    rows.push_back(
+        Entry(0, "X", 0, 2, "Box B",
+              {{"SR0090", 2}, {"SR0100", 1}, {"SR0110", 1}, {"SR0140", 3}, {"SR0150", 30.25}}));
     rows.push_back(Entry(0, "X", 0, 3, "Box C", {{"SR0140", 2}, {"SR0150", 10}}));
     rows.push_back(Entry(0, "X", 0, 4, "Box D", {{"SR0090", 1}, {"SR0140", 4}, {"SR0150", 7.5}}));
-    rows.push_back(Entry(0, "R", 2, 2, "Attic",
-                         {{"SR0090", 2}, {"SR0140", 5}, {"SR0150", 20}, {"SR0230", true},
-                          {"SR0220", 40}}));
+    rows.push_back(
+        Entry(0, "R", 2, 2, "Attic",
+              {{"SR0090", 2}, {"SR0140", 5}, {"SR0150", 20}, {"SR0230", true}, {"SR0220", 40}}));
     // Fire closed with its refund, a paid claim, Flood open without dates.
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 2}},
            {{"SR0380", 12.5}, {"SR0300", rtl::EncodeDate(2024, 5, 2)}});
@@ -355,10 +355,13 @@ TEST_F(MenuTemplatesTest, TheDetailListingOfEachTypePrintsItsOwnFigures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToText(c.letter));
-    const auto pages = Pages(List(c.letter), [](TfrmReportMenu& f) { Choose(f.cbxDetail, kListing); });
+    const auto pages =
+        Pages(List(c.letter), [](TfrmReportMenu& f) { Choose(f.cbxDetail, kListing); });
     ASSERT_TRUE(pages);
-    for (const auto& [caption, value] : c.beside) EXPECT_EQ(Beside(*pages, caption), value) << caption;
-    for (const auto& [caption, value] : c.totals) EXPECT_EQ(Total(*pages, caption), value) << caption;
+    for (const auto& [caption, value] : c.beside)
+      EXPECT_EQ(Beside(*pages, caption), value) << caption;
+    for (const auto& [caption, value] : c.totals)
+      EXPECT_EQ(Total(*pages, caption), value) << caption;
   }
   // Entities print their roles.
   const auto entities =
@@ -404,9 +407,17 @@ TEST_F(MenuTemplatesTest, AnEntryWithPicturesHasPagesOfItsOwn) {
   zdb::TZDBTable& images = *dm().Images;
   TDataMod::OpenOnFirstUse(images, "idxPrimaryKey");
   images.Insert();
-  for (const auto& [field, value] : std::vector<std::pair<const char*, rtl::Variant>>{
-           {"IM0010", 0}, {"IM0020", 0}, {"IM0030", "X"}, {"IM0034", 0}, {"IM0040", 1},
-           {"IM0045", ""}, {"IM0050", 0}, {"IM0080", true}, {"IM0160", "lamp.jpg"}, {"IM0100", 0}})
+  for (const auto& [field, value] :
+       std::vector<std::pair<const char*, rtl::Variant>>{{"IM0010", 0},
+                                                         {"IM0020", 0},
+                                                         {"IM0030", "X"},
+                                                         {"IM0034", 0},
+                                                         {"IM0040", 1},
+                                                         {"IM0045", ""},
+                                                         {"IM0050", 0},
+                                                         {"IM0080", true},
+                                                         {"IM0160", "lamp.jpg"},
+                                                         {"IM0100", 0}})
     images.FieldByName(field)->SetAsVariant(value);
   images.Post();
   const auto pages = Pages(List(TListType::Box), [](TfrmReportMenu& f) {

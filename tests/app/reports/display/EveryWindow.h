@@ -45,6 +45,7 @@
 #include "app/main/TotalsWindows.h"
 #include "app/main/UserPassword.h"
 #include "app/reports/PrintBox.h"
+#include "app/reports/ReportMenu.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportServices.h"
 #include "engine/dataset/forms/ZDBPasswordDialog.h"
@@ -518,6 +519,20 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u,
           Test&
               t) { return Modal<app::TfrmReportItems>(u, [&t] { t.Main()->ReportsMenu1Click(4); }); }},
+      {"report_menu_books",
+       [](TUser& u, Test& t) {
+         return Modal<app::TfrmReportMenu>(u, [&t] { t.Main()->ItemBooks1Click(); });
+       }},
+      {"report_menu_boxes",
+       [](TUser& u, Test& t) {
+         return Modal<app::TfrmReportMenu>(
+             u, [&t] { t.Main()->PrintListTypeClick(app::TListType::Box); });
+       }},
+      {"report_menu_rooms",
+       [](TUser& u, Test& t) {
+         return Modal<app::TfrmReportMenu>(
+             u, [&t] { t.Main()->PrintListTypeClick(app::TListType::Room); });
+       }},
       {"print_box",
        [](TUser& u, Test& t) -> ui::
                                  TForm* {
