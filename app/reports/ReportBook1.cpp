@@ -30,17 +30,17 @@ TReportBook1::TReportBook1(ui::TComponent* owner)
   NewLabel(ColumnHeaderBand1, "colValue", 627, 3, "Value of Items", true);
 
   DetailBand1 = NewBand(rbDetail, "DetailBand1", 18);
-  NewDBText(DetailBand1, "BK0020", books, bk::Name, 4, 3);
-  NewDBText(DetailBand1, "BK0030", books, bk::Description, 148, 3);
+  NewDBText(DetailBand1, books, bk::Name, 4, 3);
+  NewDBText(DetailBand1, books, bk::Description, 148, 3);
   CreateDate = NewLabel(DetailBand1, "CreateDate", 408, 3, "");
   CreateDate->OnPrint = [](ui::TObject*, ui::AnsiString& value) {
     value = FormatMenuDate(rowfields::Date(*DataMod->Books, bk::CreatedAt));
   };
-  TReportDBText* items = NewDBText(DetailBand1, "BK0260", books, bk::ItemCount, 0, 3);
+  TReportDBText* items = NewDBText(DetailBand1, books, bk::ItemCount, 0, 3);
   items->SetMask("#,###,###,##0");
   items->SetAlignment(ui::taRightJustify);
   EndAt(items, 568);
-  TReportDBText* value = NewDBText(DetailBand1, "BK0060", books, bk::CurrentValue, 0, 3);
+  TReportDBText* value = NewDBText(DetailBand1, books, bk::CurrentValue, 0, 3);
   value->SetAlignment(ui::taRightJustify);
   EndAt(value, 708);
 

@@ -79,8 +79,8 @@ TReportBook3::TReportBook3(ui::TComponent* owner)
 
   DetailBand1 = NewBand(rbDetail, "DetailBand1", 20);
   DetailBand1->SetColor(ui::RGB(223, 223, 223));
-  NewDBText(DetailBand1, "BK0020", books, bk::Name, 11, 4)->Font()->SetStyle({ui::fsBold});
-  NewDBText(DetailBand1, "BK0030", books, bk::Description, 118, 4)->Font()->SetStyle({ui::fsBold});
+  NewDBText(DetailBand1, books, bk::Name, 11, 4)->Font()->SetStyle({ui::fsBold});
+  NewDBText(DetailBand1, books, bk::Description, 118, 4)->Font()->SetStyle({ui::fsBold});
   NewLabel(DetailBand1, "lblCreated", 447, 4, "Created:");
   CreateDate = NewLabel(DetailBand1, "CreateDate", 496, 4, "");
   CreateDate->OnPrint = [](ui::TObject*, ui::AnsiString& v) {
@@ -113,8 +113,7 @@ TReportBook3::TReportBook3(ui::TComponent* owner)
   for (const TFigure& f : figures) {
     const int top = 4 + 16 * f.Row;
     NewLabel(ChildBand1, "lbl" + std::string(f.Field->Name), f.Left, top, f.Caption);
-    TReportDBText* value =
-        NewDBText(ChildBand1, std::string(f.Field->Name), books, *f.Field, 0, top);
+    TReportDBText* value = NewDBText(ChildBand1, books, *f.Field, 0, top);
     value->SetMask(f.Mask);
     value->SetAlignment(ui::taRightJustify);
     EndAt(value, f.Right);

@@ -541,7 +541,7 @@ TReportList2::TReportList2(ui::TComponent* owner)
     NewPage = false;
   };
   ListName = NewLabel(DetailBand1, "ListName", 11, 4, "", true);
-  NewDBText(DetailBand1, "SR0060", lists, ls::Description, 172, 4);
+  NewDBText(DetailBand1, lists, ls::Description, 172, 4);
   NewLabel(DetailBand1, "lblCreated", 450, 4, "CREATED:");
   CreateDate = NewLabel(DetailBand1, "CreateDate", 516, 4, "");
   CreateDate->OnPrint = [](ui::TObject*, ui::AnsiString& v) {

@@ -72,16 +72,16 @@ TReportList4::TReportList4(ui::TComponent* owner)
 
   DetailBand1 = NewBand(rbDetail, "DetailBand1", 20);
   DetailBand1->BeforePrint = [this](ui::TObject*, bool& p) { DetailBand1BeforePrint(p); };
-  NewDBText(DetailBand1, "SR0050", rooms, ls::Name, 24, 3);
-  NewDBText(DetailBand1, "SR0060", rooms, ls::Description, 168, 3);
+  NewDBText(DetailBand1, rooms, ls::Name, 24, 3);
+  NewDBText(DetailBand1, rooms, ls::Description, 168, 3);
   RoomCreated = NewLabel(DetailBand1, "RoomCreated", 428, 3, "");
   RoomCreated->OnPrint = [](ui::TObject*, ui::AnsiString& v) {
     v = FormatMenuDate(rowfields::Date(Lists40(), ls::CreatedAt));
   };
-  TReportDBText* items = NewDBText(DetailBand1, "SR0140", rooms, ls::ItemCount, 0, 3);
+  TReportDBText* items = NewDBText(DetailBand1, rooms, ls::ItemCount, 0, 3);
   items->SetAlignment(ui::taRightJustify);
   EndAt(items, 569);
-  TReportDBText* value = NewDBText(DetailBand1, "SR0150", rooms, ls::CurrentValue, 0, 3);
+  TReportDBText* value = NewDBText(DetailBand1, rooms, ls::CurrentValue, 0, 3);
   value->SetMask("#,##0.00");
   value->SetAlignment(ui::taRightJustify);
   EndAt(value, 683);

@@ -61,11 +61,10 @@ report::TReportLabel* TTemplateForm::NewAmount(report::TReportBand* band, const 
   return label;
 }
 
-report::TReportDBText* TTemplateForm::NewDBText(report::TReportBand* band, const std::string& name,
-                                                db::TDataSet* dataSet,
+report::TReportDBText* TTemplateForm::NewDBText(report::TReportBand* band, db::TDataSet* dataSet,
                                                 const schema::FieldSpec& field, int left, int top) {
   auto* text = new report::TReportDBText(this, band);
-  text->SetName(name);
+  text->SetName(std::string(field.Name));
   text->SetDataSet(dataSet);
   text->SetDataField(std::string(field.Name));
   text->SetBounds(left, top, 240, 13);

@@ -35,10 +35,10 @@ class TTemplateForm : public ui::TForm {
   // A right-aligned label whose text ends at `right`.
   report::TReportLabel* NewAmount(report::TReportBand* band, const std::string& name, int right,
                                   int top);
-  // A text of a field of a data set, left-aligned at `left`.
-  report::TReportDBText* NewDBText(report::TReportBand* band, const std::string& name,
-                                   db::TDataSet* dataSet, const schema::FieldSpec& field, int left,
-                                   int top);
+  // A text of a field of a data set, left-aligned at `left`, named after
+  // the field.
+  report::TReportDBText* NewDBText(report::TReportBand* band, db::TDataSet* dataSet,
+                                   const schema::FieldSpec& field, int left, int top);
   // A count or sum (TReportExpr), right-aligned, its text ending at `right`.
   report::TReportExpr* NewExpr(report::TReportBand* band, const std::string& name,
                                const std::string& expression, const std::string& mask, int right,

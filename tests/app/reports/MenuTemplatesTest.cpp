@@ -1,6 +1,6 @@
 // Covers: app/reports/ReportBook1, app/reports/ReportBook3, app/reports/ReportList1,
-// app/reports/ReportList2, app/reports/ReportList4, app/reports/MenuTemplate,
-// app/reports/MenuUnit, app/reports/ReportPicture
+//   app/reports/ReportList2, app/reports/ReportList4, app/reports/MenuTemplate,
+//   app/reports/MenuUnit, app/reports/ReportPicture, app/reports/TemplateForm
 // The pages of the report menu's five templates, each run as the user runs
 // it (the menu opened through the report port, its choices made, View):
 // the books' listing and detail with their totals, pictures and year end,

@@ -1,5 +1,5 @@
 // Covers: app/reports/ReportMenu, app/reports/MenuChanges, app/reports/MenuLaunch,
-// app/reports/ReportServices
+//   app/reports/ReportServices
 // The report menu of item books and list types as its callers open it
 // through the report port: each caller's presets, the level and selection
 // switches with their memory per list type, the types of the simple
