@@ -157,6 +157,21 @@ TEST_F(ClaimClosingTest, AResumedPhaseFindsItsWorkDoneAndAMissingClaimStopsTheCl
     EXPECT_TRUE(Close(2, phase));
   }
   ExpectClosed(before, StableNow());
+  // A run stopped after a replaced item went, its links not yet (no
+  // recovery ran in between): the item is passed over, its link goes.
+  zdb::TZDBTable& links = *dm().Cross;
+  TDataMod::OpenOnFirstUse(links, "idxPrimaryKey");
+  links.Insert();
+  links.FieldByName("XR0010")->SetAsInteger(0);
+  links.FieldByName("XR0020")->SetAsString("L");
+  links.FieldByName("XR0024")->SetAsInteger(0);
+  links.FieldByName("XR0030")->SetAsInteger(1);
+  links.FieldByName("XR0040")->SetAsInteger(25);
+  links.FieldByName("XR0050")->SetAsString("RADIO");
+  links.FieldByName("XR0060")->SetAsString("Radio");
+  links.Post();
+  EXPECT_TRUE(Close(2, '3'));
+  ExpectClosed(before, StableNow());
   ExpectVerified("resumed again and again");
   ui::testing::ModalScript script;
   ExpectAbort(script, "0066", "CLAIM 9 NOT FOUND.", "");
