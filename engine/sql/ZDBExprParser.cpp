@@ -34,6 +34,7 @@
 // rule reads before it finds "||", is kept for the string rule; a text the
 // date rule reads without "- date" after it is the value. CASE and each
 // operand of * and / after the first take a level of nesting (ZDBLexer.h).
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -757,12 +758,25 @@ Ptr TZDBExpression::Parser::PrimaryRead() {
 Ptr TZDBExpression::Parser::Literal() {
   switch (Tok().TokenType) {
     case tktInt: {
-      // LARGEINT, or INTEGER below 2147483647.
-      TZDBVariant v(stLargeInt);
-      v.SetAsString(Tok().Text);
-      const int64_t n = v.GetAsLargeInt();
-      if (n < std::numeric_limits<int32_t>::max() && n > -std::numeric_limits<int32_t>::max())
-        v.ConvertTo(stInteger);
+      // LARGEINT, or INTEGER below 2147483647. A number's digits are read
+      // here; the variant's own reading is left the text that does not fit.
+      const std::string& text = Tok().Text;
+      int64_t n = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+      const bool read = error == std::errc() && end == text.data() + text.size();
+      const auto narrow = [](int64_t value) {
+        return value < std::numeric_limits<int32_t>::max() &&
+               value > -std::numeric_limits<int32_t>::max();
+      };
+      TZDBVariant v(read && narrow(n) ? stInteger : stLargeInt);
+      if (read && narrow(n)) {
+        v.SetAsInteger(static_cast<int32_t>(n));
+      } else if (read) {
+        v.SetAsLargeInt(n);
+      } else {
+        v.SetAsString(text);
+        if (narrow(v.GetAsLargeInt())) v.ConvertTo(stInteger);
+      }
       NextToken();
       return Constant(v);
     }

@@ -66,6 +66,11 @@ TEST(ExpressionParser, IntegerLiteralBoundary) {
   EXPECT_EQ(testing::ValueText(".5"), "0.5");
   EXPECT_EQ(testing::ValueText("-2147483648"), "-2147483648");
   EXPECT_EQ(testing::ValueType("-2147483648"), stLargeInt);
+  EXPECT_EQ(testing::ValueText("0042"), "42");
+  EXPECT_EQ(testing::ValueType("0042"), stInteger);
+  EXPECT_EQ(testing::ValueText("9223372036854775807"), "9223372036854775807");
+  EXPECT_EQ(testing::ValueType("9223372036854775807"), stLargeInt);
+  EXPECT_EQ(ErrorCodeOf([] { testing::ValueText("99999999999999999999"); }), ecConvertCastFailed);
 }
 
 // How comparisons treat NULL: strict (a NULL operand makes it False) for
