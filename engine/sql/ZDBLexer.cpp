@@ -766,15 +766,6 @@ void TZDBParamSlot::Take(const TZDBVariant& value) {
   for (Reader* reader : readers_) reader->TakeValue(Value);
 }
 
-TSQLCommand* TZDBLexer::Current() {
-  if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
-  return &commands_[static_cast<size_t>(currentCommand_)];
-}
-const TSQLCommand* TZDBLexer::Current() const {
-  if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
-  return &commands_[static_cast<size_t>(currentCommand_)];
-}
-
 void RaiseNestingTooDeep(int32_t line, int32_t column) {
   throw EZDBException::CreateFmt(
       ecSQLNestingTooDeep, "SQL command nested more than %d levels deep at line %d, column %d",
@@ -842,27 +833,9 @@ bool TZDBLexer::GetNextToken(TToken& token) {
   return result;
 }
 
-const TToken* TZDBLexer::CurrentTokenPtr() const {
-  const TSQLCommand* c = Current();
-  if (!c || c->CurrentToken < 0 || c->CurrentToken >= c->TokenCount()) return nullptr;
-  return &c->Tokens[static_cast<size_t>(c->CurrentToken)];
-}
-
-int32_t TZDBLexer::GetTokenIndex() const {
-  const TSQLCommand* c = Current();
-  return c ? c->CurrentToken : 0;
-}
-
 bool TZDBLexer::SetTokenIndex(int32_t index, TToken& token) {
   if (TSQLCommand* c = Current()) c->CurrentToken = index;
   return GetCurrentToken(token);
-}
-
-bool TZDBLexer::SetTokenIndexNoFetch(int32_t index) {
-  TSQLCommand* c = Current();
-  if (!c) return false;
-  c->CurrentToken = index;
-  return index < c->TokenCount();
 }
 
 void TZDBLexer::AddCommand() {

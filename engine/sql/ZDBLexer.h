@@ -384,15 +384,28 @@ class TZDBLexer {
   // PeekNextToken, then one token on (also past the end).
   bool GetNextToken(TToken& token);
   // The current token in place (no copy); nullptr past the end.
-  const TToken* CurrentTokenPtr() const;
+  const TToken* CurrentTokenPtr() const {
+    const TSQLCommand* c = Current();
+    if (!c || c->CurrentToken < 0 || c->CurrentToken >= c->TokenCount()) return nullptr;
+    return &c->Tokens[static_cast<size_t>(c->CurrentToken)];
+  }
   // The current command's last token (where a message about its end
   // points); nullptr without one.
   const TToken* LastToken() const;
   // Raises the balance error kept for a command (nothing without one).
   void RaiseBalanceError(int32_t command) const;
-  int32_t GetTokenIndex() const;
+  // Inline: the parser asks at every level of an expression.
+  int32_t GetTokenIndex() const {
+    const TSQLCommand* c = Current();
+    return c ? c->CurrentToken : 0;
+  }
   bool SetTokenIndex(int32_t index, TToken& token);
-  bool SetTokenIndexNoFetch(int32_t index);
+  bool SetTokenIndexNoFetch(int32_t index) {
+    TSQLCommand* c = Current();
+    if (!c) return false;
+    c->CurrentToken = index;
+    return index < c->TokenCount();
+  }
 
   // Commands of the SQL layer's own making: an empty command made current,
   // and a copy of a token appended to it (a parameter's slot is shared:
@@ -419,8 +432,14 @@ class TZDBLexer {
 
  private:
   class Tokenizer;
-  TSQLCommand* Current();
-  const TSQLCommand* Current() const;
+  TSQLCommand* Current() {
+    if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
+    return &commands_[static_cast<size_t>(currentCommand_)];
+  }
+  const TSQLCommand* Current() const {
+    if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
+    return &commands_[static_cast<size_t>(currentCommand_)];
+  }
   // A slot holding a copy of value, named or at a position.
   TZDBParamSlot* KeepValue(const TZDBVariant& value, std::string_view name, int32_t position);
 
