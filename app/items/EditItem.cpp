@@ -18,12 +18,14 @@
 #include "app/items/EditorLookups.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"
+#include "app/items/FindItem.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/items/ItemStepping.h"
 #include "app/items/OpenItemEditor.h"
 #include "app/items/PageLayouts.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NotBuilt.h"
@@ -959,8 +961,18 @@ void TEditItem::cmdFindClick() {
   ClearMessage();
   StoreItemEditorPage();
   if (Editing() && CountItemChanges() > 0 && !ConfirmDataLoss(831, "item")) return;
-  // The search within the editor's scope comes with the item search.
-  ShowNotBuilt("the item search");
+  TItemSearchContext& search = ItemSearchContext;
+  search.ItemFindCaller = Caption();
+  search.ItemFindGlobal = false;
+  search.FoundItemBook = CurrentBookNo;
+  const int32_t view = EditorState.ItemEditorViewKind;
+  search.FoundItemBox = view == editorview::BoxInBook || view == editorview::BoxInAllBooks
+                            ? EditorState.ItemEditorViewKeys[0]
+                            : 0;
+  search.FoundItemName.clear();
+  search.StartBook = rowfields::Int(Items20(), schema::items::Book);
+  search.StartKey = rowfields::Text(Items20(), schema::items::UpperName);
+  ShowItemSearch();
   if (Viewing()) {
     FocusClose();
     return;
@@ -970,6 +982,8 @@ void TEditItem::cmdFindClick() {
 }
 
 void TEditItem::ShowFoundItem() {
+  // What was typed was given up before the search.
+  CancelItems20();
   PositionItems20OnItems();
   LoadCurrentItem();
   zdb::TZDBTable& row = Items20();

@@ -2,6 +2,7 @@
 
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
+#include "app/items/FindItem.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/OpenItemEditor.h"
 #include "app/items/PictureWindow.h"
@@ -23,6 +24,8 @@ class TItemServices : public TItemEditorPort {
   bool NewItemHasData() override { return app::NewItemHasData(); }
   int32_t CountItemChanges() override { return app::CountItemChanges(); }
   bool ConfirmDiscardItemEntry(char kind) override { return app::ConfirmDiscardItemEntry(kind); }
+  void FindItem(bool overBoxes) override { FindItemGlobally(overBoxes); }
+  void FindInItemList(const TItemListFind& request) override { FindItemInList(request); }
   ui::TForm* NewImageWindow(ui::TComponent* owner) override { return NewPictureWindow(owner); }
 };
 

@@ -49,6 +49,7 @@ TfrmFindType::TfrmFindType(TComponent* owner, const TListFindRequest& request)
   ListTable = NewTableCursor(this, "ListTable", schema::kListsTable,
                              {lists::Bookset, lists::Book, lists::ListType, lists::Parent,
                               lists::Entry, lists::UpperName, lists::Name, lists::Description});
+  SearchOver(ListTable);
   state_ = {&ListFind.FindCaseSensitive, &ListFind.FindWholeWords,  &ListFind.FindForward,
             &ListFind.FindFromStart,     &ListFind.FindFieldChoice, ListFind.FindHistory,
             &ListFind.FindText};
@@ -125,33 +126,10 @@ void TfrmFindType::FormClose() {
   system.Post();
 }
 
-bool TfrmFindType::GoFirst() {
-  ListTable->First();
-  return !ListTable->IsEmpty();
-}
-
-bool TfrmFindType::GoLast() {
-  ListTable->Last();
-  return !ListTable->IsEmpty();
-}
-
-bool TfrmFindType::GoNext() {
-  if (ListTable->IsEmpty()) return false;
-  ListTable->Next();
-  return !ListTable->Eof();
-}
-
-bool TfrmFindType::GoPrior() {
-  if (ListTable->IsEmpty()) return false;
-  ListTable->Prior();
-  return !ListTable->Bof();
-}
-
-bool TfrmFindType::MatchesCurrent(std::string_view text, const TFindHow& how) {
+bool TfrmFindType::MatchesCurrent(const TFindPattern& pattern) {
   const zdb::TZDBTable& row = *ListTable;
-  return MatchEntry(text, how, rowfields::Text(row, lists::Name),
-                    rowfields::Text(row, lists::UpperName),
-                    rowfields::Text(row, lists::Description));
+  return pattern.Matches(rowfields::Text(row, lists::Name), rowfields::Text(row, lists::UpperName),
+                         rowfields::Text(row, lists::Description));
 }
 
 void TfrmFindType::FoundCurrent() {

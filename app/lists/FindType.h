@@ -49,11 +49,7 @@ class TfrmFindType : public TFindDialog {
   std::function<void(const std::string& upperName)> ShowFoundEntry;
 
  protected:
-  bool GoFirst() override;
-  bool GoLast() override;
-  bool GoNext() override;
-  bool GoPrior() override;
-  bool MatchesCurrent(std::string_view text, const TFindHow& how) override;
+  bool MatchesCurrent(const TFindPattern& pattern) override;
   void FoundCurrent() override;
 
  private:

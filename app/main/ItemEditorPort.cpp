@@ -30,10 +30,10 @@ bool TItemEditorPort::ConfirmDiscardItemEntry(char) {
   return true;
 }
 void TItemEditorPort::FindItem(bool) {
-  ShowNotBuilt("the item search");
+  NoteMissingService("the item search");
 }
 void TItemEditorPort::FindInItemList(const TItemListFind&) {
-  ShowNotBuilt("the item search");
+  NoteMissingService("the item search");
 }
 ui::TForm* TItemEditorPort::NewImageWindow(ui::TComponent*) {
   ShowNotBuilt("the picture window");

@@ -27,7 +27,8 @@ struct TEditorRequest {
 
 // What an item list hands the item search when its Find searches the list
 // (the search over the list only, never global): the window's caption, its
-// book, the view with its entry and room, and in a box window the box.
+// book, the view with its entry and room, and in a box window the box. The
+// list notes its current row as the search's start in ItemSearchContext.
 struct TItemListFind {
   std::string CallerCaption;
   int32_t BookNo = 0;
@@ -56,10 +57,11 @@ class TItemEditorPort {
   virtual bool ConfirmDiscardItemEntry(char kind);
 
   // ---- The item search from the main menu, over boxes or over books,
-  // shown modally and freed.
+  // shown modally and freed; a hit opens or brings forward the list of the
+  // found item's book or box (ItemSearchContext.h holds what it keeps).
   virtual void FindItem(bool overBoxes);
-  // The item search of an item list's Find, shown modally and freed; the
-  // search positions the list afterwards.
+  // The item search of an item list's Find, shown modally and freed; each
+  // hit positions the list on the item.
   virtual void FindInItemList(const TItemListFind& request);
 
   // ---- The picture window, made owned by `owner` as an MDI child, which

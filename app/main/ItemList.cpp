@@ -27,6 +27,7 @@
 #include "app/main/BusyCursor.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/ItemListLayout.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
@@ -113,17 +114,15 @@ void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each
   }
 }
 
-// The "ALL ITEMS" filter, the item cursor's handler while Filtered is on:
-// the control row (book 0) stays out.
-void AcceptItemRow(db::TDataSet* row, bool& accept) {
-  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
-}
-
 bool SelectorShows(const TComboBox* combo, const char* text) {
   return combo->Text() == text;
 }
 
 }  // namespace
+
+void AcceptBookItemRow(db::TDataSet* row, bool& accept) {
+  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
+}
 
 TForm* NewItemList(TComponent* owner) {
   return Create<TItemList>(owner);
@@ -222,7 +221,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
                               schema::items::Claim,        schema::items::RepairCost,
                               schema::items::Hold,         schema::items::Pounds,
                               schema::items::Ounces});
-  ItemTable->SetOnFilterRecord(&AcceptItemRow);
+  ItemTable->SetOnFilterRecord(&AcceptBookItemRow);
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
 
@@ -396,6 +395,12 @@ std::string TItemList::SelectedItemName() const {
 std::string TItemList::Current(const schema::FieldSpec& field) const {
   if (!ItemTable->Active() || ItemTable->IsEmpty()) return {};
   return rowfields::Field(*ItemTable, field)->AsString();
+}
+
+void TItemList::NoteSearchStart() const {
+  const bool any = RowsInView > 0 && ItemTable->Active() && !ItemTable->IsEmpty();
+  ItemSearchContext.StartBook = any ? rowfields::Int(*ItemTable, schema::items::Book) : -1;
+  ItemSearchContext.StartKey = any ? Current(schema::items::UpperName) : std::string();
 }
 
 void TItemList::FocusGrid() {
@@ -1200,6 +1205,7 @@ void TItemList::FormActivate() {
   if (WindowsClosing) return;
   ActiveItemListView = ViewKind;
   ItemListSelectedName.clear();
+  NoteSearchStart();
   ItemsGrid->SetFont(Settings.ListFont);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
     label->Font()->SetName(Settings.ListFont.Name());

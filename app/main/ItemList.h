@@ -214,11 +214,18 @@ class TItemList : public ui::TForm, public TItemListWindow {
   std::vector<std::string> EntryChoices(char letter, bool unassignedToo);
   // The current row's field as text.
   std::string Current(const schema::FieldSpec& field) const;
+  // The current row, or none in an empty view, as where the item search
+  // starts from the current position (ItemSearchContext).
+  void NoteSearchStart() const;
   // Fills the editor's request from the current row and opens the editor.
   void OpenEditor(TEditorMode mode, const std::string& itemName);
   bool setCursor_ = false;  // the show set the hourglass
   uint16_t roomKey_ = 0;    // the last key pressed in the room selector
 };
+
+// The "ALL ITEMS" filter of an item cursor over every row of the bookset,
+// its handler while Filtered is on: the control row (book 0) stays out.
+void AcceptBookItemRow(db::TDataSet* row, bool& accept);
 
 // The item list made for the main window (the window port's maker): the
 // kind comes from ActiveItemListView (-1 a book, 6 a box, 7 all items).

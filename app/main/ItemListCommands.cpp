@@ -245,6 +245,7 @@ void TItemList::cmdFindClick() {
     request.BoxName = BoxName;
     request.BoxNo = BoxNo;
   }
+  NoteSearchStart();
   ActiveItemListView = ViewKind;
   ItemEditorPort().FindInItemList(request);
 }

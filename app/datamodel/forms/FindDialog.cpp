@@ -5,6 +5,7 @@
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/Splash.h"
+#include "platform/db/DataSet.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
@@ -15,17 +16,37 @@ using namespace ui;
 
 bool MatchEntry(std::string_view text, const TFindHow& how, std::string_view typedName,
                 std::string_view upperName, std::string_view description) {
-  auto framed = [&how](std::string value) { return how.WholeWords ? " " + value + " " : value; };
-  const std::string pattern =
-      framed(how.CaseSensitive ? std::string(text) : rtl::AnsiUpperCase(text));
-  if (how.Field == 0 || how.Field == 1) {
-    const std::string name = framed(std::string(how.CaseSensitive ? typedName : upperName));
-    if (name.find(pattern) != std::string::npos) return true;
-  }
-  if (how.Field == 0 || how.Field == 2) {
-    const std::string desc =
-        framed(how.CaseSensitive ? std::string(description) : rtl::AnsiUpperCase(description));
-    if (desc.find(pattern) != std::string::npos) return true;
+  return TFindPattern(text, how).Matches(typedName, upperName, description);
+}
+
+TFindPattern::TFindPattern(std::string_view text, const TFindHow& how)
+    : how_(how), pattern_(how.CaseSensitive ? std::string(text) : rtl::AnsiUpperCase(text)) {
+  if (how.WholeWords) pattern_ = " " + pattern_ + " ";
+}
+
+bool TFindPattern::Matches(std::string_view typedName, std::string_view upperName,
+                           std::string_view description) const {
+  if ((how_.Field == 0 || how_.Field == 1) && In(how_.CaseSensitive ? typedName : upperName, false))
+    return true;
+  return (how_.Field == 0 || how_.Field == 2) && In(description, !how_.CaseSensitive);
+}
+
+bool TFindPattern::In(std::string_view field, bool upperIt) const {
+  // The field as framed: position 0 and the last are the blanks of whole
+  // words; the others are its characters, upper-cased when asked.
+  const size_t frame = how_.WholeWords ? 1 : 0;
+  const size_t length = field.size() + 2 * frame;
+  auto at = [&](size_t i) -> char {
+    if (frame && (i == 0 || i == length - 1)) return ' ';
+    const auto c = static_cast<unsigned char>(field[i - frame]);
+    return static_cast<char>(upperIt ? rtl::AnsiUpperChar(c) : c);
+  };
+  const size_t size = pattern_.size();
+  if (size > length) return false;
+  for (size_t start = 0; start + size <= length; ++start) {
+    size_t i = 0;
+    while (i < size && at(start + i) == pattern_[i]) ++i;
+    if (i == size) return true;
   }
   return false;
 }
@@ -89,13 +110,21 @@ TFindDialog::TFindDialog(TComponent* owner) : TForm(owner) {
   bbtnMaximum = parts::Button(this, this, TBitBtnKind::bkCustom, "&Max", 176, 88, 75, 25);
 
   // Each control writes its setting at once.
-  ckbCase->OnClick = [this](TObject*) { *state_.CaseSensitive = ckbCase->Checked(); };
-  ckbWhole->OnClick = [this](TObject*) { *state_.WholeWords = ckbWhole->Checked(); };
+  ckbCase->OnClick = [this](TObject*) {
+    *state_.CaseSensitive = ckbCase->Checked();
+    SettingChanged();
+  };
+  ckbWhole->OnClick = [this](TObject*) {
+    *state_.WholeWords = ckbWhole->Checked();
+    SettingChanged();
+  };
+  ckbClose->OnClick = [this](TObject*) { SettingChanged(); };
   auto direction = [this](bool forward) {
     *state_.Forward = forward;
     rbtnForward->SetChecked(forward);
     rbtnBackward->SetChecked(!forward);
     rbtnBegin->SetCaption(forward ? "&At the beginning" : "&At the end");
+    SettingChanged();
   };
   rbtnForward->OnClick = [direction](TObject*) { direction(true); };
   rbtnBackward->OnClick = [direction](TObject*) { direction(false); };
@@ -103,11 +132,13 @@ TFindDialog::TFindDialog(TComponent* owner) : TForm(owner) {
     *state_.FromStart = fromStart;
     rbtnBegin->SetChecked(fromStart);
     rbtnCurrent->SetChecked(!fromStart);
+    SettingChanged();
   };
   rbtnBegin->OnClick = [start](TObject*) { start(true); };
   rbtnCurrent->OnClick = [start](TObject*) { start(false); };
   cbxSearch->OnChange = [this](TObject*) {
     *state_.Field = static_cast<int16_t>(std::max(0, cbxSearch->ItemIndex()));
+    SettingChanged();
   };
   cbxFind->OnChange = [this](TObject*) { cbxFindChange(); };
   cmdFind->OnClick = [this](TObject*) { cmdFindClick(); };
@@ -142,6 +173,7 @@ void TFindDialog::ShowSettings() {
 }
 
 void TFindDialog::cbxFindChange() {
+  SettingChanged();
   const std::string& text = cbxFind->Text();
   if (text.empty()) {
     cmdFind->SetEnabled(false);
@@ -170,20 +202,38 @@ bool TFindDialog::AskToWrap() {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
+bool TFindDialog::GoFirst() {
+  cursor_->First();
+  return !cursor_->IsEmpty();
+}
+
+bool TFindDialog::GoLast() {
+  cursor_->Last();
+  return !cursor_->IsEmpty();
+}
+
+bool TFindDialog::GoNext() {
+  if (cursor_->IsEmpty()) return false;
+  cursor_->Next();
+  return !cursor_->Eof();
+}
+
+bool TFindDialog::GoPrior() {
+  if (cursor_->IsEmpty()) return false;
+  cursor_->Prior();
+  return !cursor_->Bof();
+}
+
 bool TFindDialog::Step() {
   const bool forward = *state_.Forward;
   if (forward ? GoNext() : GoPrior()) return true;
-  if (!AskToWrap()) return false;
-  if (forward ? GoFirst() : GoLast()) return true;
-  // Nothing to search: the question was the end of it.
-  rangeEmpty_ = true;
-  return false;
+  // Nothing to search after the question: that was the end of it.
+  return AskToWrap() && (forward ? GoFirst() : GoLast());
 }
 
 bool TFindDialog::SearchEntries(bool fromFind, std::string_view text) {
-  const TFindHow how = How();
+  const TFindPattern pattern(text, How());
   const bool forward = *state_.Forward;
-  rangeEmpty_ = false;
   if (fromFind) {
     bool placed;
     if (*state_.FromStart)
@@ -197,8 +247,17 @@ bool TFindDialog::SearchEntries(bool fromFind, std::string_view text) {
     }
   }
   for (;;) {
-    if (MatchesCurrent(text, how)) return true;
+    if (MatchesCurrent(pattern)) return true;
     if (!Step()) return false;
+  }
+}
+
+void TFindDialog::AddToHistory(const std::string& text) {
+  cbxFind->Items()->Insert(0, text);
+  state_.History->Insert(0, text);
+  if (cbxFind->Items()->Count() > kFindHistoryLimit) {
+    cbxFind->Items()->Delete(kFindHistoryLimit);
+    if (state_.History->Count() > kFindHistoryLimit) state_.History->Delete(kFindHistoryLimit);
   }
 }
 
@@ -218,12 +277,7 @@ void TFindDialog::cmdFindClick() {
   Screen->SetCursor(crHourGlass);
   const std::string text = cbxFind->Text();
   *state_.LastText = text;
-  cbxFind->Items()->Insert(0, text);
-  state_.History->Insert(0, text);
-  if (cbxFind->Items()->Count() > kFindHistoryLimit) {
-    cbxFind->Items()->Delete(kFindHistoryLimit);
-    if (state_.History->Count() > kFindHistoryLimit) state_.History->Delete(kFindHistoryLimit);
-  }
+  AddToHistory(text);
   const bool hit = SearchEntries(true, text);
   BeepForMessage();
   if (hit) {

@@ -6,10 +6,11 @@
 // the question at either end of the range, the full and the short layout,
 // and the keys (F3 Find Next, Escape Cancel, Ctrl+S the credits).
 //
-// A dialog derived from TFindDialog supplies its cursor (the range it
-// searches, one entry at a time), the match of the entry current on it,
+// A dialog derived from TFindDialog supplies its cursor (over the range it
+// searches, one entry at a time; SearchOver), the match of the entry current on it,
 // what a hit calls back, and the settings and history it keeps for the run;
-// the matching of one entry's name and description is MatchEntry.
+// the matching of one entry's name and description is TFindPattern (made
+// once per search, it matches each entry without allocating).
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -23,6 +24,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+namespace db {
+class TDataSet;
+}
 namespace rtl {
 class TStringList;
 }
@@ -45,6 +49,22 @@ struct TFindHow {
 // to it prevents the match.
 bool MatchEntry(std::string_view text, const TFindHow& how, std::string_view typedName,
                 std::string_view upperName, std::string_view description);
+
+// The find text made ready for matching entry after entry, as MatchEntry
+// matches.
+class TFindPattern {
+ public:
+  TFindPattern(std::string_view text, const TFindHow& how);
+  bool Matches(std::string_view typedName, std::string_view upperName,
+               std::string_view description) const;
+
+ private:
+  // Whether the pattern occurs in the field (upper-cased first when
+  // `upperIt`), the field framed by a blank on each side for whole words.
+  bool In(std::string_view field, bool upperIt) const;
+  TFindHow how_;
+  std::string pattern_;  // framed by blanks for whole words
+};
 
 // The settings a dialog keeps for the run, and its history and last text.
 struct TFindState {
@@ -75,8 +95,8 @@ class TFindDialog : public ui::TForm {
   // The full layout is shown.
   bool FullLayout = true;
 
-  void cmdFindClick();
-  void cmdFindNextClick();
+  virtual void cmdFindClick();
+  virtual void cmdFindNextClick();
   void cbxFindChange();
   // The full and the short layout (the item search has sizes of its own).
   virtual void bbtnMaximumClick();
@@ -86,32 +106,40 @@ class TFindDialog : public ui::TForm {
   // What the derived dialog gives: its state (set before the dialog shows)
   // and its cursor.
   TFindState state_;
+  void SearchOver(db::TDataSet* cursor) { cursor_ = cursor; }
   // The first or last entry of the range; false when it is empty.
-  virtual bool GoFirst() = 0;
-  virtual bool GoLast() = 0;
+  bool GoFirst();
+  bool GoLast();
   // One entry on or back; false past the end or the beginning.
-  virtual bool GoNext() = 0;
-  virtual bool GoPrior() = 0;
-  virtual bool MatchesCurrent(std::string_view text, const TFindHow& how) = 0;
+  bool GoNext();
+  bool GoPrior();
+  virtual bool MatchesCurrent(const TFindPattern& pattern) = 0;
   // A hit: the opener shows the entry.
   virtual void FoundCurrent() = 0;
+  // A settings control wrote its setting, or the find text changed.
+  virtual void SettingChanged() {}
+  // F3 Find Next, Escape Cancel, Ctrl+S the credits.
+  virtual void FormKeyDown(uint16_t& key, ui::TShiftState shift);
 
   // The controls take the settings (the show).
   void ShowSettings();
   // The dialog kept on the screen after it grew.
   void KeepOnScreen();
-
- private:
-  void FormKeyDown(uint16_t& key, ui::TShiftState shift);
-  // Searches from where Find or Find Next starts; true on a hit.
-  bool SearchEntries(bool fromFind, std::string_view text);
+  // The text as item 0 of the drop-down and of the history, the oldest
+  // beyond kFindHistoryLimit dropped from both.
+  void AddToHistory(const std::string& text);
+  // Every later copy of item 0 out of the drop-down and the history.
+  void RemoveDuplicates();
   // One entry in the search direction, asking at the end of the range
   // whether to go on from the other end; false when the user said No.
   bool Step();
   bool AskToWrap();
-  void RemoveDuplicates();
   TFindHow How() const;
-  bool rangeEmpty_ = false;
+
+ private:
+  // Searches from where Find or Find Next starts; true on a hit.
+  bool SearchEntries(bool fromFind, std::string_view text);
+  db::TDataSet* cursor_ = nullptr;
 };
 
 }  // namespace app

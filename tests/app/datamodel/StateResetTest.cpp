@@ -20,6 +20,7 @@
 #include "app/lists/ListingCommands.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/reports/ReportWork.h"
@@ -69,6 +70,15 @@ TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
        [] { return EditorState.EditorListCount == 0; }},
       {"ReportUnit", [] { ReportUnit.ReportSetupPending = true; },
        [] { return !ReportUnit.ReportSetupPending; }},
+      {"ItemSearchContext",
+       [] {
+         ItemSearchContext.ItemFindHistory.Add("lamp");
+         ItemSearchContext.ItemFindSettings.InBooks = false;
+       },
+       [] {
+         return ItemSearchContext.ItemFindHistory.Count() == 0 &&
+                ItemSearchContext.ItemFindSettings.InBooks;
+       }},
   };
   for (const Piece& piece : pieces) piece.change();
   TOpenWindows windows;

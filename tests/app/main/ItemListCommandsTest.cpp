@@ -1,8 +1,9 @@
+// Covers: app/main/ItemSearchContext
 // The commands of an item list in the running program: the deletion with
 // its totals (from a book and from a box window) judged by Run All, each
 // refusal of a deletion, the item maximum at New, the requests that Find,
-// Print and Move hand on, and the keys (the type-ahead whose letter does
-// not press its button, the function keys that keep their meaning).
+// Print and Move hand on (and the row Find starts from), and the keys (the type-ahead whose letter
+// does not press its button, the function keys that keep their meaning).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ItemList.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainState.h"
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
@@ -217,6 +219,8 @@ TEST_F(ItemListCommandsTest, FindPrintAndMoveHandTheirCallersTheListsView) {
   kitchen->ViewByRoomClick();
   ASSERT_EQ(kitchen->ViewKind, 4);
   ui::testing::Click(kitchen->cmdFind);
+  EXPECT_EQ(app::ItemSearchContext.StartKey, "LAMP") << "the search starts on the current row";
+  EXPECT_EQ(app::ItemSearchContext.StartBook, 25);
   ui::testing::Click(kitchen->cmdPrint);
   EXPECT_EQ(calls_,
             (std::vector<std::string>{"list find Item List: Kitchen 25 view 4 box  0",
@@ -232,7 +236,9 @@ TEST_F(ItemListCommandsTest, FindPrintAndMoveHandTheirCallersTheListsView) {
   ui::testing::Idle();
   TItemList* box = ItemList("Items In Box: Box A");
   ASSERT_NE(box, nullptr);
+  app::ItemSearchContext.StartKey.clear();
   ui::testing::Click(box->cmdFind);
+  EXPECT_EQ(app::ItemSearchContext.StartKey, "TOASTER");
   ui::testing::Click(box->cmdPrint);
   ui::testing::Click(box->cmdAdd);
   EXPECT_EQ(calls_,

@@ -37,6 +37,15 @@ TEST(MatchEntryTest, CaseWholeWordsAndWhereToLook) {
       {"desk", nameOnly, "Lamp", "desk light", false},
       {"lamp", descriptionOnly, "Lamp", "desk light", false},
       {"light", descriptionOnly, "Lamp", "desk light", true},
+      // A description is upper-cased by the code page's rules.
+      {"caf\xE9", plain, "Lamp", "Caf\xC9 table", true},
+      {"CAF\xC9", cased, "Lamp", "caf\xE9 table", false},
+      // Whole words at the ends, across a blank, or longer than the field.
+      {"desk light", whole, "Lamp", "desk light", true},
+      {"sk li", whole, "Lamp", "desk light", false},
+      {" desk", whole, "Lamp", "desk light", false},
+      {"lamp", whole, "", "", false},
+      {"brass desk lamp", plain, "Lamp", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + c.typed + " / " + c.description);

@@ -136,7 +136,6 @@ const std::vector<WindowCase> kWindows = {
     {"totals_statuses", {"alt+v", "s"}, "Active Status Totals", kOkOnly, "Close"},
     // Until their windows are built.
     NotBuilt("book_list", {"ctrl+b"}, "The book list"),
-    NotBuilt("item_search", {"ctrl+f"}, "The item search"),
     NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
     NotBuilt("pictures", {"F10"}, "The picture window"),
     NotBuilt("list_type_report", {"alt+r", "t", "x"}, "The report menu"),

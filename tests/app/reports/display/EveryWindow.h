@@ -19,6 +19,7 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/datamodel/forms/Splash.h"
+#include "app/items/FindItem.h"
 #include "app/items/PictureAdd.h"
 #include "app/items/PicturePrint.h"
 #include "app/items/PictureRows.h"
@@ -463,6 +464,19 @@ inline const std::vector<TWindowKind>& EveryWindow() {
                                      app::CurrentItem.Description.New = "A faster toaster";
                                      Test::Editor()->cmdCancel->Click();
                                    });
+                                 }},
+      // ---- The item search, from the main menu and from an item list.
+      {"item_search_global",
+       [](TUser& u,
+          Test&
+              t) { return Modal<app::TFindItem>(u, [&t] { t.Main()->FindGlobalClick_New(false); }); }},
+      {"item_search_local",
+       [](TUser& u, Test& t) -> ui::
+                                 TForm* {
+                                   auto* list = dynamic_cast<app::TItemList*>(Kitchen(u, t));
+                                   return list ? Modal<app::TFindItem>(
+                                                     u, [list] { list->cmdFind->Click(); })
+                                               : nullptr;
                                  }},
       // ---- The list editors, from their browsers.
       {"category_editor",
