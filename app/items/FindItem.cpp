@@ -14,7 +14,6 @@
 #include "app/main/BooksetRow.h"
 #include "app/main/BusyCursor.h"
 #include "app/main/ItemEditorPort.h"
-#include "app/main/ItemList.h"
 #include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
@@ -102,7 +101,6 @@ TFindItem::TFindItem(TComponent* owner) : TFindDialog(owner) {
   ItemTable = NewTableCursor(this, "ItemTable", schema::kItemsTable,
                              {items::Bookset, items::Book, items::UpperName, items::ItemName,
                               items::Description, items::Box});
-  ItemTable->SetOnFilterRecord(&AcceptBookItemRow);
   SearchOver(ItemTable);
 
   TItemSearchContext& context = ItemSearchContext;
@@ -142,6 +140,13 @@ void TFindItem::FormCreate() {
   ckbClose->SetChecked(rowfields::Flag(system, sys::ItemFindCloses));
   ItemTable->SetIndexName(items::PrimaryIndex);
   ItemTable->Open();
+  auto field = [this](const schema::FieldSpec& spec) { return rowfields::Field(*ItemTable, spec); };
+  bookset_ = field(items::Bookset);
+  bookField_ = field(items::Book);
+  boxField_ = field(items::Box);
+  upperField_ = field(items::UpperName);
+  nameField_ = field(items::ItemName);
+  descriptionField_ = field(items::Description);
   TDataMod::OpenOnFirstUse(*DataMod->Items, items::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   if (FullLayout)
@@ -185,54 +190,106 @@ void TFindItem::ApplyRange() {
   const TScope scope = ScopeOf(context.ItemFindCaller);
   ItemFindMode = scope.Mode;
   zdb::TZDBTable& table = *ItemTable;
-  table.CancelKeyRange();
-  table.SetFiltered(scope.Range == TRange::All);
+  // The range's index, and the field after the bookset that bounds it.
+  int32_t low = 0, high = 0;
   switch (scope.Range) {
+    case TRange::Books:
+      table.SetIndexName(items::PrimaryIndex);
+      lead_ = bookField_;
+      low = kFirstItemBook;
+      high = kLastItemBook;
+      break;
+    case TRange::Book:
+      table.SetIndexName(items::PrimaryIndex);
+      lead_ = bookField_;
+      low = high = context.FoundItemBook;
+      break;
     case TRange::Box:
       table.SetIndexName(items::ByBoxAllIndex);
+      lead_ = boxField_;
+      low = high = context.FoundItemBox;
       break;
     case TRange::All:
       table.SetIndexName(items::ByItemAllIndex);
-      break;
-    default:
-      table.SetIndexName(items::PrimaryIndex);
+      lead_ = nullptr;
       break;
   }
-  // The fields of the range's index and a key of them.
-  const bool byBook = scope.Range == TRange::Book || scope.Range == TRange::Books;
-  const bool byBox = scope.Range == TRange::Box;
-  std::vector<const schema::FieldSpec*> fields{&items::Bookset};
-  if (byBox) fields.push_back(&items::Box);
-  if (byBook) fields.push_back(&items::Book);
-  fields.push_back(&items::UpperName);
-  auto key = [&](int32_t book, const std::string& name) {
-    std::vector<rtl::Variant> values{CurrentBookset};
-    if (byBox) values.push_back(context.FoundItemBox);
-    if (byBook) values.push_back(book);
-    values.push_back(name);
-    return values;
-  };
-  auto set = [&](const std::vector<rtl::Variant>& values) {
-    for (size_t i = 0; i < fields.size(); ++i)
-      rowfields::Field(table, *fields[i])->SetAsVariant(values[i]);
-  };
-  const bool books = scope.Range == TRange::Books;
-  table.BeginRangeLow();
-  set(key(books ? kFirstItemBook : context.FoundItemBook, ""));
-  table.BeginRangeHigh();
-  set(key(books ? kLastItemBook : context.FoundItemBook, kRangeEnd));
-  table.ApplyKeyRange();
+  lowKey_ = {CurrentBookset};
+  if (lead_) lowKey_.push_back(low);
+  lowKey_.push_back(std::string());
+  highKey_ = lowKey_;
+  if (lead_) highKey_[1] = high;
+  highKey_.back() = kRangeEnd;
+  lowLead_ = low;
+  highLead_ = high;
   // A search from the current position starts on the opener's item.
-  if (!context.StartKey.empty() && !table.IsEmpty())
-    if (!table.LocateKey(key(context.StartBook, context.StartKey))) table.First();
+  std::vector<rtl::Variant> start = lowKey_;
+  if (lead_ == bookField_) start[1] = context.StartBook;
+  start.back() = context.StartKey;
+  if (context.StartKey.empty() || !table.LocateKey(start) || !OnItem()) GoFirst();
+}
+
+int TFindItem::Where() const {
+  const int32_t bookset = bookset_->AsInteger();
+  if (bookset != CurrentBookset) return bookset < CurrentBookset ? -1 : 1;
+  if (!lead_) return 0;
+  const int32_t lead = lead_->AsInteger();
+  return lead < lowLead_ ? -1 : lead > highLead_ ? 1 : 0;
+}
+
+bool TFindItem::OnItem() const {
+  // The control row (book 0) lies in the all-items range but is no item.
+  return !ItemTable->IsEmpty() && Where() == 0 && bookField_->AsInteger() > 0;
+}
+
+bool TFindItem::SkipTo(bool forward) {
+  zdb::TZDBTable& table = *ItemTable;
+  if (table.IsEmpty()) return false;
+  for (;;) {
+    if (Where() != 0) return false;
+    if (bookField_->AsInteger() > 0) return true;
+    forward ? table.Next() : table.Prior();
+    if (forward ? table.Eof() : table.Bof()) return false;
+  }
+}
+
+bool TFindItem::GoFirst() {
+  ItemTable->LocateNearestKey(lowKey_);
+  return SkipTo(true);
+}
+
+bool TFindItem::GoLast() {
+  zdb::TZDBTable& table = *ItemTable;
+  table.LocateNearestKey(highKey_);
+  if (!table.IsEmpty() && Where() > 0) table.Prior();
+  return SkipTo(false);
+}
+
+bool TFindItem::GoNext() {
+  zdb::TZDBTable& table = *ItemTable;
+  table.Next();
+  if (!table.Eof() && SkipTo(true)) return true;
+  // Past the end the search stands on the range's last item again.
+  GoLast();
+  return false;
+}
+
+bool TFindItem::GoPrior() {
+  zdb::TZDBTable& table = *ItemTable;
+  table.Prior();
+  if (!table.Bof() && SkipTo(false)) return true;
+  GoFirst();
+  return false;
 }
 
 bool TFindItem::MatchesCurrent(const TFindPattern& pattern) {
-  const zdb::TZDBTable& row = *ItemTable;
-  if (boxesOnly_ && rowfields::Int(row, items::Box) <= 0) return false;
-  return pattern.Matches(rowfields::Text(row, items::ItemName),
-                         rowfields::Text(row, items::UpperName),
-                         rowfields::Text(row, items::Description));
+  if (boxesOnly_ && boxField_->AsInteger() <= 0) return false;
+  return pattern.MatchesFields([this](TEntryField field) {
+    return (field == TEntryField::TypedName   ? nameField_
+            : field == TEntryField::UpperName ? upperField_
+                                              : descriptionField_)
+        ->AsString();
+  });
 }
 
 bool TFindItem::SearchItems(bool fromFind, std::string_view text) {
@@ -242,7 +299,8 @@ bool TFindItem::SearchItems(bool fromFind, std::string_view text) {
   const bool fromStart = global ? settings.GlobalFromStart : settings.LocalFromStart;
   boxesOnly_ = OverBoxes();
   if (fromFind && fromStart && !(forward ? GoFirst() : GoLast())) return false;
-  if (ItemTable->IsEmpty()) return false;
+  // The cursor stands on an item of the range unless the range has none.
+  if (!OnItem()) return false;
   const TFindPattern pattern(text, How());
   for (;;) {
     if (MatchesCurrent(pattern)) return true;
@@ -376,7 +434,6 @@ void TFindItem::bbtnMinimumClick() {
 }
 
 void TFindItem::FormClose() {
-  ItemTable->CancelKeyRange();
   const bool written = WriteBooksetRow([this](zdb::TZDBTable& system) {
     rowfields::SetInt(system, LeftField(), Left());
     rowfields::SetInt(system, TopField(), Top());

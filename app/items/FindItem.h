@@ -25,10 +25,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/forms/FindDialog.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/ComCtrls.h"
 
+namespace db {
+class TField;
+}
 namespace zdb {
 class TZDBTable;
 }
@@ -56,6 +61,13 @@ class TFindItem : public TFindDialog {
   void bbtnMinimumClick() override;
 
  protected:
+  // The range walked without a range of the cursor, which would cost a
+  // search of the index per row: its index from the first key on, while
+  // the bookset and the bounding field hold.
+  bool GoFirst() override;
+  bool GoLast() override;
+  bool GoNext() override;
+  bool GoPrior() override;
   bool MatchesCurrent(const TFindPattern& pattern) override;
   void FoundCurrent() override {}
   void SettingChanged() override;
@@ -65,9 +77,16 @@ class TFindItem : public TFindDialog {
   void FormCreate();
   void FormShow();
   void FormClose();
-  // The range of the opener's scope on ItemTable, and the row where a
-  // search from the current position starts.
+  // The range of the opener's scope, and the row where a search from the
+  // current position starts.
   void ApplyRange();
+  // The row of the cursor before the range (-1), in it (0) or after it.
+  int Where() const;
+  // The cursor stands on an item of the range.
+  bool OnItem() const;
+  // From the row the cursor stands on, on past the rows of no book; false
+  // when it left the range.
+  bool SkipTo(bool forward);
   // Searches from where Find or Find Next starts; true on a hit.
   bool SearchItems(bool fromFind, std::string_view text);
   // The hit on ItemTable becomes the found item and is shown by the
@@ -81,6 +100,11 @@ class TFindItem : public TFindDialog {
 
   bool forward_ = true;  // a global search runs forward, whatever was chosen
   bool boxesOnly_ = false;
+  std::vector<rtl::Variant> lowKey_, highKey_;
+  db::TField* lead_ = nullptr;  // the book or box field that bounds the range
+  int32_t lowLead_ = 0, highLead_ = 0;
+  db::TField *bookset_ = nullptr, *bookField_ = nullptr, *boxField_ = nullptr;
+  db::TField *upperField_ = nullptr, *nameField_ = nullptr, *descriptionField_ = nullptr;
 };
 
 // Shows the item search modally as ItemSearchContext's request asks and

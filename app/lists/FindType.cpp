@@ -127,9 +127,11 @@ void TfrmFindType::FormClose() {
 }
 
 bool TfrmFindType::MatchesCurrent(const TFindPattern& pattern) {
-  const zdb::TZDBTable& row = *ListTable;
-  return pattern.Matches(rowfields::Text(row, lists::Name), rowfields::Text(row, lists::UpperName),
-                         rowfields::Text(row, lists::Description));
+  return pattern.MatchesFields([this](TEntryField field) {
+    return rowfields::Text(*ListTable, field == TEntryField::TypedName   ? lists::Name
+                                       : field == TEntryField::UpperName ? lists::UpperName
+                                                                         : lists::Description);
+  });
 }
 
 void TfrmFindType::FoundCurrent() {

@@ -114,15 +114,17 @@ void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each
   }
 }
 
+// The "ALL ITEMS" filter, the item cursor's handler while Filtered is on:
+// the control row (book 0) stays out.
+void AcceptItemRow(db::TDataSet* row, bool& accept) {
+  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
+}
+
 bool SelectorShows(const TComboBox* combo, const char* text) {
   return combo->Text() == text;
 }
 
 }  // namespace
-
-void AcceptBookItemRow(db::TDataSet* row, bool& accept) {
-  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
-}
 
 TForm* NewItemList(TComponent* owner) {
   return Create<TItemList>(owner);
@@ -221,7 +223,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
                               schema::items::Claim,        schema::items::RepairCost,
                               schema::items::Hold,         schema::items::Pounds,
                               schema::items::Ounces});
-  ItemTable->SetOnFilterRecord(&AcceptBookItemRow);
+  ItemTable->SetOnFilterRecord(&AcceptItemRow);
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
 

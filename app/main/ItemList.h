@@ -223,10 +223,6 @@ class TItemList : public ui::TForm, public TItemListWindow {
   uint16_t roomKey_ = 0;    // the last key pressed in the room selector
 };
 
-// The "ALL ITEMS" filter of an item cursor over every row of the bookset,
-// its handler while Filtered is on: the control row (book 0) stays out.
-void AcceptBookItemRow(db::TDataSet* row, bool& accept);
-
 // The item list made for the main window (the window port's maker): the
 // kind comes from ActiveItemListView (-1 a book, 6 a box, 7 all items).
 ui::TForm* NewItemList(ui::TComponent* owner);

@@ -50,6 +50,9 @@ struct TFindHow {
 bool MatchEntry(std::string_view text, const TFindHow& how, std::string_view typedName,
                 std::string_view upperName, std::string_view description);
 
+// The fields of an entry a find text is looked for in.
+enum class TEntryField { TypedName, UpperName, Description };
+
 // The find text made ready for matching entry after entry, as MatchEntry
 // matches.
 class TFindPattern {
@@ -57,6 +60,16 @@ class TFindPattern {
   TFindPattern(std::string_view text, const TFindHow& how);
   bool Matches(std::string_view typedName, std::string_view upperName,
                std::string_view description) const;
+  // The same, reading only the fields it looks at (it runs for every entry
+  // of a search): read(TEntryField) gives the entry's text of that field.
+  template <class Read>
+  bool MatchesFields(Read read) const {
+    if ((how_.Field == 0 || how_.Field == 1) &&
+        In(read(how_.CaseSensitive ? TEntryField::TypedName : TEntryField::UpperName), false))
+      return true;
+    return (how_.Field == 0 || how_.Field == 2) &&
+           In(read(TEntryField::Description), !how_.CaseSensitive);
+  }
 
  private:
   // Whether the pattern occurs in the field (upper-cased first when
@@ -108,11 +121,11 @@ class TFindDialog : public ui::TForm {
   TFindState state_;
   void SearchOver(db::TDataSet* cursor) { cursor_ = cursor; }
   // The first or last entry of the range; false when it is empty.
-  bool GoFirst();
-  bool GoLast();
+  virtual bool GoFirst();
+  virtual bool GoLast();
   // One entry on or back; false past the end or the beginning.
-  bool GoNext();
-  bool GoPrior();
+  virtual bool GoNext();
+  virtual bool GoPrior();
   virtual bool MatchesCurrent(const TFindPattern& pattern) = 0;
   // A hit: the opener shows the entry.
   virtual void FoundCurrent() = 0;
