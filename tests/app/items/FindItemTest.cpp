@@ -121,6 +121,23 @@ class FindItemOpenersTest : public FindItemTest, public ::testing::WithParamInte
     ASSERT_NE(editor, nullptr);
     ui::testing::Click(editor->cmdFind);
   }
+  // The editor opened from the list `show` opens, on its item `item` (the
+  // first when empty), to edit or to view; then its Find.
+  void OpenEditorFrom(const std::function<void()>& show, const std::string& caption, bool view,
+                      const std::string& item = "") {
+    show();
+    ui::testing::Idle();
+    TItemList* list = ItemList(caption);
+    ASSERT_NE(list, nullptr);
+    zdb::TZDBTable& rows = *list->ItemTable;
+    for (rows.First(); !item.empty() && !rows.Eof(); rows.Next())
+      if (rows.FieldByName("IT0020")->AsString() == item) break;
+    ui::testing::Click(view ? static_cast<ui::TControl*>(list->sbtnView) : list->cmdEdit);
+    ui::testing::Idle();
+    ASSERT_NE(Editor(), nullptr);
+    ui::testing::Click(Editor()->cmdFind);
+  }
+  using FindItemTest::OpenBook;
 };
 
 void PrintTo(const TSearchCase& c, std::ostream* os) {
@@ -156,8 +173,15 @@ const std::vector<TSearchCase> kSearches = {
       {"t", "Item List: Kitchen: Toaster", " FOUND  'Toaster'"},
       {"", "Item List: Kitchen: Lamp", " FOUND  'Lamp'"},
       {"", "Item List: Kitchen: Toaster", " FOUND  'Toaster'"},
-      {"saw", "Item List: Kitchen: Toaster", " No item found"}},
-     {{kAtEnd, ui::mrYes}, {kAtEnd, ui::mrNo}, {kNone, ui::mrOk}}},
+      {"saw", "Item List: Kitchen: Toaster", " No item found"},
+      // The garage's Drill, after the kitchen's last item, is not searched
+      // from where the last search ended either.
+      {"cordless", "Item List: Kitchen: Toaster", " No item found"}},
+     {{kAtEnd, ui::mrYes},
+      {kAtEnd, ui::mrNo},
+      {kNone, ui::mrOk},
+      {kAtEnd, ui::mrNo},
+      {kNone, ui::mrOk}}},
     {"TheKitchensListBackwardFromItsFirstRow",
      [](FindItemOpenersTest& t) { t.OpenKitchenOn("LAMP"); },
      "Find Item - Local Search",
@@ -199,12 +223,29 @@ const std::vector<TSearchCase> kSearches = {
       // The garage is not the editor's book.
       {"cordless", "Edit Items In Book: Kitchen: Toaster", " No item found"}},
      {{kAtEnd, ui::mrNo}, {kNone, ui::mrOk}}},
-    {"TheEditorInViewModeOverEveryBook",
-     [](FindItemOpenersTest& t) { t.OpenEditor(app::TEditorMode::View); },
+    {"TheEditorInEditModeOverABox",
+     [](FindItemOpenersTest& t) {
+       t.OpenEditorFrom(
+           [&] {
+             app::RequestedBoxName = "Box A";
+             t.Main()->ShowBoxItems();
+           },
+           "Items In Box: Box A", false);
+     },
      "Find Item - Local Search",
      153,
-     {{"cordless", "Item List: Garage: Drill", " FOUND  'Drill'"}},
-     {}},
+     {// The kitchen's Lamp has light, but is in no box.
+      {"light", "Edit Items In Box: Box A: Toaster", " No item found"}},
+     {{kAtEnd, ui::mrNo}, {kNone, ui::mrOk}}},
+    {"TheEditorInViewModeOverEveryBook",
+     [](FindItemOpenersTest& t) {
+       t.OpenEditorFrom([&] { t.OpenBook("Garage"); }, "Item List: Garage", true, "SAW");
+     },
+     "Find Item - Local Search",
+     153,
+     {// From the garage's Saw on, past the last book and round.
+      {"light", "Item List: Kitchen: Lamp", " FOUND  'Lamp'"}},
+     {{kAtEnd, ui::mrYes}}},
 };
 
 TEST_P(FindItemOpenersTest, SearchesItsRangeAndItsHitLandsInTheWindowOfItsHandOver) {
@@ -255,28 +296,45 @@ TEST_F(FindItemTest, TheTextsAndSettingsOfOneSearchAreOfferedByTheNextOpener) {
     Main()->FindGlobalClick_New(true);
     script.Verify();
   }
-  TItemList* kitchen = OpenBook("Kitchen");
-  ASSERT_NE(kitchen, nullptr);
-  ModalScript script;
-  script.Form<TFindItem>([&](TFindItem& f) {
-    EXPECT_EQ(f.cbxWhat->Text(), "Chrome");
-    EXPECT_EQ(f.cbxWhat->Items()->Count(), 1) << "no duplicate";
-    if (f.cbxWhat->Items()->Count() > 0) {
-      EXPECT_EQ((*f.cbxWhat->Items())[0], "Chrome");
-    }
-    EXPECT_TRUE(f.ckbCase->Checked());
-    EXPECT_TRUE(f.cmdFind->Enabled());
-    EXPECT_FALSE(f.gbxWhere->Visible()) << "a local search looks in its list";
-    ui::testing::Click(f.cmdFind);
-    EXPECT_EQ(Shown(), "Item List: Kitchen: Toaster");
-    // Cased, the lower-case text is in no item of the kitchen.
-    Find(f, "chrome");
+  {
+    TItemList* kitchen = OpenBook("Kitchen");
+    ASSERT_NE(kitchen, nullptr);
+    ModalScript script;
+    script.Form<TFindItem>([&](TFindItem& f) {
+      EXPECT_EQ(f.cbxWhat->Text(), "Chrome");
+      EXPECT_EQ(f.cbxWhat->Items()->Count(), 1) << "no duplicate";
+      if (f.cbxWhat->Items()->Count() > 0) {
+        EXPECT_EQ((*f.cbxWhat->Items())[0], "Chrome");
+      }
+      EXPECT_TRUE(f.ckbCase->Checked());
+      EXPECT_TRUE(f.cmdFind->Enabled());
+      EXPECT_FALSE(f.gbxWhere->Visible()) << "a local search looks in its list";
+      ui::testing::Click(f.cmdFind);
+      EXPECT_EQ(Shown(), "Item List: Kitchen: Toaster");
+      // Cased, the lower-case text is in no item of the kitchen.
+      Find(f, "chrome");
+      ui::testing::Click(f.rbtnBackward);
+      return ui::mrCancel;
+    });
+    script.Message(kAtEnd, ui::mrNo).Message(kNone, ui::mrOk);
+    ui::testing::Click(kitchen->cmdFind);
+    script.Verify();
+  }
+  EXPECT_EQ(app::ItemSearchContext.ItemFindHistory.Count(), 2);
+  // A global search runs forward from the first book all the same, and
+  // leaves the direction the lists use as it was.
+  ModalScript global;
+  global.Form<TFindItem>([&](TFindItem& f) {
+    EXPECT_TRUE(f.rbtnForward->Checked());
+    ui::testing::Click(f.ckbCase);
+    ui::testing::Click(f.rbtnBook);
+    Find(f, "light");
+    EXPECT_EQ(Shown(), "Item List: Kitchen: Lamp");
     return ui::mrCancel;
   });
-  script.Message(kAtEnd, ui::mrNo).Message(kNone, ui::mrOk);
-  ui::testing::Click(kitchen->cmdFind);
-  script.Verify();
-  EXPECT_EQ(app::ItemSearchContext.ItemFindHistory.Count(), 2);
+  Main()->FindGlobalClick_New(false);
+  global.Verify();
+  EXPECT_FALSE(app::ItemSearchContext.ItemFindSettings.Forward);
 }
 
 TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButton) {
