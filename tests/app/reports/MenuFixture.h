@@ -36,8 +36,18 @@ inline std::string MenuDescription(const TfrmReportMenu& f) {
   return text;
 }
 
+// The item reports' rows with the bookset's own unassigned place (entry
+// 0), which a delivered database always holds.
+inline Rows MenuRows() {
+  Rows rows = ReportRows();
+  rows.push_back(verifier::test::Entry(0, "P", 0, 0, "*UNASSIGNED", {}));
+  return rows;
+}
+
 class MenuTest : public ReportTest {
  protected:
+  Rows StartRows() override { return MenuRows(); }
+
   void SetUp() override {
     ReportTest::SetUp();
     AddReportServices();

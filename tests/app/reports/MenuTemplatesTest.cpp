@@ -43,7 +43,7 @@ constexpr int kListing = 1, kOne = 2;
 class MenuTemplatesTest : public MenuTest {
  protected:
   Rows StartRows() override {
-    Rows rows = ReportRows();
+    Rows rows = MenuRows();
     rows.push_back(
         Entry(0, "X", 0, 2, "Box B",
               {{"SR0090", 2}, {"SR0100", 1}, {"SR0110", 1}, {"SR0140", 3}, {"SR0150", 30.25}}));
@@ -72,7 +72,27 @@ class MenuTemplatesTest : public MenuTest {
                                      {"IM0080", true},
                                      {"IM0160", "lamp.jpg"},
                                      {"IM0100", i < 7 ? i + 1 : 0}}));
+    // Kitchen's two pictures, its chain ending at the second.
+    for (int i = 0; i < 2; ++i)
+      rows.push_back(Make("Images", {{"IM0010", 0},
+                                     {"IM0020", 0},
+                                     {"IM0030", "B"},
+                                     {"IM0034", 0},
+                                     {"IM0040", 25},
+                                     {"IM0045", ""},
+                                     {"IM0050", i},
+                                     {"IM0080", true},
+                                     {"IM0160", "lamp.jpg"},
+                                     {"IM0100", i == 0 ? 1 : 0}}));
     return rows;
+  }
+
+  // The pictures a page printed.
+  static size_t PicturesOn(const report::TPage& page) {
+    size_t n = 0;
+    for (const report::TDisplayItem& item : page.Items)
+      if (item.Kind == report::ikImage && item.Control.rfind("QRImage", 0) == 0) ++n;
+    return n;
   }
 
   // The value printed in the detail band beside a caption (the captions
@@ -194,6 +214,19 @@ TEST_F(MenuTemplatesTest, OneBookPrintsItsEightPicturesAndItsYearEndWithoutGrand
   for (const report::TDisplayItem& item : three->Pages[0].Items)
     if (item.Kind == report::ikImage && item.Control.rfind("QRImage", 0) == 0) ++shown;
   EXPECT_EQ(shown, 3u);
+  // All books, eight asked for: Garage's eight on its page, Kitchen after it
+  // on a new one with only its two, the grand totals on a page of their own.
+  const auto all = Pages(Books(), [](TfrmReportMenu& f) {
+    Choose(f.cbxDetail, kListing);
+    f.ckbPrintImages->SetChecked(true);
+    Choose(f.cbxNumberOfImages, 7);
+  });
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->Count(), 3);
+  EXPECT_EQ(PicturesOn(all->Pages[0]), 8u);
+  EXPECT_EQ(Texts(*all, "BK0020", 2), Strings{"Kitchen"});
+  EXPECT_EQ(PicturesOn(all->Pages[1]), 2u);
+  EXPECT_EQ(Texts(*all, "lblGrandTotals", 3), Strings{"GRAND TOTALS"});
 }
 
 TEST_F(MenuTemplatesTest, TheYearEndIsTheLastDayOfItsMonthNotYetPast) {
@@ -214,6 +247,13 @@ TEST_F(MenuTemplatesTest, TheYearEndIsTheLastDayOfItsMonthNotYetPast) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(YearEndText(c.month, c.today, c.dayFirst), c.text) << c.month;
+}
+
+TEST_F(MenuTemplatesTest, AClaimsStatusPrintsItsWord) {
+  const std::pair<char, const char*> cases[] = {{'1', "Open"},   {'2', "Filed"},  {'3', "Paid"},
+                                                {'4', "Closed"}, {'5', "Closed"}, {'0', "*Error"},
+                                                {'6', "*Error"}, {' ', "*Error"}};
+  for (const auto& [status, word] : cases) EXPECT_EQ(ClaimStatusWord(status), word) << status;
 }
 
 TEST_F(MenuTemplatesTest, TheBoxListingPrintsCountsAndSumsOnlyTheBoxesOfItsLocation) {
