@@ -92,6 +92,10 @@ TEST_F(BoxEditorTest, ThePicturesOfTheBoxEditor) {
         f.txtDescription->SetText("Winter blankets");
         Choose(f.cbxPlace, "Barn");
         Choose(f.cbxRoom, "Hayloft");
+        f.edtFeet[2]->SetText("");
+        f.edtFeet[2]->SetFocus();
+        ui::testing::Keys(&f).Type("150");
+        EXPECT_EQ(f.edtFeet[2]->Text(), "15");
         tallyo::test::Screenshot(&f, "box-editor-add");
       },
       script);

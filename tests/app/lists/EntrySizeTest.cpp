@@ -209,8 +209,86 @@ TEST_F(SizeChecksTest, TheRoomsAndTheBoxsSizeChecks) {
   }
 }
 
+// A change is refused in its own words: a required size missing, or a
+// partial size (which only the box's check beeps for); the row keeps its
+// size.
+TEST_F(SizeChecksTest, AChangeOfSizeIsRefusedInTheChangesWords) {
+  struct Case {
+    const char* what;
+    TListType letter;
+    std::vector<rtl::Variant> key;
+    const char* name;
+    bool required;
+    TEntrySize size;
+    std::vector<std::string> boxes;
+    std::string line;
+    int beeps;  // besides the warning boxes'
+  };
+  const Case cases[] = {
+      {"room required",
+       TListType::Room,
+       {0, 0, "R", 3, 4},
+       "Hayloft",
+       true,
+       {},
+       {"Change failed - *room size is required."},
+       " Change failed - room size required.",
+       1},
+      {"room partial",
+       TListType::Room,
+       {0, 0, "R", 3, 4},
+       "Hayloft",
+       false,
+       {0, 0, 3, 0, 0, 0},
+       {},
+       " Height cannot be zero when size is entered.",
+       0},
+      {"box partial",
+       TListType::Box,
+       {0, 0, "X", 0, 3},
+       "Crate",
+       false,
+       {0, 0, 3, 0, 0, 0},
+       {},
+       " Height cannot be zero when size is entered.",
+       1},
+  };
+  BeepOnMessages = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings.RequireRoomSize = Settings.RequireBoxSize = c.required;
+    zdb::TZDBTable& row = At(dm().Lists, c.key);
+    row.Edit();
+    for (const char* feet : {"SR0160", "SR0180", "SR0200"}) row.FieldByName(feet)->SetAsInteger(2);
+    row.Post();
+    ModalScript script;
+    std::string line;
+    int beeps = 0;
+    script.Form<TSizedListEditor>([&](TSizedListEditor& f) {
+      for (TDimension d : kDimensions) {
+        const size_t i = static_cast<size_t>(d);
+        f.edtFeet[i]->SetText(std::to_string(c.size.Feet(d)));
+        f.edtInches[i]->SetText(std::to_string(c.size.Inches(d)));
+      }
+      for (const std::string& box : c.boxes) ExpectWarning(script, box);
+      const int before = ui::testing::Beeps();
+      Click(f.cmdChange);
+      beeps = ui::testing::Beeps() - before - static_cast<int>(2 * c.boxes.size());
+      line = f.txtMessage->Text();
+      f.Close();
+      return ui::mrNone;
+    });
+    RunListEditor(c.letter, TListEditorMode::Edit, c.name, c.letter == TListType::Room ? 3 : 0);
+    script.Verify();
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_EQ(IntAt(dm().Lists, c.key, "SR0180"), 2) << "the row keeps its size";
+  }
+  BeepOnMessages = false;
+}
+
 // Full shows a full usage at once and the figure again when cleared; in a
-// view a click is put back.
+// view a click on either box is put back.
 TEST_F(SizeChecksTest, FullShowsAFullUsageAndAViewPutsAClickBack) {
   for (const auto& [letter, key, name] :
        {std::tuple{TListType::Room, std::vector<rtl::Variant>{0, 0, "R", 3, 4}, "Hayloft"},
@@ -237,6 +315,11 @@ TEST_F(SizeChecksTest, FullShowsAFullUsageAndAViewPutsAClickBack) {
       ui::testing::Click(f.ckbFull);
       seen.push_back(std::string(f.ckbFull->Checked() ? "full" : "not full") + "|" +
                      f.txtMessage->Text());
+      f.txtMessage->SetText("");
+      const bool limit = f.ckbLimitOn->Checked();
+      ui::testing::Click(f.ckbLimitOn);
+      seen.push_back(std::string(f.ckbLimitOn->Checked() == limit ? "limit kept" : "limit moved") +
+                     "|" + f.txtMessage->Text());
       f.Close();
       return ui::mrNone;
     });
@@ -245,7 +328,8 @@ TEST_F(SizeChecksTest, FullShowsAFullUsageAndAViewPutsAClickBack) {
     RunListEditor(letter, TListEditorMode::View, name, parent);
     script.Verify();
     EXPECT_EQ(seen, (std::vector<std::string>{" 50%|", "100%|", " 50%|",
-                                              "not full| Changes not allowed in VIEW mode."}));
+                                              "not full| Changes not allowed in VIEW mode.",
+                                              "limit kept| Changes not allowed in VIEW mode."}));
   }
 }
 

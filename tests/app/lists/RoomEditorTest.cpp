@@ -90,6 +90,11 @@ TEST_F(RoomEditorTest, ThePicturesOfTheRoomEditor) {
         f.edtRoom->SetText("Tack Room");
         f.edtDescription->SetText("Saddles and bridles");
         Size(f, {8, 0, 10, 0, 12, 0});
+        // A room's width takes three digits and more (a box's two).
+        f.edtFeet[2]->SetText("");
+        f.edtFeet[2]->SetFocus();
+        ui::testing::Keys(&f).Type("150");
+        EXPECT_EQ(f.edtFeet[2]->Text(), "150");
         tallyo::test::Screenshot(&f, "room-editor-add");
       },
       script);
