@@ -112,6 +112,7 @@ TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks)
 
 TEST_F(BoxRelocationTest, AZoneAloneMovesOneCountAndTheZoneLinks) {
   Relocate("Crate", {3, 3, 1});
+  const int32_t north = IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140");
   ExpectStep("north to south",
              [&] {
                Relocate("Crate", {3, 3, 2});
@@ -120,6 +121,7 @@ TEST_F(BoxRelocationTest, AZoneAloneMovesOneCountAndTheZoneLinks) {
               "~Items 0/26/GADGET", "-Cross 0/Z/0/1/25/WIDGET", "+Cross 0/Z/0/2/25/WIDGET",
               "-Cross 0/Z/0/1/26/GADGET", "+Cross 0/Z/0/2/26/GADGET"});
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 2}, "SR0140"), 1);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north - 1);
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0094"), "South");
 }
 
