@@ -163,5 +163,34 @@ TEST_F(BoxRelocationTest, AnItemElsewhereAndAMissingLinkAreWarnedOf) {
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0090"), "2");
 }
 
+// Room 3 of the garage is another room than room 3 of the barn: the items'
+// room links move to it, and the books' copies of the garage's room name
+// their place.
+class SameRoomNumberTest : public BoxRelocationTest {
+ protected:
+  Rows StartRows() override {
+    Rows rows = BoxRows();
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 4}},
+                           {{"SR0100", 1}});
+    rows.push_back(verifier::test::Entry(0, "R", 4, 3, "Bench", {{"SR0090", 4}}));
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0970", 5}});
+    return rows;
+  }
+};
+
+TEST_F(SameRoomNumberTest, TheRoomLinksMoveToTheRoomOfTheNewPlace) {
+  Relocate("Crate", {4, 3, 0});
+  for (const auto& [book, name] : {std::pair{25, "WIDGET"}, std::pair{26, "GADGET"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(dm().Cross->LocateKey({0, "R", 3, 3, book, name}));
+    EXPECT_TRUE(dm().Cross->LocateKey({0, "R", 4, 3, book, name}));
+    EXPECT_EQ(IntAt(dm().Lists, {0, book, "R", 4, 3}, "SR0090"), 4);
+    EXPECT_EQ(ItemText(book, name, "IT0120"), "Bench");
+  }
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 3, 3}, "SR0110"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 4, 3}, "SR0110"), 1);
+  ExpectVerified("into the garage's bench");
+}
+
 }  // namespace
 }  // namespace app::test
