@@ -170,7 +170,7 @@ TEST_F(RoomEditorTest, NamesAreCheckedInTheirOrderAndUniqueWithinTheirPlace) {
 // SR0100, the Limit box as the option sets it, the size typed.
 TEST_F(RoomEditorTest, ARoomAddedCountsInItsPlace) {
   Settings.RoomFullLimitOn = true;
-  windows_.OpenLetters = "PR";
+  windows_.OpenLetters = "PRX";
   ModalScript script;
   Run(
       TListEditorMode::Add, 4, "",
@@ -198,6 +198,7 @@ TEST_F(RoomEditorTest, ARoomAddedCountsInItsPlace) {
 // The stall holds the crate with the widget and the gadget: a new name
 // reaches both items and the books' copies; a new size alone neither.
 TEST_F(RoomEditorTest, ARenameReachesTheItemsAndTheCopiesAndASizeAloneNeither) {
+  windows_.OpenLetters = "PRXC";
   ModalScript script;
   TableDump before = DumpNow();
   Run(
@@ -213,6 +214,7 @@ TEST_F(RoomEditorTest, ARenameReachesTheItemsAndTheCopiesAndASizeAloneNeither) {
   EXPECT_EQ(At(dm().Items, {0, 26, "GADGET"}).FieldByName("IT0120")->AsString(), "Pen");
   EXPECT_EQ(At(dm().Lists, {0, 25, "R", 3, 3}).FieldByName("SR0040")->AsString(), "PEN");
   EXPECT_EQ(windows_.ItemListRefreshes, 1);
+  EXPECT_EQ(windows_.RefreshLetters, "PRX") << "the boxes show their rooms";
   ExpectVerified("stall renamed pen");
 
   before = DumpNow();
@@ -250,7 +252,8 @@ TEST_F(RoomEditorTest, ARenameInAnotherLetterCaseIsStored) {
 }
 
 // The item editor shows the bale, in the hayloft: the hayloft keeps its
-// name, and takes a new description.
+// name, and takes a new description; once the editor adds an item instead,
+// it takes a new name.
 TEST_F(RoomEditorTest, ARoomTheItemEditorShowsIsNotRenamed) {
   ItemEditorOpen = true;
   ItemEditorMode = TEditorMode::Edit;
@@ -275,6 +278,25 @@ TEST_F(RoomEditorTest, ARoomTheItemEditorShowsIsNotRenamed) {
   EXPECT_EQ(room.FieldByName("SR0050")->AsString(), "Hayloft");
   EXPECT_EQ(room.FieldByName("SR0060")->AsString(), "Over the stalls");
   ExpectVerified("hayloft described");
+
+  // An item being added holds nothing stored in the room yet; a rename
+  // with a partial size is refused by the size check before it.
+  ItemEditorMode = TEditorMode::Add;
+  Run(
+      TListEditorMode::Edit, 3, "Hayloft",
+      [&](TfrmRoom& f) {
+        f.edtRoom->SetText("Upper Loft");
+        Size(f, {8, 0, 0, 0, 0, 0});
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Length cannot be zero when size is entered.");
+        Size(f, {0, 0, 0, 0, 0, 0});
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
+      },
+      script);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 3, 4}, "SR0160"), 0);
+  EXPECT_EQ(At(dm().Lists, {0, 0, "R", 3, 4}).FieldByName("SR0050")->AsString(), "Upper Loft");
+  ExpectVerified("hayloft renamed while an item is added");
 }
 
 TEST_F(RoomEditorTest, EachDeletionRefusalInItsOrder) {
