@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/Lookups.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Box.h"
@@ -291,8 +292,17 @@ TEST_F(BoxEditorTest, ARenameClosesTheBoxsItemListAndTheItemEditorLocksTheBox) {
             "", msganswer::Ok);
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " Box is locked by Item Detail Window.");
-        // The description alone is no change of the items.
+        // Nor is a new room.
         f.txtBox->SetText("Crate");
+        Choose(f.cbxRoom, "Hayloft");
+        apptest::ExpectMsgBox(
+            script,
+            "Item in this box locked by ITEM DETAIL window. Box cannot be changed at this time.",
+            "", msganswer::Ok);
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Box is locked by Item Detail Window.");
+        // The description alone is no change of the items.
+        Choose(f.cbxRoom, "Stall");
         f.txtDescription->SetText("Pine");
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
@@ -347,6 +357,20 @@ TEST_F(BoxEditorTest, AFullOrLinkedBoxIsNotDeletedAndAnEmptyOneLeavesItsPlace) {
       },
       script);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 2, 2}, "SR0140"), 1);
+  // A month of the tote's, to go with it.
+  const int32_t tote = ListEntryNumber(TListType::Box, "Tote");
+  {
+    zdb::TZDBTable& snapshot = *dm().Snapshot;
+    TDataMod::OpenOnFirstUse(snapshot, "ByType");
+    snapshot.Insert();
+    snapshot.FieldByName("XM0010")->SetAsInteger(0);
+    snapshot.FieldByName("XM0020")->SetAsString("X");
+    snapshot.FieldByName("XM0024")->SetAsInteger(0);
+    snapshot.FieldByName("XM0025")->SetAsInteger(tote);
+    snapshot.FieldByName("XM0030")->SetAsString("0");
+    snapshot.FieldByName("XM0040")->SetAsInteger(2024);
+    snapshot.Post();
+  }
   const int32_t boxes = IntAt(dm().System, {0}, "SC0990");
   const std::vector<std::string> journal = Run(
       TListEditorMode::Edit, "Tote",
@@ -365,6 +389,8 @@ TEST_F(BoxEditorTest, AFullOrLinkedBoxIsNotDeletedAndAnEmptyOneLeavesItsPlace) {
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR0110"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 2, 2}, "SR0140"), 0);
   EXPECT_EQ(ItemToRefind.BoxName, "Tote");
+  dm().Snapshot->SetIndexName("ByType");
+  EXPECT_FALSE(dm().Snapshot->LocateKey({"X", 0, tote})) << "its snapshots went with it";
   ExpectVerified("the tote deleted");
 
   // The crate with its totals gone (a damaged file): its items' links stay.
