@@ -450,6 +450,17 @@ TEST_F(ListEditorsBrowserTest, RoomsAndBoxesFromTheirBrowsers) {
   }
   EXPECT_EQ(Names(*boxes), "Box A|Box B|Tote");
   {
+    // The boxes' own limit, not the lists'.
+    const int32_t maxBoxes = app::Settings.MaxBoxes;
+    app::Settings.MaxBoxes = 3;
+    ModalScript script;
+    ExpectMsgBox(script, "Maximum limit has been reached. No more Boxes can be added.",
+                 "Total boxes existing = 3", app::msganswer::Ok);
+    Click(boxes->cmdNew);
+    script.Verify();
+    app::Settings.MaxBoxes = maxBoxes;
+  }
+  {
     // Box A from the cellar to the pantry.
     boxes->SelectRow(0);
     ModalScript script;
