@@ -28,6 +28,7 @@
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/CloseClaim.h"
 #include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListServices.h"
@@ -414,6 +415,7 @@ inline const std::vector<TWindowKind>& EveryWindow() {
       {"notice", [](TUser& u, Test& t) { return Made<app::TfrmNotify>(u, t); }},
       {"long_notice", [](TUser& u, Test& t) { return Made<app::TfrmNotifyLong>(u, t); }},
       {"colour", [](TUser& u, Test& t) { return Made<app::TfrmColor>(u, t); }},
+      {"close_claim", [](TUser& u, Test& t) { return Made<app::TfrmCloseClaim>(u, t); }},
       {"database_password", [](TUser& u, Test& t) { return Made<zdb::TZDBPassDialog>(u, t); }},
       // ---- The book list's dialogs.
       {"new_book",
