@@ -331,6 +331,19 @@ TEST_F(ReportMenuTest, ARunThatFindsNothingStopsWithItsMessage) {
     Choose(f.cbxDetail, kOne);
     EXPECT_EQ(f.cbxDetail->ItemIndex(), kSimple);
   });
+  // No room in any place.
+  {
+    zdb::TZDBTable& lists = *dm().Lists20;
+    lists.SetIndexName("idxPrimaryKey");
+    for (int32_t place : {1, 2}) {
+      ASSERT_TRUE(lists.LocateKey({0, 0, "R", place, 1}));
+      lists.Delete();
+    }
+  }
+  Open(List(TListType::Room), [&](TfrmReportMenu& f) {
+    ExpectWarning("There are no rooms defined for ALL PLACES.");
+    Click(f.bbtnView);
+  });
   Open(Books("Garage", 26), [&](TfrmReportMenu& f) {
     ASSERT_TRUE(dm().Books->LocateKey({0, "GARAGE"}));
     dm().Books->Delete();

@@ -16,6 +16,7 @@
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
+#include "tests/app/reports/display/EveryWindow.h"
 #include "tests/common/Screenshots.h"
 #include "tests/verifier/VerifierFixture.h"
 
@@ -132,5 +133,61 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "Print Categories", "TOOLS", "Print Preview - List Types"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The book list's Print List and the book editor's Print, clicked: the
+// menu opens on all books, or on the edited book with DETAIL FOR ONE; View
+// clicked previews, Escape closes the preview and then the menu.
+class ReportMenuFromBooksDisplayTest : public apptest::EveryWindowTest {
+ protected:
+  // On the user's thread: the menu, its preview and back, checking what it
+  // opened on.
+  void ViewAndLeave(TUser& user, const char* selection, int detail, const std::string& shot) {
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    app::TfrmReportMenu* menu = *user.GuiValue<app::TfrmReportMenu*>(Menu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(*user.GuiValue<std::string>([&] { return app::ChosenText(menu->cbxSelection); }),
+              selection);
+    EXPECT_EQ(*user.GuiValue<int>([&] { return menu->cbxDetail->ItemIndex(); }), detail);
+    user.Gui([&] { EXPECT_TRUE(ui::testing::Grab(menu, tallyo::test::ScreenshotFile(shot))); });
+    user.Click(menu->bbtnView);
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview - Item Books"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption() != "Reports"; }));
+  }
+};
+
+TEST_F(ReportMenuFromBooksDisplayTest, TheBookListsPrintListOpensTheMenuOnAllBooks) {
+  ASSERT_TRUE(Started());
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(MainUp(user));
+    auto* books = dynamic_cast<app::TBookList*>(apptest::everywindow::BookList(user, *this));
+    ASSERT_NE(books, nullptr);
+    user.Click(books->sbtnPrint);
+    ViewAndLeave(user, "ALL ITEM BOOKS", 0, "report_menu_display_book_list");
+    EXPECT_EQ(ui::display::ModalCaption(), "");
+  });
+}
+
+TEST_F(ReportMenuFromBooksDisplayTest, TheBookEditorsPrintOpensTheMenuOnItsBook) {
+  ASSERT_TRUE(Started());
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(MainUp(user));
+    app::TBookList* books = apptest::everywindow::KitchenPicked(user, *this);
+    ASSERT_NE(books, nullptr);
+    auto* editor = apptest::Modal<app::TEditBook>(user, [books] { books->sbtnEdit->Click(); });
+    ASSERT_NE(editor, nullptr);
+    user.Click(editor->bbtnPrint);
+    ViewAndLeave(user, "Kitchen", 2, "report_menu_display_book_editor");
+    // Back in the book editor, its book still found.
+    EXPECT_TRUE(ui::display::WaitForModal(
+        user, *user.GuiValue<std::string>([&] { return editor->Caption(); })));
+    user.Key("Escape");
+    EXPECT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+  });
+}
 
 }  // namespace
