@@ -316,4 +316,17 @@ TEST(DataAwareGrid, ResizingChangesTheWindowAndAnEmptyDataSetShowsOneBlankRow) {
   ui::testing::GrabImage(&form);
 }
 
+// The vertical bar stands for the records while there are two or more,
+// however few rows the window shows: with one record there is nothing to
+// move to.
+TEST(DataAwareGrid, TheScrollBarStandsForTwoRecordsOrMore) {
+  for (const auto& [records, bar] : {std::pair{0, false}, {1, false}, {2, true}, {3, true}}) {
+    SCOPED_TRACE(records);
+    auto ds = MakeItems(records);
+    ListForm form(ds.get());
+    form.Show();
+    EXPECT_EQ(form.grid->ClientWidth(), 380 - 4 - (bar ? 16 : 0));
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +215,68 @@ TEST(GridDrawing, AnErrorWhileDrawingIsReportedAfterThePaint) {
   ui::testing::Idle();
   EXPECT_EQ(script.Pending(), 0);
   EXPECT_TRUE(f.Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A grid that counts the redraws it asks for.
+class CountingGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  void Invalidate() override {
+    ++invalidations;
+    TStringGrid::Invalidate();
+  }
+  int invalidations = 0;
+};
+
+// A setter given the value the grid already has asks for no redraw: a
+// paint handler that lays its grid out again would otherwise repaint for
+// ever. Each setter given a new value does (the count works).
+TEST(GridGeometry, ASetterThatChangesNothingAsksForNoRedraw) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* grid = new CountingGrid(&form);
+  grid->SetParent(&form);
+  grid->SetRowCount(10);
+  form.Show();
+  struct Case {
+    const char* name;
+    std::function<void()> same, changed;
+  };
+  const std::vector<Case> cases = {
+      {"row height", [&] { grid->SetDefaultRowHeight(grid->DefaultRowHeight()); },
+       [&] { grid->SetDefaultRowHeight(grid->DefaultRowHeight() + 1); }},
+      {"column width", [&] { grid->SetDefaultColWidth(grid->DefaultColWidth()); },
+       [&] { grid->SetDefaultColWidth(grid->DefaultColWidth() + 1); }},
+      {"one column's width", [&] { grid->SetColWidths(1, grid->ColWidths(1)); },
+       [&] { grid->SetColWidths(1, grid->ColWidths(1) + 3); }},
+      {"line width", [&] { grid->SetGridLineWidth(grid->GridLineWidth()); },
+       [&] { grid->SetGridLineWidth(grid->GridLineWidth() + 1); }},
+      {"options", [&] { grid->SetOptions(grid->Options()); },
+       [&] {
+         TGridOptions o = grid->Options();
+         grid->SetOptions(o.Contains(goRowSelect) ? o >> goRowSelect : o << goRowSelect);
+       }},
+      {"scroll bars", [&] { grid->SetScrollBars(grid->ScrollBars()); },
+       [&] { grid->SetScrollBars(grid->ScrollBars() == ssNone ? ssBoth : ssNone); }},
+      {"border", [&] { grid->SetBorderStyle(grid->BorderStyle()); },
+       [&] { grid->SetBorderStyle(grid->BorderStyle() == bsNone ? bsSingle : bsNone); }},
+      {"default drawing", [&] { grid->SetDefaultDrawing(grid->DefaultDrawing()); },
+       [&] { grid->SetDefaultDrawing(!grid->DefaultDrawing()); }},
+      {"fixed colour", [&] { grid->SetFixedColor(grid->FixedColor()); },
+       [&] { grid->SetFixedColor(grid->FixedColor() == clTeal ? clNavy : clTeal); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->invalidations = 0;
+    c.same();
+    EXPECT_EQ(grid->invalidations, 0);
+    c.changed();
+    EXPECT_GT(grid->invalidations, 0);
+  }
 }
 
 }  // namespace

@@ -133,6 +133,11 @@ TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWithAlt) {
     ASSERT_FALSE(form->log.empty());
     EXPECT_EQ(form->log.back(), "click New") << "Alt and the letter fire the accelerator";
   }
+  // Ctrl+Alt is the keyboard's third level (AltGr): it types a character.
+  form->ok->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press('N', TShiftState{ssCtrl, ssAlt});
+  EXPECT_EQ(form->log, std::vector<std::string>{}) << "AltGr and a letter fire no accelerator";
 }
 
 TEST_F(KeyDispatch, HiddenAndInvisibleControlsHaveNoAccelerator) {
@@ -247,6 +252,10 @@ TEST(TabOrder, FieldsComeRowByRowAsLaidOutAndTheButtonsAfterThem) {
   TMemo* notes = add(new TMemo(&form), 10, 90, 80);
   TCheckBox* hold = add(new TCheckBox(&form), 120, 120, 17);
   TEdit* zip = add(new TEdit(&form), 230, 58, 21);
+  // A field another page shows, kept hidden just above the row: were it
+  // sorted with the shown ones it would start the row and split it.
+  TEdit* other = add(new TEdit(&form), 290, 50, 20);
+  other->SetVisible(false);
   form.Show();
   EXPECT_EQ(form.ActiveControl(), name) << "the first field has the focus";
   std::vector<TWinControl*> seen;
@@ -257,6 +266,7 @@ TEST(TabOrder, FieldsComeRowByRowAsLaidOutAndTheButtonsAfterThem) {
   EXPECT_EQ(seen, (std::vector<TWinControl*>{city, state, zip, notes, hold, help, name}));
   EXPECT_EQ(help->TabOrder(), 0) << "among its siblings the button is laid out first";
   EXPECT_EQ(zip->TabOrder(), 4);
+  EXPECT_EQ(other->TabOrder(), 7) << "the hidden ones come last";
 }
 
 TEST_F(KeyDispatch, MemoWantsTabOnlyWhenAsked) {
@@ -385,6 +395,34 @@ TEST(Focus, AControlFocusedBeforeShowEntersWhenTheFormShows) {
   form.edit->SetFocus();
   EXPECT_EQ(form.ActiveControl(), form.list);
   EXPECT_EQ(form.log, (std::vector<std::string>{"exit memo", "enter list"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's short-cuts act from another window only while the main
+// window is on the screen: keys typed into a window shown while it is hidden
+// (at the start, during a reload) run none of its commands.
+TEST(MainMenuKeys, TheMainWindowsShortcutsActOnlyWhileItIsOnTheScreen) {
+  std::vector<std::string> log;
+  TForm main(nullptr);
+  auto* menu = new TMainMenu(&main);
+  AddMenuItem(
+      AddMenuItem(menu->Items(), "&File"), "&New", [&] { log.push_back("new"); },
+      ShortCut('N', ssCtrl));
+  main.SetMenu(menu);
+  Application->SetMainForm(&main);
+  TForm other(nullptr);
+  auto* edit = new TEdit(&other);
+  edit->SetParent(&other);
+  other.Show();
+  Keys(&other).Press('N', ssCtrl);
+  EXPECT_EQ(log, std::vector<std::string>{}) << "the main window is hidden";
+  main.Show();
+  Keys(&other).Press('N', ssCtrl);
+  EXPECT_EQ(log, std::vector<std::string>{"new"});
+  Application->SetMainForm(nullptr);
 }
 
 }  // namespace

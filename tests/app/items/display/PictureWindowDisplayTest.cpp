@@ -110,6 +110,9 @@ void OpensAndClosesWithEscape(TUser& user, app::TMainForm* main,
     EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
     return;
   }
+  // The window manager gives the keyboard back in its own time: a key
+  // sent before that reaches no window.
+  ASSERT_TRUE(ui::display::GetsKeyboard(user, pictures)) << user.DescribeKeyboard();
   const bool adjust = *user.GuiValue<bool>([&] { return pictures->Adjust; });
   user.Key("F5");
   EXPECT_TRUE(user.WaitUntil([&] { return pictures->Adjust != adjust; }));
