@@ -90,19 +90,38 @@ TEST_F(ItemSaveTest, AnItemInABoxStandsWhereItsBoxStands) {
   ExpectVerified("boxed");
 }
 
-TEST_F(ItemSaveTest, AnItemAddedAsLostKeepsItsPlaceAside) {
-  NewVase();
-  CurrentItem.Status.New = "3";
-  CurrentItem.PlaceName.New = "Shed";
-  CurrentItem.RoomName.New = "Loft";
-  app::AddItem();
-  zdb::TZDBTable& vase = Stored("Vase");
-  EXPECT_EQ(rowfields::Int(vase, items::Place), 0);
-  EXPECT_EQ(rowfields::Int(vase, items::Room), 0);
-  EXPECT_EQ(rowfields::Int(vase, items::AsidePlace), 2);
-  EXPECT_EQ(rowfields::Int(vase, items::AsideRoom), 2);
-  EXPECT_EQ(rowfields::Text(vase, items::StatusWord), "LOST");
-  ExpectVerified("lost");
+TEST_F(ItemSaveTest, AnItemAddedWithAStatusThatTakesItAwayKeepsItsPlaceAside) {
+  struct Case {
+    const char* status;
+    bool aside;
+    const char* word;
+  };
+  // Gift, lost, recycle, sold, stolen and trash take the item away; owned,
+  // sell, delete and a claim's status keep it where it stands.
+  const Case cases[] = {{"1", false, ""},       {"2", true, "GIFT"},  {"3", true, "LOST"},
+                        {"4", true, "RECYCLE"}, {"5", false, "SELL"}, {"6", true, "SOLD"},
+                        {"7", true, "STOLEN"},  {"8", true, "TRASH"}, {"9", false, "DELETE"},
+                        {"C", false, "CLAIM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    NewVase();
+    const std::string name = std::string("Vase ") + c.status;
+    CurrentItem.ItemName.New = name;
+    CurrentItem.Status.New = c.status;
+    CurrentItem.PlaceName.New = "Shed";
+    CurrentItem.RoomName.New = "Loft";
+    // The claim's status comes with the claim the item is filed on.
+    if (*c.status == 'C') CurrentItem.ClaimName.New = "Flood";
+    app::AddItem();
+    zdb::TZDBTable& vase = Stored(name);
+    EXPECT_EQ(rowfields::Int(vase, items::Place), c.aside ? 0 : 2);
+    EXPECT_EQ(rowfields::Int(vase, items::Room), c.aside ? 0 : 2);
+    EXPECT_EQ(rowfields::Text(vase, items::PlaceName), c.aside ? "" : "Shed");
+    EXPECT_EQ(rowfields::Int(vase, items::AsidePlace), c.aside ? 2 : 0);
+    EXPECT_EQ(rowfields::Int(vase, items::AsideRoom), c.aside ? 2 : 0);
+    EXPECT_EQ(rowfields::Text(vase, items::StatusWord), c.word);
+  }
+  ExpectVerified("statuses");
 }
 
 TEST_F(ItemSaveTest, TheValueTypeSetsAnOwnedItemsValueAndItsHistory) {

@@ -22,6 +22,14 @@ class ItemValidationTest : public ItemsTest {
       rowfields::SetInt(box, lists::CubicInches, held % 1728);
     });
   }
+  // The Auto policy ending on `day`, chosen for the item.
+  void PolicyEnds(rtl::TDateTime day) {
+    zdb::TZDBTable& policy = At(dm().Lists, {0, 0, "I", 0, 2});
+    policy.Edit();
+    rowfields::SetDate(policy, lists::PolicyEnd, day);
+    policy.Post();
+    CurrentItem.PolicyName.New = "Auto";
+  }
 };
 
 TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
@@ -39,6 +47,21 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
   auto page3 = [] { return ValidateAmountsPage(); };
   auto page5 = [] { return ValidateValuePage(); };
   auto page6 = [] { return ValidateEstatePage(); };
+  auto page7 = [] { return ValidateInsurancePage(); };
+  // Sold (or returned) on `day`, for the amount given.
+  auto sold = [](const char* day, double amount) {
+    return [day, amount] {
+      CurrentItem.SoldDate.New = day;
+      CurrentItem.SoldAmount.New = rtl::Currency::FromDouble(amount);
+    };
+  };
+  auto lent = [](const char* borrowed, const char* returned) {
+    return [borrowed, returned] {
+      CurrentItem.BorrowerName.New = "Bob";
+      CurrentItem.BorrowedDate.New = borrowed;
+      CurrentItem.ReturnedDate.New = returned;
+    };
+  };
   const Case cases[] = {
       {"a fine new name", true, [] {}, page1, true, "", 0},
       {"no name", true, [] { CurrentItem.ItemName.New = ""; }, page1, false,
@@ -114,6 +137,12 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       {"a benefactor without an acquired date", true,
        [] { CurrentItem.BenefactorName.New = "Bob"; }, page3, false,
        "Please enter the date item was received.", 10},
+      // Bought on 1 January 2024.
+      {"sold for a cent on the purchase day", true, sold("01/01/2024", 0.01), page3, true, "", 0},
+      {"sold for nothing", true, sold("03/01/2024", 0), page3, false,
+       "A sold date requires a selling price/sold amount.", 2},
+      {"sold the day before the purchase", true, sold("12/31/2023", 5), page3, false,
+       " Sold date cannot be older than the purchase date.", 8},
       {"a percent of 12.5", true,
        [] {
          CurrentItem.ValueType.New = 2;
@@ -155,6 +184,15 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       {"the same beneficiary twice", true,
        [] { CurrentItem.BeneficiaryName.New = CurrentItem.Beneficiary2Name.New = "Bob"; }, page6,
        false, " Beneficiaries cannot be the same.", 5},
+      {"returned on the day it was borrowed", true, lent("03/01/2024", "03/01/2024"), page6, true,
+       "", 0},
+      {"returned the day before it was borrowed", true, lent("03/01/2024", "02/29/2024"), page6,
+       false, " Return date cannot be older than the borrowed date.", 3},
+      // Today is 15 June 2024.
+      {"a policy that ends today", true, [this] { PolicyEnds(rtl::EncodeDate(2024, 6, 15)); },
+       page7, true, "", 0},
+      {"a policy that ended yesterday", true, [this] { PolicyEnds(rtl::EncodeDate(2024, 6, 14)); },
+       page7, false, " Insurance Policy  AUTO  has expired.", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

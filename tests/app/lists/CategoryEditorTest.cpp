@@ -360,6 +360,16 @@ TEST_F(CategoryEditorTest, DeletionsAreRefusedInTheirOrder) {
         // Totals not zero.
         ExpectWarningBox(script, "Category is in use.", "Delete not allowed.");
         Click(f.cmdDelete);
+        // Every total zero, the lamp and the toaster still linked to it.
+        zdb::TZDBTable& tools = At(dm().Lists, {0, 0, "C", 0, 1});
+        tools.Edit();
+        for (const char* total : {"SR0140", "SR0150", "SR0265", "SR0270", "SR0240", "SR0250",
+                                  "SR1110", "SR1120", "SR1130", "SR3000", "SR3010"})
+          tools.FieldByName(total)->SetAsInteger(0);
+        tools.Post();
+        ExpectWarning(script, "Category is in use - delete not allowed.");
+        Click(f.cmdDelete);
+        EXPECT_EQ(f.txtMessage->Text(), " Category is in use - delete not allowed.");
         // Cancel on the notice.
         f.edtCategory->SetText("Tools");
       },
