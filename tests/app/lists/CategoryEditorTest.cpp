@@ -169,6 +169,33 @@ TEST_F(CategoryEditorTest, NamesWithinTheRulesAreAddedTrimmedWithTheirNumbers) {
   ExpectVerified("five added");
 }
 
+TEST_F(CategoryEditorTest, TheLastCategoryUnderTheMaximumIsAddedAndTheNextRefused) {
+  const int32_t count = System("SC0920");
+  Settings.MaxListEntries = count + 1;
+  ModalScript script;
+  std::vector<std::string> lines;
+  Run(
+      TListEditorMode::Add, "",
+      [&](TfrmCategory& f) {
+        f.edtCategory->SetText("Books");
+        Click(f.cmdAdd);
+        lines.push_back(f.txtMessage->Text());
+        f.edtCategory->SetText("Games");
+        apptest::ExpectMsgBox(
+            script, "Maximum limit has been reached. No more categories can be added.",
+            "Total categories existing = " + std::to_string(count + 1), msganswer::Ok);
+        Click(f.cmdAdd);
+        lines.push_back(f.txtMessage->Text());
+      },
+      script);
+  EXPECT_EQ(lines, (std::vector<std::string>{" Books added successfully.",
+                                             " Add failed - number of category at maximum."}));
+  EXPECT_EQ(System("SC0920"), count + 1);
+  EXPECT_TRUE(HasCategory("BOOKS"));
+  EXPECT_FALSE(HasCategory("GAMES"));
+  ExpectVerified("up to the maximum");
+}
+
 TEST_F(CategoryEditorTest, OkInAddModeAddsAndCloses) {
   ModalScript script;
   const auto journal = Run(

@@ -139,6 +139,29 @@ TEST_F(BookDialogsTest, NamesAreRefusedAndNothingIsWritten) {
   ExpectVerifiedAfterExit("nothing added");
 }
 
+TEST_F(BookDialogsTest, TheLastBookUnderTheMaximumIsAddedAndTheNextRefused) {
+  ASSERT_TRUE(Run(BookRows()));
+  // Room for three books past the 25 reserved numbers; two are there.
+  app::Settings.MaxBookNumber = 25 + 3;
+  {
+    ModalScript script;
+    script.Form<TNewBook>(Typing("Attic"));
+    Click(Books()->sbtnNew);
+  }
+  EXPECT_EQ(app::BookListState.BookListCount, 3);
+  {
+    // Refused before the dialog opens.
+    ModalScript script;
+    ExpectMsgBox(script, "Number of Item Books at maximum of 5000.", "No more books can be added.",
+                 app::msganswer::Ok);
+    Click(Books()->sbtnNew);
+  }
+  EXPECT_EQ(SystemInt("SC1370"), 3);
+  EXPECT_EQ(SystemInt("SC1380"), 28);
+  EXPECT_EQ(app::BookListState.BookListCount, 3);
+  ExpectVerifiedAfterExit("up to the maximum");
+}
+
 TEST_F(BookDialogsTest, ARowThatFailsTakesItsCountBackAndLeavesNoHalfBook) {
   // A list entry left in the place of the new book's unassigned place.
   Rows rows = BookRows();
