@@ -47,6 +47,16 @@ std::string DescriptionText(const TfrmReportItems& f) {
 
 class ReportOptionsTest : public ReportTest {
  protected:
+  // Beside the open Flood and the closed Fire: a filed, a paid and a
+  // closing claim.
+  Rows StartRows() override {
+    Rows rows = ReportRows();
+    rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{"SR0070", "2"}}));
+    rows.push_back(verifier::test::Entry(0, "L", 0, 4, "Hail", {{"SR0070", "3"}}));
+    rows.push_back(verifier::test::Entry(0, "L", 0, 5, "Wind", {{"SR0070", "4"}}));
+    return rows;
+  }
+
   void SetUp() override {
     ReportTest::SetUp();
     AddReportServices();
@@ -131,7 +141,9 @@ TEST_F(ReportOptionsTest, EachTypeShowsItsTitleListsAndOptions) {
        "ITEMS ON CLAIMS",
        1500,
        "Clai&m",
-       {"ALL CLAIMS", "ALL OPEN CLAIMS", "ALL FILED CLAIMS", "ALL PAID CLAIMS"},
+       // Then the open, filed and paid claims by name.
+       {"ALL CLAIMS", "ALL OPEN CLAIMS", "ALL FILED CLAIMS", "ALL PAID CLAIMS", "Flood", "Hail",
+        "Storm"},
        7,
        false,
        true},
@@ -177,10 +189,7 @@ TEST_F(ReportOptionsTest, EachTypeShowsItsTitleListsAndOptions) {
       EXPECT_EQ(f.ReportTitle->Caption(), c.title);
       EXPECT_EQ(f.HelpContext(), c.help);
       EXPECT_EQ(f.lblPrintOrder->Caption(), c.orderLabel);
-      Strings orders = Entries(f.cbxPrintOrder);
-      // The open and filed claims follow the four ALL entries.
-      if (c.type == Claims) orders.resize(4);
-      EXPECT_EQ(orders, c.orders);
+      EXPECT_EQ(Entries(f.cbxPrintOrder), c.orders);
       EXPECT_EQ(f.cbxDetailLevel->Items()->Count(), c.detailEntries);
       EXPECT_EQ(f.ckbOwn->Visible(), c.statuses);
       EXPECT_EQ(f.cbxItemBook->Visible(), c.books);
