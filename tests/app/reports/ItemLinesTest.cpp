@@ -189,11 +189,13 @@ TEST_F(ItemLinesTest, TheItemsWithoutAPrimaryBeneficiaryThatAreOwnedOrForSale) {
   // The status boxes play no part.
   c.Statuses.fill(false);
   FillReportLines(c);
-  EXPECT_EQ(Lines({"RT0010", "RT0020", "RT0030", "RT0040", "RT0210", "RT0310", "RT0320", "RT0340"}),
+  // The keys in capitals, both captions as stored ("*Unassigned").
+  EXPECT_EQ(Lines({"RT0010", "RT0020", "RT0030", "RT0040", "RT0210", "RT0310", "RT0320", "RT0330",
+                   "RT0340"}),
             (std::vector<std::string>{
-                "|*UNASSIGNED|*UNASSIGNED|ORPHAN|30||*Unassigned|Orphan",
-                "KITCHEN|*UNASSIGNED|*UNASSIGNED|LAMP|25|Kitchen|*Unassigned|Lamp",
-                "KITCHEN|*UNASSIGNED|*UNASSIGNED|VASE|25|Kitchen|*Unassigned|Vase"}));
+                "|*UNASSIGNED|*UNASSIGNED|ORPHAN|30||*Unassigned|*Unassigned|Orphan",
+                "KITCHEN|*UNASSIGNED|*UNASSIGNED|LAMP|25|Kitchen|*Unassigned|*Unassigned|Lamp",
+                "KITCHEN|*UNASSIGNED|*UNASSIGNED|VASE|25|Kitchen|*Unassigned|*Unassigned|Vase"}));
   c.BookIndex = 1;
   FillReportLines(c);
   EXPECT_EQ(
