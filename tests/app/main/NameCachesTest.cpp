@@ -64,7 +64,10 @@ TEST(NameCache, AddAndDeleteKeepOneOrderAndIgnoreCase) {
        {kSep, "_misc", "7 Up", "Ace"}},
       {"delete in another case", bench, "CABINET", 'D', {kSep, "Bench"}},
       {"delete the first", bench, "bench", 'D', {kSep, "cabinet"}},
-      {"delete a name not held", bench, "Chair", 'D', bench},
+      // A name not held, before, between and after the names held.
+      {"delete a name not held before the first", bench, "apple", 'D', bench},
+      {"delete a name not held between", bench, "Bucket", 'D', bench},
+      {"delete a name not held after the last", bench, "Chair", 'D', bench},
       {"delete from the separator alone", {kSep}, kSep.c_str(), 'D', {kSep}},
       {"another action", bench, "apple", 'R', bench},
   };
