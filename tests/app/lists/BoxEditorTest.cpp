@@ -39,24 +39,8 @@ using ui::testing::ModalScript;
 
 using Fill = std::function<void(TfrmBox&)>;
 
-class BoxEditorTest : public BoxTest {
+class BoxEditorTest : public SizedEditorTest {
  protected:
-  void SetUp() override {
-    BoxTest::SetUp();
-    Settings.MaxListEntries = 32000;
-    Settings.MaxBoxes = 1000000;
-    Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
-    Settings.EnterMovesFocus = false;
-    Settings.RequireBoxSize = Settings.RequireBoxLocation = false;
-    Settings.BoxFullLimitOn = false;
-    ReloadNameCaches();
-  }
-  void TearDown() override {
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
-    BoxTest::TearDown();
-  }
-
   std::vector<std::string> Run(TListEditorMode mode, const std::string& name, const Fill& fill,
                                ModalScript& script) {
     TJournalScope journal;

@@ -15,6 +15,9 @@
 
 #include "app/lists/Box.h"
 #include "app/lists/ListEntryRecord.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
 #include "engine/dataset/ZDBTable.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -100,6 +103,28 @@ class BoxTest : public RollUpTest {
     if (!newName.empty()) after.Name = newName;
     records.Change(before, after);
     return records.Moved;
+  }
+};
+
+// The room and box editors on the barn, with the options that would stop
+// them asking nothing or demanding a size or a location off, and no item
+// editor open after each case.
+class SizedEditorTest : public BoxTest {
+ protected:
+  void SetUp() override {
+    BoxTest::SetUp();
+    Settings.MaxListEntries = 32000;
+    Settings.MaxBoxes = 1000000;
+    Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
+    Settings.EnterMovesFocus = false;
+    Settings.RequireRoomSize = Settings.RequireBoxSize = Settings.RequireBoxLocation = false;
+    Settings.RoomFullLimitOn = Settings.BoxFullLimitOn = false;
+    ReloadNameCaches();
+  }
+  void TearDown() override {
+    ItemEditorOpen = false;
+    ItemEditorMode = TEditorMode::Closed;
+    BoxTest::TearDown();
   }
 };
 

@@ -69,17 +69,7 @@ TEST(UsageTextTest, ASizeIsEnteredEmptyOrPartial) {
             (std::vector<TDimension>{TDimension::Height, TDimension::Width}));
 }
 
-class SizeChecksTest : public BoxTest {
- protected:
-  void SetUp() override {
-    BoxTest::SetUp();
-    Settings.MaxListEntries = 32000;
-    Settings.MaxBoxes = 1000000;
-    Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
-    Settings.EnterMovesFocus = false;
-    Settings.RequireRoomSize = Settings.RequireBoxSize = false;
-  }
-};
+using SizeChecksTest = SizedEditorTest;
 
 TEST_F(SizeChecksTest, TheRoomsAndTheBoxsSizeChecks) {
   struct Case {

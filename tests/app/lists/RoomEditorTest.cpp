@@ -36,22 +36,8 @@ using ui::testing::ModalScript;
 
 using Fill = std::function<void(TfrmRoom&)>;
 
-class RoomEditorTest : public BoxTest {
+class RoomEditorTest : public SizedEditorTest {
  protected:
-  void SetUp() override {
-    BoxTest::SetUp();
-    Settings.MaxListEntries = 32000;
-    Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
-    Settings.EnterMovesFocus = false;
-    Settings.RequireRoomSize = false;
-    Settings.RoomFullLimitOn = false;
-  }
-  void TearDown() override {
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
-    BoxTest::TearDown();
-  }
-
   // Shows the room editor of the place in the mode on the name; `fill`
   // acts for the user (Cancel when the window is still open after it).
   // Answers the journal.
