@@ -55,12 +55,8 @@ bool SelectItem(TComboBox* list, const std::string& text) {
 
 }  // namespace
 
-std::string MenuBlanks(int count) {
-  return std::string(static_cast<size_t>(count), ' ');
-}
-
 std::string MenuAll(const std::string& text) {
-  return MenuBlanks(14) + text;
+  return std::string(14, ' ') + text;
 }
 
 const char* MenuTemplateKey(bool bookMode, TListType letter, int detailIndex) {
