@@ -392,6 +392,12 @@ TEST_F(MenuTemplatesTest, TheDetailListingOfEachTypePrintsItsOwnFigures) {
         {"Amount Received On Paid Claims:", "55.00"},
         {"Amount Received On Closed Claims:", "12.50"}}},
       {TListType::Room, {{"Usage %:", "0|100|0"}, {"Room is Full:", "NO|YES|NO"}}, {}},
+      {TListType::Place,
+       {{"Total Rooms:", "1|0"}, {"Total Paid:", "120.00|0.00"}},
+       {{"Total Rooms:", "1"}, {"Total Boxes:", "1"}, {"Total Amount Paid:", "120.00"}}},
+      {TListType::Category,
+       {{"Total Ounces:", "6"}},
+       {{"Total Amount Paid:", "$120.00"}, {"Total Pounds:", "11"}, {"Total Ounces:", "6"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToText(c.letter));

@@ -9,6 +9,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/reports/ReportTemplates.h"
 #include "schema/ListsFields.h"
 #include "tests/app/reports/MenuFixture.h"
@@ -362,11 +363,14 @@ TEST_F(ReportMenuTest, ARunThatFindsNothingStopsWithItsMessage) {
   EXPECT_TRUE(report::testing::Runs().empty());
 }
 
-TEST_F(ReportMenuTest, EscapeClosesTheMenuAndClosingGivesTheCursorsBack) {
+TEST_F(ReportMenuTest, EscapeClosesTheMenuCtrlSShowsTheCreditsAndClosingGivesTheCursorsBack) {
   dm().Lists->SetIndexName("idxPrimaryKey");
   dm().Lists40->SetIndexName("idxPrimaryKey");
   script_.Form<TfrmReportMenu>([&](TfrmReportMenu& f) {
     EXPECT_EQ(dm().Lists->IndexName(), "ByName");
+    // Ctrl+S shows the credits; S alone and Alt+S do not.
+    script_.Form<TIntroClick>(ui::mrOk);
+    ui::testing::Keys(&f).Press('S', {ui::ssCtrl}).Press('S').Press('S', {ui::ssAlt});
     ui::testing::Keys(&f).Press(ui::VK_ESCAPE);
     return ui::mrNone;
   });
