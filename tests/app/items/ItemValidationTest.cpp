@@ -68,6 +68,7 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        " Please enter the item name.", 1},
       {"two characters", true, [] { CurrentItem.ItemName.New = "Ab"; }, page1, false,
        " The item name is invalid (minimum length permitted is 3 characters).", 1},
+      {"three characters", true, [] { CurrentItem.ItemName.New = "Abc"; }, page1, true, "", 0},
       {"only z's", true, [] { CurrentItem.ItemName.New = "zz z"; }, page1, false,
        " Item name cannot consist of only lowercase 'z's.", 1},
       {"a digit first", true, [] { CurrentItem.ItemName.New = "1Vase"; }, page1, false,
@@ -83,6 +84,12 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        },
        page1, false, " STATUS CHANGED date cannot be less than the  purchase date of 01/01/2024.",
        5},
+      {"a status date on the purchase day", false,
+       [this] {
+         CurrentItem.StatusChangeDate.New = "01/01/2024";
+         SetRow(items::Quantity, 1);
+       },
+       page1, true, "", 0},
       {"no quantity", true, [this] { SetRow(items::Quantity, 0); }, page1, false,
        " Quantity must be greater than zero.", 9},
       {"a room without a place", true, [] { CurrentItem.RoomName.New = "Loft"; }, page2, false,
@@ -91,12 +98,20 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        " Length cannot be zero when size is entered.", 7},
       {"12 inches", true, [this] { SetRow(items::WidthInches, 12); }, page2, false,
        "Inches must be less than 12.", 10},
+      {"11 inches each way", true,
+       [this] {
+         for (const schema::IntField& f :
+              {items::HeightInches, items::LengthInches, items::WidthInches})
+           SetRow(f, 11);
+       },
+       page2, true, "", 0},
       {"a negative inch", true, [this] { SetRow(items::HeightInches, -1); }, page2, false,
        "Inches cannot be less than zero.", 6},
       {"a negative ounce", true, [this] { SetRow(items::Ounces, -1); }, page2, false,
        "Ounces cannot be less than zero.", 12},
       {"16 ounces", true, [this] { SetRow(items::Ounces, 16); }, page2, false,
        "Ounces must be less than 16.", 12},
+      {"15 ounces", true, [this] { SetRow(items::Ounces, 15); }, page2, true, "", 0},
       {"an oversized item", true,
        [this] {
          SetRow(items::HeightFeet, 30000);
@@ -111,6 +126,13 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
          Cube(1);
        },
        page2, false, " Item's size exceeds box limit.", 5},
+      {"a cube into an empty box of its size", true,
+       [this] {
+         SizeBoxB(0, false);
+         CurrentItem.BoxName.New = "Box B";
+         Cube(1);
+       },
+       page2, true, "", 0},
       {"a cube staying in the box that holds exactly it", false,
        [this] {
          SizeBoxB(1728, false);
@@ -159,6 +181,14 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        },
        page5, false,
        "Percent must be no greater than 999.999 and have no more than 3 decimal digits.", 2},
+      {"a percent of 999.999", true,
+       [] {
+         CurrentItem.ValueType.New = 2;
+         CurrentItem.PercentChange.New = 999.999;
+         CurrentItem.StandardStartDate.New = "03/01/2025";
+         CurrentItem.CurrentValue.New = rtl::Currency::FromInt(10);
+       },
+       page5, true, "", 0},
       {"a percent of 1.2345", true,
        [] {
          CurrentItem.ValueType.New = 2;
@@ -174,6 +204,37 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
          CurrentItem.StandardStartDate.New = "03/01/2024";
        },
        page5, false, " Start date must be a future date.", 7},
+      // Today is 15 June 2024.
+      {"a start date today", true,
+       [] {
+         CurrentItem.ValueType.New = 3;
+         CurrentItem.FixedAmount.New = rtl::Currency::FromInt(1);
+         CurrentItem.StandardStartDate.New = "06/15/2024";
+       },
+       page5, false, " Start date must be a future date.", 7},
+      {"a start date tomorrow", true,
+       [] {
+         CurrentItem.ValueType.New = 3;
+         CurrentItem.FixedAmount.New = rtl::Currency::FromInt(1);
+         CurrentItem.StandardStartDate.New = "06/16/2024";
+       },
+       page5, true, "", 0},
+      {"a business type from the purchase day", true,
+       [this] {
+         CurrentItem.ValueType.New = 7;
+         SetRow(items::ChangeInYears, 3);
+         CurrentItem.BaseValue.New = rtl::Currency::FromInt(100);
+         CurrentItem.BusinessStartDate.New = "01/01/2024";
+       },
+       page5, true, "", 0},
+      {"a business type from the day before the purchase", true,
+       [this] {
+         CurrentItem.ValueType.New = 7;
+         SetRow(items::ChangeInYears, 3);
+         CurrentItem.BaseValue.New = rtl::Currency::FromInt(100);
+         CurrentItem.BusinessStartDate.New = "12/31/2023";
+       },
+       page5, false, " Start date cannot be older than the purchase date of 01/01/2024.", 7},
       {"a business type without a base value", true,
        [this] {
          CurrentItem.ValueType.New = 7;
