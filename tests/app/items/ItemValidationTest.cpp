@@ -55,6 +55,26 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       CurrentItem.SoldAmount.New = rtl::Currency::FromDouble(amount);
     };
   };
+  // Type 3 or 6 by 1.00 from tomorrow, worth 10.00, ending and stopping
+  // as given.
+  auto fixedStep = [](int type, const char* end, double final) {
+    return [type, end, final] {
+      CurrentItem.ValueType.New = type;
+      CurrentItem.FixedAmount.New = rtl::Currency::FromInt(1);
+      CurrentItem.StandardStartDate.New = "06/16/2024";
+      CurrentItem.StandardEndDate.New = end;
+      CurrentItem.CurrentValue.New = rtl::Currency::FromInt(10);
+      CurrentItem.FinalValue.New = rtl::Currency::FromDouble(final);
+    };
+  };
+  // Filed on the Flood claim of that day, for its replacement.
+  auto claimed = [](rtl::TDateTime day) {
+    return [day] {
+      CurrentItem.ClaimName.New = "Flood";
+      CurrentItem.ClaimDate = day;
+      CurrentItem.ReplacementValue.New = rtl::Currency::FromInt(10);
+    };
+  };
   auto lent = [](const char* borrowed, const char* returned) {
     return [borrowed, returned] {
       CurrentItem.BorrowerName.New = "Bob";
@@ -219,6 +239,16 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
          CurrentItem.StandardStartDate.New = "06/16/2024";
        },
        page5, true, "", 0},
+      {"an end date on its start day", true, fixedStep(3, "06/16/2024", 0), page5, false,
+       " End date cannot be the same or older than the start date.", 8},
+      {"an end date the day after its start", true, fixedStep(3, "06/17/2024", 0), page5, true, "",
+       0},
+      {"an increase stopping at its value", true, fixedStep(3, "", 10), page5, true, "", 0},
+      {"an increase stopping a cent below its value", true, fixedStep(3, "", 9.99), page5, false,
+       "Final Value cannot be less than the item's current value of 10.00.", 5},
+      {"a decrease stopping at its value", true, fixedStep(6, "", 10), page5, true, "", 0},
+      {"a decrease stopping a cent above its value", true, fixedStep(6, "", 10.01), page5, false,
+       "Final Value cannot be greater than the item's current value of 10.00.", 5},
       {"a business type from the purchase day", true,
        [this] {
          CurrentItem.ValueType.New = 7;
@@ -249,6 +279,12 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        "", 0},
       {"returned the day before it was borrowed", true, lent("03/01/2024", "02/29/2024"), page6,
        false, " Return date cannot be older than the borrowed date.", 3},
+      // Bought on 1 January 2024.
+      {"a claim of the purchase day", true, claimed(rtl::EncodeDate(2024, 1, 1)), page7, true, "",
+       0},
+      {"a claim of the day before the purchase", true, claimed(rtl::EncodeDate(2023, 12, 31)),
+       page7, false, " The claim date of 12/31/2023 is older than the purchase date 01/01/2024.",
+       2},
       // Today is 15 June 2024.
       {"a policy that ends today", true, [this] { PolicyEnds(rtl::EncodeDate(2024, 6, 15)); },
        page7, true, "", 0},
