@@ -14,6 +14,8 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
+#include "app/lists/ClaimClosingChecks.h"
+#include "app/lists/ClaimClosingRun.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/BooksFields.h"
@@ -72,25 +74,6 @@ void AddToSystem(const schema::IntField& field, int32_t count, bool entryDeleted
   rowfields::AddInt(system, field, count);
   if (entryDeleted) jobrows::SetFlag(system, sys::EntryWasDeleted, true);
   system.Post();
-}
-
-// The item keys of the claim's cross references, in key order (read first:
-// the roll-ups move the cursors the steps use).
-std::vector<std::pair<std::string, std::string>> ClaimLinks(int32_t claim) {
-  std::vector<std::pair<std::string, std::string>> keys;
-  zdb::TZDBTable& links = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(links, cross::PrimaryIndex.Name);
-  links.SetIndexName(cross::PrimaryIndex);
-  if (!links.LocateKey({CurrentBookset, kClaimLetter, 0, claim})) return keys;
-  while (!links.Eof() && rowfields::Int(links, cross::Bookset) == CurrentBookset &&
-         rowfields::Text(links, cross::ListType) == kClaimLetter &&
-         rowfields::Int(links, cross::Parent) == 0 &&
-         rowfields::Int(links, cross::Entry) == claim) {
-    keys.emplace_back(rowfields::Text(links, cross::ItemKey),
-                      rowfields::Text(links, cross::ItemName));
-    links.Next();
-  }
-  return keys;
 }
 
 // The item keys of the claim's History rows and whether each was repaired.
@@ -220,7 +203,7 @@ bool HasHistory(const TClosing& c, const std::string& itemKey) {
 }
 
 void WriteHistories(const TClosing& c, TJobWrites& writes) {
-  const auto links = ClaimLinks(c.Claim);
+  const auto links = ClaimItemLinks(c.Claim);
   if (links.empty())
     ShowAbortBox("0065", "FIRST CROSS REFERENCE NOT FOUND.",
                  "CLAIM RECORD = " + std::to_string(c.Claim) + ".");
@@ -397,7 +380,7 @@ void SettleItem(const TClosing& c, const std::string& key, TJobWrites& writes) {
 }
 
 void SettleItems(const TClosing& c, TJobWrites& writes) {
-  const auto links = ClaimLinks(c.Claim);
+  const auto links = ClaimItemLinks(c.Claim);
   if (links.empty() && !c.Resumed)
     ShowAbortBox("0065", "FIRST CROSS REFERENCE NOT FOUND.",
                  "CLAIM RECORD = " + std::to_string(c.Claim) + ".");
@@ -450,15 +433,8 @@ void DeleteReplacedLinks(const TClosing& c, TJobWrites& writes) {
 
 // The closing's end, for a resumed run: the claim closed, the journal
 // finished.
-void MarkClaimClosed(const TClosing& c, TJobWrites& writes) {
-  zdb::TZDBTable& entries = *DataMod->Lists;
-  entries.SetIndexName(lists::PrimaryIndex);
-  if (!entries.LocateKey({CurrentBookset, 0, kClaimLetter, 0, c.Claim}))
-    ShowAbortBox("0063", "CLAIM RECORD " + std::to_string(c.Claim) + " NOT FOUND.", "");
-  entries.Edit();
-  rowfields::SetText(entries, lists::Status, "5");
-  rowfields::SetDate(entries, lists::ClaimClosedAt, rtl::Now());
-  entries.Post();
+void CloseTheClaim(const TClosing& c, TJobWrites& writes) {
+  MarkClaimClosed(c.Claim);
   writes.Wrote();
   SetClaimPhase('7', writes);
 }
@@ -514,7 +490,7 @@ bool RunPendingClaimClose() {
           writes.Commit();
           return true;
         }
-        MarkClaimClosed(c, writes);
+        CloseTheClaim(c, writes);
         break;
       case '7':
         if (c.Resumed) FinishJournal(writes);

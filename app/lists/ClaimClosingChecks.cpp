@@ -29,22 +29,26 @@ bool Refuse(TClaimRefusal& refusal, std::string line, bool error = true) {
 
 }  // namespace
 
-bool CheckClaimItemsForClosing(const TClaimEntry& entry, TClaimRefusal& refusal) {
-  // The claim's cross references: item key and name as typed.
+std::vector<std::pair<std::string, std::string>> ClaimItemLinks(int32_t claimNo) {
   std::vector<std::pair<std::string, std::string>> links;
   zdb::TZDBTable& link = *DataMod->Cross;
   TDataMod::OpenOnFirstUse(link, cross::PrimaryIndex.Name);
   link.SetIndexName(cross::PrimaryIndex);
   const std::string letter = ToText(TListType::Claim);
-  if (link.LocateKey({CurrentBookset, letter, 0, entry.Number}))
+  if (link.LocateKey({CurrentBookset, letter, 0, claimNo}))
     while (!link.Eof() && rowfields::Int(link, cross::Bookset) == CurrentBookset &&
            rowfields::Text(link, cross::ListType) == letter &&
            rowfields::Int(link, cross::Parent) == 0 &&
-           rowfields::Int(link, cross::Entry) == entry.Number) {
+           rowfields::Int(link, cross::Entry) == claimNo) {
       links.emplace_back(rowfields::Text(link, cross::ItemKey),
                          rowfields::Text(link, cross::ItemName));
       link.Next();
     }
+  return links;
+}
+
+bool CheckClaimItemsForClosing(const TClaimEntry& entry, TClaimRefusal& refusal) {
+  const auto links = ClaimItemLinks(entry.Number);
   if (links.empty()) {
     Warn("No items for the claim were found.", "Change to CLOSED status unsuccessful.");
     return Refuse(refusal, " There are no items on this claim. Closing invalid.");

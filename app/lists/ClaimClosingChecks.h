@@ -17,9 +17,18 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/lists/ClaimChecks.h"
 
 namespace app {
+
+// The item key and name as typed of each cross reference of the claim, in
+// key order.
+std::vector<std::pair<std::string, std::string>> ClaimItemLinks(int32_t claimNo);
 
 // `entry` gives the claim's number, upper-case name and item count (SR0030,
 // SR0040, SR0140). False with the refusal when the claim may not close.

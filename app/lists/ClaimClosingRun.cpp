@@ -47,9 +47,7 @@ void WriteClaimClosingJournal(int32_t claimNo) {
   system.Post();
 }
 
-namespace {
-
-void MarkClosed(int32_t claimNo) {
+void MarkClaimClosed(int32_t claimNo) {
   zdb::TZDBTable& entries = *DataMod->Lists;
   entries.SetIndexName(schema::lists::PrimaryIndex);
   if (!entries.LocateKey({CurrentBookset, 0, ToText(TListType::Claim), 0, claimNo}))
@@ -60,15 +58,13 @@ void MarkClosed(int32_t claimNo) {
   entries.Post();
 }
 
-}  // namespace
-
 bool RunClaimClosing(int32_t claimNo, int32_t claimItemCount) {
   WriteClaimClosingJournal(claimNo);
   const ui::TCursor before = ui::Screen->Cursor();
   ui::Screen->SetCursor(ui::crHourGlass);
   zdb::TZDBOnExit back([before] { ui::Screen->SetCursor(before); });
   if (!JobPort().CloseClaim({claimNo, claimItemCount})) return false;
-  MarkClosed(claimNo);
+  MarkClaimClosed(claimNo);
   zdb::TZDBTable& system = SystemRow("0068");
   system.Edit();
   rowfields::SetInt(system, sys::JobKind, 2);

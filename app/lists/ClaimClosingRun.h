@@ -20,6 +20,10 @@ namespace app {
 // when the System row is missing. RunClaimClosing writes it first.
 void WriteClaimClosingJournal(int32_t claimNo);
 
+// The bookset's claim row closed: SR0070 "5", SR0300 now ("0063" when it
+// is missing).
+void MarkClaimClosed(int32_t claimNo);
+
 // Answers whether the claim was closed. A missing System row is the
 // serious error "0060" before the job, "0068" after it.
 bool RunClaimClosing(int32_t claimNo, int32_t claimItemCount);
