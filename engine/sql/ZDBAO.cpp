@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -562,9 +563,9 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
     if (!item.IsAll) found.resize(1);
   }
   // The link names taken, so that a new expression link's name is found
-  // in constant time.
-  TZDBNameSet linkNames;
-  for (const TZDBFieldLink& link : links_) linkNames.Add(link.Name);
+  // in constant time; gathered at the first expression (a list of columns
+  // alone needs none).
+  std::optional<TZDBNameSet> linkNames;
   for (size_t i = 0; i < items.size(); ++i) {
     TZDBSelectListItem& item = items[i];
     if (std::unique_ptr<TZDBExpression>& expression = resolved[i].Expression) {
@@ -574,7 +575,11 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       link.DisplayName = !item.Pseudonym.empty()      ? item.Pseudonym
                          : !item.ComputedName.empty() ? item.ComputedName
                                                       : "Expr" + std::to_string(i + 1);
-      link.Name = linkNames.Take(link.DisplayName);
+      if (!linkNames) {
+        linkNames.emplace();
+        for (const TZDBFieldLink& taken : links_) linkNames->Add(taken.Name);
+      }
+      link.Name = linkNames->Take(link.DisplayName);
       link.DataType = expression->GetDataType();
       link.Size = expression->GetDataSize();
       link.Precision = expression->GetPrecision();
