@@ -1,11 +1,34 @@
 // The value changes: the Value page's projection of a 30-year monthly
-// schedule (360 steps with the grid's rows; below 1 ms).
+// schedule (360 steps with the grid's rows; below 1 ms), and the value run
+// over the 100,000-item file of bench/common with every item on a
+// schedule (below 10 s with its restore point; its window painted at least
+// every 0.25 s).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/ValueProjection.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/jobs/ValueUpdateAuto.h"
+#include "bench/common/RecoveredInventory.h"
+#include "bench/common/RunningProgram.h"
+#include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/Testing.h"
+#include "schema/DataFolder.h"
+#include "schema/ItemsFields.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace {
+
+namespace it = schema::items;
 
 void BM_ProjectionOfAThirtyYearMonthlySchedule(benchmark::State& state) {
   app::TProjectionRequest r;
@@ -32,5 +55,74 @@ void BM_ProjectionOfAThirtyYearMonthlySchedule(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ProjectionOfAThirtyYearMonthlySchedule)->Unit(benchmark::kMicrosecond);
+
+// The recovered file with every item on a schedule of +1.00 a year from 200
+// days before the inventory's day (one step due), not on hold.
+const std::string& EveryItemOnASchedule() {
+  static const os::test::TempFolder folder("tallyo-bench-value-run");
+  static const std::string path = [] {
+    const std::string data =
+        tallyo::bench::CopyOf(tallyo::bench::RecoveredInventory(), folder.File("data"));
+    app::TDataMod dataMod(nullptr);
+    dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
+    if (!dataMod.DataModCreate()) std::abort();
+    app::DataMod = &dataMod;
+    zdb::TZDBTable& items = *dataMod.Items20;
+    app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+    const double start = static_cast<int32_t>(tallyo::bench::InventoryToday()) - 200;
+    using namespace app::rowfields;
+    for (items.First(); !items.Eof(); items.Next()) {
+      if (Int(items, it::Book) < 25) continue;
+      items.Edit();
+      SetInt(items, it::ValueType, 3);
+      SetInt(items, it::UpdateTypeITX, 1);
+      SetMoney(items, it::FixedAmount, rtl::Currency::FromInt(1));
+      SetDate(items, it::StandardStartDate, start);
+      SetMoney(items, it::DerivedWorkAmount, Money(items, it::CurrentValue));
+      SetFlag(items, it::Hold, false);
+      items.Post();
+    }
+    dataMod.CloseTables();
+    dataMod.DataModDestroy();
+    app::DataMod = nullptr;
+    return data;
+  }();
+  return path;
+}
+
+// Each iteration starts the program on a fresh copy (not timed) and times
+// the menu's run in its window, from the restore point to OK (no report).
+// Counters: the items changed, and the longest time between two paints of
+// the window while it ran.
+void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
+  int32_t changed = 0;
+  double longestGap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto program = std::make_unique<tallyo::bench::TRunningProgram>(EveryItemOnASchedule());
+    std::unique_ptr<app::TfrmValueUpdateAuto> window(ui::Create<app::TfrmValueUpdateAuto>(nullptr));
+    auto last = std::chrono::steady_clock::now();
+    window->OnPaint = [&](rtl::TObject*) {
+      const auto now = std::chrono::steady_clock::now();
+      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+      last = now;
+    };
+    ui::testing::ModalScript script;
+    script.Form<app::TfrmValueUpdateAuto>([&](app::TfrmValueUpdateAuto& w) {
+      changed = w.ItemsChanged();
+      return ui::mrOk;
+    });
+    state.ResumeTiming();
+    last = std::chrono::steady_clock::now();
+    window->ShowModal();
+    state.PauseTiming();
+    window.reset();
+    program.reset();
+    state.ResumeTiming();
+  }
+  state.counters["changed"] = changed;
+  state.counters["longest_paint_gap_s"] = longestGap;
+}
+BENCHMARK(BM_ValueRunOverAHundredThousandItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

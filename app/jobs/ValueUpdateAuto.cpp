@@ -247,14 +247,14 @@ bool TfrmValueUpdateAuto::RunUpdate() {
   };
   Flush();
 
-  item.BeginRangeLow();
-  rowfields::Field(item, items::Bookset)->SetAsInteger(CurrentBookset);
-  rowfields::Field(item, items::Book)->SetAsInteger(25);
-  item.BeginRangeHigh();
-  rowfields::Field(item, items::Bookset)->SetAsInteger(CurrentBookset);
-  rowfields::Field(item, items::Book)->SetAsInteger(9999);
-  item.ApplyKeyRange();
-  item.First();
+  // The bookset's items of books 25 to 9999 in key order, walked from the
+  // first without a key range: a range would be found again after each
+  // row the run writes.
+  item.LocateNearestKey({CurrentBookset, 25});
+  auto inRange = [&] {
+    return !item.Eof() && rowfields::Int(item, items::Bookset) == CurrentBookset &&
+           rowfields::Int(item, items::Book) <= 9999;
+  };
   auto done = [&](bool completed) {
     if (!FindBooksetRecord(CurrentBookset, "0149")) return;
     bookset.Edit();
@@ -266,8 +266,7 @@ bool TfrmValueUpdateAuto::RunUpdate() {
     bookset.Post();
     dm.Journal.JobStep = '2';
   };
-  if (item.Eof()) {
-    item.CancelKeyRange();
+  if (!inRange()) {
     // A run without items is over: the next start must not copy the
     // restore point back over what is done after it.
     done(false);
@@ -280,7 +279,7 @@ bool TfrmValueUpdateAuto::RunUpdate() {
   {
     TJobWrites writes;
     int64_t counted = zdb::TZDBRowWrites::Counted();
-    for (; !item.Eof(); item.Next()) {
+    for (; inRange(); item.Next()) {
       ++itemsRead_;
       pnlRead->SetCaption(std::to_string(itemsRead_) + " ");
       const bool qualifies =
@@ -290,7 +289,6 @@ bool TfrmValueUpdateAuto::RunUpdate() {
         const int32_t book = rowfields::Int(item, items::Book);
         if (book != currentBook) {
           if (!bookRows.LocateKey({CurrentBookset, book})) {
-            item.CancelKeyRange();
             ShowAbortBox("0145",
                          "BOOK FOR ITEM " + rowfields::Text(item, items::UpperName) + " NOT FOUND.",
                          "BOOK NUMBER: " + std::to_string(book) + ".");
@@ -324,7 +322,6 @@ bool TfrmValueUpdateAuto::RunUpdate() {
   }
 
   ShowProgress(100);
-  item.CancelKeyRange();
   pnlStatus->SetCaption("Update:   Complete");
   pnlStatus->Font()->SetStyle({fsBold});
   const rtl::TDateTime next =

@@ -93,6 +93,18 @@ TEST(ValueProjectionTest, EachTypeProjectsItsGoldenGrid) {
             }),
        {{"07/01/2024", 50, 1050}, {"08/01/2024", 50, 1100}, {"09/01/2024", 20, 1120}},
        " 09/01/2024"},
+      // The fixed amount is taken to cents: 5.0051 steps by 5.01.
+      {"type 3's fixed amount to cents",
+       make(TValueType::IncreaseByFixedAmount,
+            [](TProjectionRequest& r) {
+              r.Current = r.ItemCurrentValue = Money(100);
+              r.Fixed = Currency::FromScaled(50051);
+              r.Final = Money(110.02);
+              r.Rhythm = 1;
+              r.StartText = "07/01/2024";
+            }),
+       {{"07/01/2024", 5.01, 105.01}, {"07/01/2025", 5.01, 110.02}},
+       " 07/01/2025"},
       // Each change is the value before x 10 %, to cents.
       {"type 2 compounds yearly",
        make(TValueType::IncreaseByCurrentPercent,
@@ -311,6 +323,16 @@ TEST(ValueProjectionTest, TheValueTodayIsTheLastStepNotAfterToday) {
   p = Project(r);
   EXPECT_EQ(p.ValueToday, Money(130));
   EXPECT_EQ(Rows(p)[1], (Row{"07/01/2024", 10, 140}));
+  // A business schedule starting today: its starting value, the cost,
+  // though its first step is a year away.
+  TProjectionRequest b = Request(TValueType::StraightLine);
+  b.Base = Money(1000);
+  b.Current = b.ItemCurrentValue = Money(900);
+  b.Years = 4;
+  b.StartText = "06/15/2024";
+  p = Project(b);
+  ASSERT_EQ(p.Outcome, TProjectionOutcome::Projected) << p.Message;
+  EXPECT_EQ(p.ValueToday, Money(1000));
 }
 
 // The item maximum ends the projection at the step that would pass it: its
@@ -330,6 +352,11 @@ TEST(ValueProjectionTest, PassingTheItemMaximumEndsTheProjectionAtTheLastStepWit
   const std::vector<Row> rows = Rows(p);
   EXPECT_EQ(rows.back(), (Row{"09/01/2024", 400, 1000200}));
   EXPECT_EQ(rows.size(), 4u);
+  // Reaching the maximum itself is within it.
+  r.Fixed = Money(333.33);
+  const TValueProjection exact = Project(r);
+  EXPECT_EQ(exact.ExceededOn, "October 01, 2024");
+  EXPECT_EQ(exact.EndsText, " 09/01/2024");
 }
 
 TEST(ValueProjectionTest, RefusalsComeInTheirOrderWithTheirFieldAndBox) {

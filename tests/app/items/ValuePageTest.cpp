@@ -176,7 +176,8 @@ TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
 
 // The value history: the first value, then every recorded change of a
 // standard type, two Values records for thirteen changes; from the ninth
-// row the grid grows and its amounts narrow.
+// row the grid grows and its amounts narrow; an amount past what a row
+// prints shows so.
 TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid) {
   Rows rows = EditorRows();
   using verifier::test::Change;
@@ -186,7 +187,11 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
       verifier::test::Find(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}});
   second.SetInt("CV0040", 2);
   rows.push_back(second);
-  // Thirteen changes of 1.00, on the first of each month from January 2023.
+  // Thirteen changes on the first of each month from January 2023: eleven
+  // of 1.00, then one to 100,000,000.00 (above what a row prints) and one
+  // of -9,999,999.99 (still printed).
+  const double before[13] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 100000000};
+  const double after[13] = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 100000000, 90000000.01};
   for (int n = 0; n < 13; ++n) {
     const int slot = n % 12, record = n / 12 + 1;
     // A slot's field: slot 1's number plus 100 a slot.
@@ -197,12 +202,34 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
     };
     Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", record}},
            {{field(70), rtl::EncodeDate(2023 + (n / 12), n % 12 + 1, 1)},
-            {field(90), 40.0 + n},
-            {field(100), 41.0 + n},
+            {field(90), before[n]},
+            {field(100), after[n]},
             {field(160), true}});
   }
+  // The toaster: eight changes in one record, nine rows with its first
+  // value: the first row past the eighth.
+  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0660", true}, {"IT0670", 10}});
+  rows.push_back(verifier::test::Make(
+      "Values", {{"CV0010", 0}, {"CV0030", "TOASTER"}, {"CV0040", 1}, {"CV0050", 1}}));
+  for (int slot = 0; slot < 8; ++slot) {
+    const std::string n = std::to_string(slot);
+    Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "TOASTER"}, {"CV0040", 1}},
+           {{"CV0" + n + "70", rtl::EncodeDate(2023, slot + 1, 1)},
+            {"CV0" + n + "90", 10.0 + slot},
+            {"CV0" + std::to_string(slot + 1) + "00", 11.0 + slot},
+            {"CV0" + std::to_string(slot + 1) + "60", true}});
+  }
   ASSERT_TRUE(Run(rows));
-  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "TOASTER");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  Click(e->sbtnValuesGrid);
+  EXPECT_EQ(GridRows(e).size(), 9u);
+  EXPECT_EQ(GridRows(e).back(), "08/01/2023|1.00|18.00");
+  EXPECT_EQ(e->ValuesGrid->RowCount(), 10);
+  EXPECT_EQ(e->ValuesGrid->ColWidths(1), 81);
+  CloseGivingUp(e);
+  e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
   Page(e, 5);
   Click(e->sbtnValuesGrid);
@@ -210,7 +237,9 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
   ASSERT_EQ(grid.size(), 14u);
   EXPECT_EQ(grid[0], "03/01/2024|First Value   |40.00");
   EXPECT_EQ(grid[1], "01/01/2023|1.00|41.00");
-  EXPECT_EQ(grid[13], "01/01/2024|1.00|53.00");
+  EXPECT_EQ(grid[11], "11/01/2023|1.00|51.00");
+  EXPECT_EQ(grid[12], "12/01/2023|99999949.00|** TOO BIG **");
+  EXPECT_EQ(grid[13], "01/01/2024|-9999999.99|90000000.01");
   EXPECT_EQ(e->ValuesGrid->RowCount(), 15);
   EXPECT_EQ(e->ValuesGrid->ColWidths(1), 81);
   EXPECT_EQ(e->ValuesGrid->ColWidths(2), 81);
