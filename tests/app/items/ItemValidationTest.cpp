@@ -75,6 +75,15 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       CurrentItem.ReplacementValue.New = rtl::Currency::FromInt(10);
     };
   };
+  // An option of the bookset on, with or without the entry it asks for.
+  auto required = [](bool TBooksetSettings::*option, TTextPair TCurrentItem::*entry, bool given,
+                     std::function<void()> more) {
+    return [=] {
+      Settings.*option = true;
+      if (given) (CurrentItem.*entry).New = "Bob";
+      more();
+    };
+  };
   auto lent = [](const char* borrowed, const char* returned) {
     return [borrowed, returned] {
       CurrentItem.BorrowerName.New = "Bob";
@@ -179,6 +188,30 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       {"a benefactor without an acquired date", true,
        [] { CurrentItem.BenefactorName.New = "Bob"; }, page3, false,
        "Please enter the date item was received.", 10},
+      {"a merchant required and given", true,
+       required(&TBooksetSettings::MerchantRequired, &TCurrentItem::MerchantName, true, [] {}),
+       page3, true, "", 0},
+      {"a merchant required and none", true,
+       required(&TBooksetSettings::MerchantRequired, &TCurrentItem::MerchantName, false, [] {}),
+       page3, false, "Please specify the merchant who sold the item.", 5},
+      {"a benefactor required and given", true,
+       required(&TBooksetSettings::BenefactorRequired, &TCurrentItem::BenefactorName, true,
+                [] { CurrentItem.AcquiredDate.New = "02/01/2024"; }),
+       page3, true, "", 0},
+      {"a benefactor required and none", true,
+       required(&TBooksetSettings::BenefactorRequired, &TCurrentItem::BenefactorName, false,
+                [] { CurrentItem.AcquiredDate.New = "02/01/2024"; }),
+       page3, false, "Please specify the benefactor of the item.", 9},
+      {"a buyer required and given", true,
+       required(&TBooksetSettings::BuyerRequired, &TCurrentItem::BuyerName, true,
+                [&] { sold("03/01/2024", 5)(); }),
+       page3, true, "", 0},
+      {"a buyer required and none", true,
+       required(&TBooksetSettings::BuyerRequired, &TCurrentItem::BuyerName, false,
+                [&] { sold("03/01/2024", 5)(); }),
+       page3, false, "Please specify the BUYER for the item.", 7},
+      {"a buyer without a sold date", true, [] { CurrentItem.BuyerName.New = "Bob"; }, page3, false,
+       "Please enter the date the item was sold.", 8},
       // Bought on 1 January 2024.
       {"sold for a cent on the purchase day", true, sold("01/01/2024", 0.01), page3, true, "", 0},
       {"sold for nothing", true, sold("03/01/2024", 0), page3, false,
@@ -291,8 +324,10 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       {"a policy that ended yesterday", true, [this] { PolicyEnds(rtl::EncodeDate(2024, 6, 14)); },
        page7, false, " Insurance Policy  AUTO  has expired.", 1},
   };
+  const TBooksetSettings settings = Settings;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Settings = settings;
     if (c.adding) {
       New("Vase");
     } else {
