@@ -87,17 +87,8 @@ TfrmReportMenu::TfrmReportMenu(TComponent* owner) : TForm(owner) {
 
   auto row = [&](TLabel*& label, TComboBox*& list, TSpeedButton*& home, const char* caption,
                  int r) {
-    label = parts::Label(this, this, caption, kLabelLeft, RowTop(r) + 3);
-    list = parts::Put<TComboBox>(this, this, kListLeft, RowTop(r), kListWidth, 21);
-    list->SetStyle(csDropDownList);
-    list->SetDropDownCount(12);
-    label->SetFocusControl(list);
-    home = parts::Put<TSpeedButton>(this, this, kHomeLeft, RowTop(r), 23, 21);
-    home->SetName("btnHome" + std::to_string(r));
-    home->SetGlyph(HomeGlyph());
-    home->SetHint("Home");
-    home->SetShowHint(true);
-    home->SetVisible(false);
+    list = LabelledList(this, this, label, caption, kLabelLeft, kListLeft, RowTop(r), kListWidth);
+    home = HomeButton(this, kHomeLeft, RowTop(r), r);
   };
   row(lblListType, cbxListType, btnHome1, "List &Type", 1);
   row(lblDetail, cbxDetail, btnHome2, "Detail &Level", 2);
@@ -107,23 +98,16 @@ TfrmReportMenu::TfrmReportMenu(TComponent* owner) : TForm(owner) {
   gbxLocation->SetCaption(" Location ");
   gbxLocation->Font()->SetColor(clGray);
   auto location = [&](TLabel*& label, TComboBox*& list, const char* caption, int top) {
-    label = parts::Label(this, gbxLocation, caption, 10, top + 3);
-    list = parts::Put<TComboBox>(this, gbxLocation, 72, top, 268, 21);
-    list->SetStyle(csDropDownList);
-    list->SetDropDownCount(12);
-    label->SetFocusControl(list);
+    list = LabelledList(this, gbxLocation, label, caption, 10, 72, top, 268);
     label->SetVisible(false);
     list->SetVisible(false);
   };
   location(lblPlace, cbxPlacesRM, "&1-Place", 20);
-  cbxPlacesBX = parts::Put<TComboBox>(this, gbxLocation, 72, 20, 268, 21);
-  cbxPlacesBX->SetStyle(csDropDownList);
-  cbxPlacesBX->SetDropDownCount(12);
+  cbxPlacesBX = DropDownList(this, gbxLocation, 72, 20, 268);
   cbxPlacesBX->SetVisible(false);
   location(lblRoom, cbxRooms, "&2-Room", 48);
   location(lblZone, cbxZones, "&3-Zone", 76);
-  cbxZoneSave = parts::Put<TComboBox>(this, this, 0, 0, 10, 21);
-  cbxZoneSave->SetStyle(csDropDownList);
+  cbxZoneSave = DropDownList(this, this, 0, 0, 10);
   cbxZoneSave->SetVisible(false);
 
   Description = parts::Put<TMemo>(this, this, 12, 240, 356, 68);
@@ -142,8 +126,7 @@ TfrmReportMenu::TfrmReportMenu(TComponent* owner) : TForm(owner) {
   ckbStretchImages = parts::Put<TCheckBox>(this, gbxPrintOptions, 10, 40, 156, 18);
   ckbStretchImages->SetCaption("Stretch Image T&o Fit");
   lblNumberOfImages = parts::Label(this, gbxPrintOptions, "Num&ber Of Images To Print", 10, 62);
-  cbxNumberOfImages = parts::Put<TComboBox>(this, gbxPrintOptions, 10, 78, 48, 21);
-  cbxNumberOfImages->SetStyle(csDropDownList);
+  cbxNumberOfImages = DropDownList(this, gbxPrintOptions, 10, 78, 48);
   for (int n = 1; n <= 8; ++n) cbxNumberOfImages->Items()->Add(std::to_string(n));
   cbxNumberOfImages->SetItemIndex(0);
   lblNumberOfImages->SetFocusControl(cbxNumberOfImages);

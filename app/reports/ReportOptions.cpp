@@ -195,6 +195,33 @@ ui::TBitmap HomeGlyph() {
   return glyph;
 }
 
+ui::TComboBox* DropDownList(ui::TForm* form, ui::TWinControl* parent, int left, int top,
+                            int width) {
+  auto* list = parts::Put<ui::TComboBox>(form, parent, left, top, width, 21);
+  list->SetStyle(ui::csDropDownList);
+  list->SetDropDownCount(12);
+  return list;
+}
+
+ui::TComboBox* LabelledList(ui::TForm* form, ui::TWinControl* parent, ui::TLabel*& label,
+                            const ui::AnsiString& caption, int labelLeft, int left, int top,
+                            int width) {
+  label = parts::Label(form, parent, caption, labelLeft, top + 3);
+  ui::TComboBox* list = DropDownList(form, parent, left, top, width);
+  label->SetFocusControl(list);
+  return list;
+}
+
+ui::TSpeedButton* HomeButton(ui::TForm* form, int left, int top, int row) {
+  auto* button = parts::Put<ui::TSpeedButton>(form, form, left, top, 23, 21);
+  button->SetName("btnHome" + std::to_string(row));
+  button->SetGlyph(HomeGlyph());
+  button->SetHint("Home");
+  button->SetShowHint(true);
+  button->SetVisible(false);
+  return button;
+}
+
 void ShowReportItems(const TReportItemsRequest& request) {
   std::unique_ptr<TfrmReportItems> form = std::make_unique<TfrmReportItems>(ui::Application);
   form->Request = request;
@@ -216,11 +243,7 @@ TfrmReportItems::TfrmReportItems(TComponent* owner) : TForm(owner) {
   ReportTitle->Font()->SetColor(clNavy);
 
   auto row = [&](TLabel*& label, TComboBox*& list, const char* caption, int r) {
-    label = parts::Label(this, this, caption, kLabelLeft, RowTop(r) + 3);
-    list = parts::Put<TComboBox>(this, this, kListLeft, RowTop(r), kListWidth, 21);
-    list->SetStyle(csDropDownList);
-    list->SetDropDownCount(12);
-    label->SetFocusControl(list);
+    list = LabelledList(this, this, label, caption, kLabelLeft, kListLeft, RowTop(r), kListWidth);
   };
   row(lblBook, cbxItemBook, "Item Boo&k", 1);
   row(lblDetail, cbxDetailLevel, "Detail &Level", 2);
@@ -228,14 +251,8 @@ TfrmReportItems::TfrmReportItems(TComponent* owner) : TForm(owner) {
   row(lblNine, cbxNine, "Pri&mary", 4);
   row(lblTen, cbxTen, "Co&ntingent", 5);
   for (TControl* c : ControlList{lblNine, cbxNine, lblTen, cbxTen}) c->SetVisible(false);
-  const TBitmap home = HomeGlyph();
   for (int r = 1; r <= 5; ++r) {
-    TSpeedButton* button = parts::Put<TSpeedButton>(this, this, kHomeLeft, RowTop(r), 23, 21);
-    button->SetName("btnHome" + std::to_string(r));
-    button->SetGlyph(home);
-    button->SetHint("Home");
-    button->SetShowHint(true);
-    button->SetVisible(false);
+    TSpeedButton* button = HomeButton(this, kHomeLeft, RowTop(r), r);
     button->OnClick = [this, r](TObject*) { HomeClick(r); };
     btnHome[static_cast<size_t>(r - 1)] = button;
   }
@@ -245,11 +262,7 @@ TfrmReportItems::TfrmReportItems(TComponent* owner) : TForm(owner) {
   gbxLocation->Font()->SetColor(clGray);
   auto location = [&](TLabel*& label, TComboBox*& list, TButton*& home, const char* caption,
                       const char* homeCaption, int top) {
-    label = parts::Label(this, gbxLocation, caption, 10, top + 3);
-    list = parts::Put<TComboBox>(this, gbxLocation, 72, top, 196, 21);
-    list->SetStyle(csDropDownList);
-    list->SetDropDownCount(12);
-    label->SetFocusControl(list);
+    list = LabelledList(this, gbxLocation, label, caption, 10, 72, top, 196);
     home = parts::Put<TButton>(this, gbxLocation, 274, top - 1, 72, 23);
     home->SetCaption(homeCaption);
     for (TControl* c : ControlList{label, list, home}) c->SetVisible(false);
@@ -257,8 +270,7 @@ TfrmReportItems::TfrmReportItems(TComponent* owner) : TForm(owner) {
   location(lblPlace, cbxPlace, btnHomePlace, "&1-Place", "All Places", 20);
   location(lblRoom, cbxRoom, btnHomeRoom, "&2-Room", "All Rooms", 48);
   location(lblZone, cbxZone, btnHomeZone, "&3-Zone", "All Zones", 76);
-  cbxSaveZones = parts::Put<TComboBox>(this, this, 0, 0, 10, 21);
-  cbxSaveZones->SetStyle(csDropDownList);
+  cbxSaveZones = DropDownList(this, this, 0, 0, 10);
   cbxSaveZones->SetVisible(false);
 
   gbxStatus = parts::Put<TGroupBox>(this, this, 380, 38, 268, 130);

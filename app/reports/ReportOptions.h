@@ -187,6 +187,15 @@ bool SelectEntry(ui::TComboBox* list, const std::string& name, bool ignoreCase);
 std::string ChosenText(ui::TComboBox* list);
 // The Home buttons' glyph: a small house, drawn in code.
 ui::TBitmap HomeGlyph();
+// The report windows' controls: a list of choices to drop down (12 lines)
+// owned by the form; the same with its label at `labelLeft` before it,
+// whose accelerator focuses the list; a Home button named btnHome<row>,
+// with the house and its hint, hidden until a choice uses it.
+ui::TComboBox* DropDownList(ui::TForm* form, ui::TWinControl* parent, int left, int top, int width);
+ui::TComboBox* LabelledList(ui::TForm* form, ui::TWinControl* parent, ui::TLabel*& label,
+                            const ui::AnsiString& caption, int labelLeft, int left, int top,
+                            int width);
+ui::TSpeedButton* HomeButton(ui::TForm* form, int left, int top, int row);
 // The names of the rooms of a place (as typed, in name order), read from
 // Lists20, whose index is given back.
 std::vector<std::string> RoomsOfPlace(int32_t bookset, int32_t placeNo);
