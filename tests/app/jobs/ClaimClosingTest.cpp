@@ -116,8 +116,21 @@ class ClaimClosingTest : public JobsTest {
 };
 
 TEST_F(ClaimClosingTest, AResumedClosingSettlesEveryItemAndFinishesTheJournal) {
+  // A copy of the claim in the kitchen, as an older file may hold: it goes.
+  zdb::TZDBTable& lists = *dm().Lists;
+  lists.Insert();
+  dm().SetListRecordDefaults();
+  lists.FieldByName("SR0000")->SetAsInteger(0);
+  lists.FieldByName("SR0010")->SetAsInteger(25);
+  lists.FieldByName("SR0020")->SetAsString("L");
+  lists.FieldByName("SR0024")->SetAsInteger(0);
+  lists.FieldByName("SR0030")->SetAsInteger(1);
+  lists.FieldByName("SR0040")->SetAsString("FLOOD");
+  lists.FieldByName("SR0050")->SetAsString("Flood");
+  lists.Post();
   const TableDump before = StableNow();
   const int copies = Count(before, "Lists 0/25/L/") + Count(before, "Lists 0/26/L/");
+  ASSERT_EQ(copies, 1);
   const int radioLinks = Count(before, "Cross ", "XR0050=RADIO;");
   ASSERT_GT(radioLinks, 1);
   const int32_t entries = Counter("SC1730"), links = Counter("SC1760"), items = Counter("SC1770");
