@@ -19,6 +19,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/common/Screenshots.h"
 
 namespace apptest {
 namespace {
@@ -240,6 +241,63 @@ TEST_F(EditItemDisplayTest, EachClosingGivesTheItemListItCameFromTheKeyboard) {
       EXPECT_TRUE(user.WaitUntil([&] { return app::ItemListSelectedName != before; }))
           << "the list takes its keys";
       EXPECT_TRUE(user.WaitUntil([&] { return Main()->ActiveMDIChild() == list; }));
+    }
+  });
+}
+
+// Calc by key on a real display for a type 3 item (the lamp, +5.00 a year
+// from 1 July 2024 up to 115.00) and, the next item, a type 8 one (the
+// toaster, 20 % declining balance of 1,000.00 over 3 years from 1 April
+// 2024): the grid painted with the projection, looked at in a screenshot.
+TEST_F(EditItemDisplayTest, CalcShowsTheProjectionOfATypeThreeAndATypeEightItem) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0600", 3},
+                          {"IT0710", 1},
+                          {"IT0630", 5},
+                          {"IT0620", 115},
+                          {"IT0690", 45474.0},
+                          {"IT0670", 100}});
+  verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
+                         {{"IT0600", 8},
+                          {"IT0540", 20.0},
+                          {"IT0650", 0},
+                          {"IT0580", 1000},
+                          {"IT0590", 3},
+                          {"IT0550", 45383.0},
+                          {"IT0670", 50}});
+  EditInTheKitchen(rows, [&](TUser& user, app::TEditItem* editor) {
+    struct Step {
+      const char* item;
+      const char* lastRow;
+      const char* shot;
+    } steps[] = {{"LAMP", "07/01/2026|5.00|115.00", "value_page_type3_display"},
+                 {"TOASTER", "04/01/2027|-128.00|512.00", "value_page_type8_display"}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.item);
+      if (std::string(step.item) == "TOASTER") {
+        user.Key("alt+1");
+        ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 1; }));
+        user.Key("Next");
+        ASSERT_TRUE(user.WaitUntil(
+            [] { return rtl::AnsiUpperCase(app::CurrentItem.ItemName.Old) == "TOASTER"; }));
+      }
+      user.Key("alt+5");
+      ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 5; }));
+      user.Key("F9");
+      std::string last;
+      ASSERT_TRUE(user.WaitUntil([&] {
+        ui::TStringGrid& grid = *editor->ValuesGrid;
+        int row = 1;
+        while (row + 1 < grid.RowCount() && !grid.Cells(0, row + 1).empty()) ++row;
+        last = grid.Cells(0, row) + "|" + grid.Cells(1, row) + "|" + grid.Cells(2, row);
+        return last == step.lastRow;
+      })) << last
+          << " / " << user.DescribeKeyboard();
+      ASSERT_TRUE(ui::display::GetsKeyboard(user, editor)) << user.DescribeKeyboard();
+      ui::testing::SaveImage(user.ScreenImage(*user.GuiValue<ui::TRect>(
+                                 [&] { return ui::display::ScreenRect(editor); })),
+                             tallyo::test::ScreenshotFile(step.shot));
     }
   });
 }
