@@ -97,6 +97,7 @@ const std::string& EveryItemOnASchedule() {
 void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
   int32_t changed = 0;
   double longestGap = 0;
+  int gapFrom = 0, gapTo = 0, position = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto program = std::make_unique<tallyo::bench::TRunningProgram>(EveryItemOnASchedule());
@@ -104,7 +105,14 @@ void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
     auto last = std::chrono::steady_clock::now();
     window->OnPaint = [&](rtl::TObject*) {
       const auto now = std::chrono::steady_clock::now();
-      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+      const double gap = std::chrono::duration<double>(now - last).count();
+      const int at = window->ProgressBar->Visible() ? window->ProgressBar->Position() : -1;
+      if (gap > longestGap) {
+        longestGap = gap;
+        gapFrom = position;
+        gapTo = at;
+      }
+      position = at;
       last = now;
     };
     ui::testing::ModalScript script;
@@ -122,6 +130,9 @@ void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
   }
   state.counters["changed"] = changed;
   state.counters["longest_paint_gap_s"] = longestGap;
+  // Where the bar stood before and after that gap (-1: hidden).
+  state.counters["gap_from"] = gapFrom;
+  state.counters["gap_to"] = gapTo;
 }
 BENCHMARK(BM_ValueRunOverAHundredThousandItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -74,12 +74,12 @@ TPanel* LoweredPanel(TForm* form, TWinControl* parent, int left, int top, int wi
 // The copy of a restore point: the tables closed around it and opened
 // again from the start folder, the splash's progress texts off meanwhile.
 bool CopyWithTablesClosed(const std::filesystem::path& from, const std::filesystem::path& to,
-                          int32_t processMode) {
+                          int32_t processMode, const os::TCopyProgress& progress) {
   TDataMod& dm = *DataMod;
   dm.CloseTables();
   if (processMode != 0) dm.Journal.ProcessMode = processMode;
   int error = 0;
-  if (!os::CopyFileOver(from.string(), to.string(), &error)) return false;
+  if (!os::CopyFileOver(from.string(), to.string(), &error, progress)) return false;
   const bool splash = dm.SplashActive;
   dm.SplashActive = false;
   BackToStartFolder();
@@ -153,11 +153,21 @@ void TfrmValueUpdateAuto::FormActivateNew() {
   RunUpdate();
 }
 
+os::TCopyProgress TfrmValueUpdateAuto::CopyProgress() {
+  // The copy of a large file takes the bar's first tenth, the window
+  // painted as it goes.
+  return [this](int64_t copied, int64_t size) {
+    if (copied < size && !ProgressBar->Visible()) ProgressBar->Show();
+    ShowProgress(size > 0 ? static_cast<int32_t>(10 * copied / size) : 10);
+    PaintWhenDue();
+  };
+}
+
 bool TfrmValueUpdateAuto::CreateRestorePoint() {
   pnlStatus->SetCaption("Creation of data restore point in progress...");
   pnlNextDate->SetCaption("please wait");
   Flush();
-  if (!CopyWithTablesClosed(DatabaseFile(), RestorePointFile(), 0)) {
+  if (!CopyWithTablesClosed(DatabaseFile(), RestorePointFile(), 0, CopyProgress())) {
     BeepForMessage();
     ShowAbortBox("0205", "CREATION OF DATA RESTORE POINT FAILED.",
                  "FOR APPRECIATION/DEPRECIATION PROCESS.");
@@ -170,7 +180,7 @@ bool TfrmValueUpdateAuto::RecoverRestorePoint() {
   pnlStatus->SetCaption("Recovery of data restore point in progress...");
   pnlNextDate->SetCaption("please wait");
   Flush();
-  if (!CopyWithTablesClosed(RestorePointFile(), DatabaseFile(), 5)) {
+  if (!CopyWithTablesClosed(RestorePointFile(), DatabaseFile(), 5, CopyProgress())) {
     BeepForMessage();
     ShowAbortBox("0208", "RESTORE OF DATA RESTORE POINT FAILED.",
                  "FOR APPRECIATION/DEPRECIATION PROCESS RERUN.");
@@ -239,7 +249,7 @@ bool TfrmValueUpdateAuto::RunUpdate() {
 
   const rtl::TDateTime runDate = Today.DayNumber;
   pnlNextDate->SetCaption("running for:  " + LongDate(runDate));
-  if (progress) ProgressBar->Show();
+  ProgressBar->SetVisible(progress);
   // From where the restore point left the bar (10).
   const int32_t from = ProgressBar->Position();
   auto advance = [&] {

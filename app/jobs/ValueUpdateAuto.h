@@ -25,7 +25,8 @@
 //     Label2        " Items Changed:"   pnlChanged  right-aligned count
 //     pnlStatus     the status line
 //     pnlNextDate   the run date, then the next run date; ProgressBar
-//                   (0 to 100, smooth) along its foot while the run goes
+//                   (0 to 100, smooth) along its foot while the copy of a
+//                   large file and the run go
 //   cmdOk "O&k", bbtnPrintReport " &Print Report", cmdHelp   below it
 //
 // Threads: the GUI thread only.
@@ -34,6 +35,7 @@
 #include <cstdint>
 
 #include "app/main/JobPort.h"
+#include "platform/os/FileCopy.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -77,6 +79,8 @@ class TfrmValueUpdateAuto : public ui::TForm {
   // The run itself; false when it stopped before its end.
   bool RunUpdate();
   bool CreateRestorePoint();
+  // The restore point's copy moving the bar and painting the window.
+  os::TCopyProgress CopyProgress();
   bool RecoverRestorePoint();
   void ShowProgress(int32_t position);
   void PaintWhenDue();

@@ -32,7 +32,8 @@ bool Failed(int* error, int e) {
 }
 
 // Writes the whole of `from` into `work`, synced; false with the error.
-bool WriteWorkFile(const std::string& from, const std::string& work, int& e) {
+bool WriteWorkFile(const std::string& from, const std::string& work, int& e,
+                   const TCopyProgress& progress) {
   TFile source;
   if (!source.Open(from, TFileAccess::Read, TFileShare::Read, TFileDisposition::OpenExisting)) {
     e = source.LastError();
@@ -64,6 +65,7 @@ bool WriteWorkFile(const std::string& from, const std::string& work, int& e) {
       return false;
     }
     at += got;
+    if (progress) progress(at, size);
   }
   const bool flushed = target.Flush();
   if (!flushed) e = target.LastError();
@@ -72,13 +74,14 @@ bool WriteWorkFile(const std::string& from, const std::string& work, int& e) {
   return flushed && closed;
 }
 
-bool Copy(const std::string& from, const std::string& to, bool replace, int* error) {
+bool Copy(const std::string& from, const std::string& to, bool replace, int* error,
+          const TCopyProgress& progress = {}) {
   if (error) *error = 0;
   if (SameFile(from, to)) return Failed(error, EINVAL);
   const std::string work = to + ".part";
   if (SameFile(from, work)) return Failed(error, EINVAL);
   int e = 0;
-  if (!WriteWorkFile(from, work, e)) {
+  if (!WriteWorkFile(from, work, e, progress)) {
     DeleteFile(work);
     return Failed(error, e);
   }
@@ -104,8 +107,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to, int* error) {
-  return Copy(from, to, true, error);
+bool CopyFileOver(const std::string& from, const std::string& to, int* error,
+                  const TCopyProgress& progress) {
+  return Copy(from, to, true, error, progress);
 }
 
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error) {

@@ -11,6 +11,9 @@
 // CopyFileAsNew does the same but gives the copy the target's name only
 // when no file has it: an existing target is never replaced (EEXIST).
 //
+// CopyFileOver calls `progress`, when given, after each part of the copy
+// written, with the bytes written so far and the source's size.
+//
 // Both refuse a copy onto its own source (EINVAL), whatever names the two
 // paths use for it.
 //
@@ -20,14 +23,19 @@
 // old folder or the whole new one, never a mixture; the parent is synced.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace os {
 
+using TCopyProgress = std::function<void(int64_t copied, int64_t size)>;
+
 // The two paths name one existing file (the same device and inode).
 bool SameFile(const std::string& a, const std::string& b);
 
-bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr);
+bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr,
+                  const TCopyProgress& progress = {});
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error = nullptr);
 
 // A file (not a folder) named `target` is left alone (ENOTDIR); on a

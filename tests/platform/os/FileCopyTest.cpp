@@ -2,17 +2,19 @@
 // that is either as it was or the whole copy whatever fails on the way (a
 // full disk, a failing write or sync, a missing source, a work file that
 // cannot be made); a copy as new never replaces a file; a folder written
-// beside its target takes the target's place whole.
+// beside its target takes the target's place whole; the copy's progress.
 #include "platform/os/FileCopy.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/os/File.h"
 #include "tests/platform/os/TempFolder.h"
@@ -71,6 +73,22 @@ TEST_F(FileCopyTest, CopiesEveryByteAndReplacesTheTarget) {
   Write(from_, bytes);
   ASSERT_TRUE(CopyFileOver(from_, to_));
   EXPECT_EQ(Read(to_), bytes);
+}
+
+// The progress of a copy: after each part written, the bytes so far, rising
+// to the source's size.
+TEST_F(FileCopyTest, TheProgressRisesToTheSizeAfterEachPart) {
+  const size_t size = (1 << 20) * 2 + 17;
+  Write(from_, Pattern(size));
+  std::vector<int64_t> seen;
+  ASSERT_TRUE(CopyFileOver(from_, to_, nullptr, [&](int64_t copied, int64_t total) {
+    EXPECT_EQ(total, static_cast<int64_t>(size));
+    seen.push_back(copied);
+  }));
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LT(seen.front(), static_cast<int64_t>(size));
+  EXPECT_EQ(seen.back(), static_cast<int64_t>(size));
 }
 
 TEST_F(FileCopyTest, NeverCopiesAFileOntoItself) {
