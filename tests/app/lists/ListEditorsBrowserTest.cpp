@@ -24,6 +24,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "engine/dataset/ZDBTable.h"
+#include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -49,10 +50,7 @@ class ListEditorsBrowserTest : public ListWindowsTest {
 
   TfrmListing* Open(TListType letter) {
     Main()->OpenListBrowser(letter);
-    for (int i = 0; i < Main()->MDIChildCount(); ++i)
-      if (auto* browser = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i)))
-        if (browser->ListLetter == letter) return browser;
-    return nullptr;
+    return BrowserOf(Main(), letter);
   }
   static std::string Names(const TfrmListing& browser) {
     std::string names;

@@ -23,6 +23,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/common/Screenshots.h"
 
@@ -57,13 +58,7 @@ class PolicyEditorsDisplayTest : public ListWindowsTest {
                            {{"SR0430", true}, {"SR0440", true}});
     return rows;
   }
-  TfrmListing* Browser(app::TListType letter) const {
-    for (int i = 0; i < Main()->MDIChildCount(); ++i)
-      if (auto* b = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i));
-          b && b->ListLetter == letter)
-        return b;
-    return nullptr;
-  }
+  TfrmListing* Browser(app::TListType letter) const { return BrowserOf(Main(), letter); }
   static void Type(TUser& user, const std::string& text) {
     for (char c : text)
       user.Key(c == ' ' ? "space" : c == '/' ? "slash" : c == '-' ? "minus" : std::string(1, c));

@@ -21,6 +21,7 @@
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/lists/ListBrowsers.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -40,13 +41,7 @@ class RoomBoxEditorsDisplayTest : public EditorTest {
     verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0890", 3}, {"SC0910", 3}});
     return rows;
   }
-  TfrmListing* Browser(app::TListType letter) const {
-    for (int i = 0; i < Main()->MDIChildCount(); ++i)
-      if (auto* b = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i));
-          b && b->ListLetter == letter)
-        return b;
-    return nullptr;
-  }
+  TfrmListing* Browser(app::TListType letter) const { return BrowserOf(Main(), letter); }
   template <class T>
   static T* Modal() {
     return dynamic_cast<T*>(ui::Screen->ActiveForm());
