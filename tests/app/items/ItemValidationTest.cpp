@@ -84,6 +84,30 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       more();
     };
   };
+  // Type 7 or 8 over three years from the purchase day, costing 100.00,
+  // with the percent, final value and end date given.
+  auto business = [this](int type, double percent, double final, const char* end) {
+    return [this, type, percent, final, end] {
+      CurrentItem.ValueType.New = type;
+      SetRow(items::ChangeInYears, 3);
+      rowfields::SetFloat(Items20(), items::PercentChange, percent);
+      CurrentItem.BaseValue.New = rtl::Currency::FromInt(100);
+      CurrentItem.FinalValue.New = rtl::Currency::FromDouble(final);
+      CurrentItem.BusinessStartDate.New = "01/01/2024";
+      CurrentItem.BusinessEndDate.New = end;
+    };
+  };
+  // Filed on the Flood claim for its repair (or its replacement) at that
+  // cost.
+  auto claimedFor = [](bool repair, double cost) {
+    return [repair, cost] {
+      CurrentItem.ClaimName.New = "Flood";
+      CurrentItem.ClaimDate = rtl::EncodeDate(2024, 2, 1);
+      CurrentItem.ClaimRepair.New = repair;
+      (repair ? CurrentItem.RepairCost : CurrentItem.ReplacementValue).New =
+          rtl::Currency::FromDouble(cost);
+    };
+  };
   auto lent = [](const char* borrowed, const char* returned) {
     return [borrowed, returned] {
       CurrentItem.BorrowerName.New = "Bob";
@@ -121,6 +145,29 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        page1, true, "", 0},
       {"no quantity", true, [this] { SetRow(items::Quantity, 0); }, page1, false,
        " Quantity must be greater than zero.", 9},
+      {"a location required and given", true,
+       [] {
+         Settings.RequireItemLocation = true;
+         CurrentItem.PlaceName.New = "Shed";
+       },
+       page2, true, "", 0},
+      {"a location required and none", true, [] { Settings.RequireItemLocation = true; }, page2,
+       false, " Item location is required.", 1},
+      {"a size required and given", true,
+       [this] {
+         Settings.RequireItemSize = true;
+         Cube(1);
+       },
+       page2, true, "", 0},
+      {"a size required and none", true, [] { Settings.RequireItemSize = true; }, page2, false,
+       " Item size is required.", 5},
+      {"a size required and its length missing", true,
+       [this] {
+         Settings.RequireItemSize = true;
+         SetRow(items::HeightFeet, 2);
+         SetRow(items::WidthFeet, 2);
+       },
+       page2, false, " Item size is required.", 7},
       {"a room without a place", true, [] { CurrentItem.RoomName.New = "Loft"; }, page2, false,
        " A ROOM entry requires the selection of a place as well.", 1},
       {"a length of 0 with a height", true, [this] { SetRow(items::HeightFeet, 2); }, page2, false,
@@ -282,6 +329,22 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       {"a decrease stopping at its value", true, fixedStep(6, "", 10), page5, true, "", 0},
       {"a decrease stopping a cent above its value", true, fixedStep(6, "", 10.01), page5, false,
        "Final Value cannot be greater than the item's current value of 10.00.", 5},
+      {"declining by 0.001 %", true, business(8, 0.001, 0, ""), page5, true, "", 0},
+      {"declining by 0 %", true, business(8, 0, 0, ""), page5, false,
+       "Percentage must be greater than ZERO.", 2},
+      {"a business type without years", true,
+       [&] {
+         business(7, 0, 0, "")();
+         SetRow(items::ChangeInYears, 0);
+       },
+       page5, false, "Change In Years must be greater than zero for value type selected.", 3},
+      {"a business type ending the day after its start", true, business(7, 0, 0, "01/02/2024"),
+       page5, true, "", 0},
+      {"a business type ending on its start day", true, business(7, 0, 0, "01/01/2024"), page5,
+       false, " End Date must be newer than the start date.", 8},
+      {"a business type stopping at its cost", true, business(7, 0, 100, ""), page5, true, "", 0},
+      {"a business type stopping a cent above its cost", true, business(7, 0, 100.01, ""), page5,
+       false, "Final Value must be less than the item's current value of 0.00.", 5},
       {"a business type from the purchase day", true,
        [this] {
          CurrentItem.ValueType.New = 7;
@@ -312,6 +375,13 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
        "", 0},
       {"returned the day before it was borrowed", true, lent("03/01/2024", "02/29/2024"), page6,
        false, " Return date cannot be older than the borrowed date.", 3},
+      {"a repair of a cent", true, claimedFor(true, 0.01), page7, true, "", 0},
+      {"a repair of nothing", true, claimedFor(true, 0), page7, false,
+       " The repair amount must be greater than zero.", 6},
+      {"a replacement of a cent", true, claimedFor(false, 0.01), page7, true, "", 0},
+      // The field to focus stays as it was.
+      {"a replacement of nothing", true, claimedFor(false, 0), page7, false,
+       " The replacement amount must be greater than zero.", 0},
       // Bought on 1 January 2024.
       {"a claim of the purchase day", true, claimed(rtl::EncodeDate(2024, 1, 1)), page7, true, "",
        0},
@@ -341,7 +411,9 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
       // The size errors tell on the message line only.
       const std::string what = c.what;
       const bool lineOnly = c.passes || what == "a length of 0 with a height" ||
-                            what == "an oversized item" || what.find("box") != std::string::npos;
+                            what.find("size") != std::string::npos ||
+                            what.find("location") != std::string::npos ||
+                            what.find("box") != std::string::npos;
       ui::testing::ModalScript script;
       if (!lineOnly || what == "the name of a box") script.Form<TfrmMsgBoxDX>(ui::mrOk);
       passed = c.validate();
