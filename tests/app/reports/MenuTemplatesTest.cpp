@@ -476,6 +476,34 @@ TEST_F(MenuTemplatesTest, AnEntryWithPicturesHasPagesOfItsOwn) {
   EXPECT_EQ(Texts(*pages, "ListName", 2), (Strings{"BOX B", "BOX C", "BOX D"}));
   EXPECT_EQ(Texts(*pages, "lblGrandTotals", 2), Strings{"GRAND TOTALS"});
   SavePage(*pages, 1, "report_list2_box_picture");
+
+  // A room's picture is found under its place: Loft on a page of its own
+  // after Shed's Attic, which started a page as the first room of Shed.
+  images.Insert();
+  for (const auto& [field, value] :
+       std::vector<std::pair<const char*, rtl::Variant>>{{"IM0010", 0},
+                                                         {"IM0020", 0},
+                                                         {"IM0030", "R"},
+                                                         {"IM0034", 2},
+                                                         {"IM0040", 1},
+                                                         {"IM0045", ""},
+                                                         {"IM0050", 0},
+                                                         {"IM0080", true},
+                                                         {"IM0160", "lamp.jpg"},
+                                                         {"IM0100", 0}})
+    images.FieldByName(field)->SetAsVariant(value);
+  images.Post();
+  const auto rooms = Pages(List(TListType::Room), [](TfrmReportMenu& f) {
+    Choose(f.cbxDetail, kListing);
+    f.ckbPrintImages->SetChecked(true);
+  });
+  ASSERT_TRUE(rooms);
+  ASSERT_EQ(rooms->Count(), 3);
+  EXPECT_EQ(Texts(*rooms, "ListName", 1), Strings{"CELLAR"});
+  EXPECT_EQ(Texts(*rooms, "ListName", 2), Strings{"ATTIC"});
+  EXPECT_EQ(Texts(*rooms, "ListName", 3), Strings{"LOFT"});
+  EXPECT_EQ(PicturesOn(rooms->Pages[2]), 1u);
+  EXPECT_EQ(Texts(*rooms, "QRLabel1", 3), Strings{"Rooms For Shed"});
 }
 
 TEST_F(MenuTemplatesTest, EveryTemplateAndLevelMakesItsPdf) {

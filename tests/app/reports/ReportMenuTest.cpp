@@ -397,6 +397,17 @@ TEST_F(ReportMenuTest, AFailingPreviewStillGivesLists40ItsIndexBack) {
   });
 }
 
+TEST_F(ReportMenuTest, PrintReportPrintsWithoutAPreviewAndPrinterSetupStoresNothing) {
+  Open(List(TListType::Claim), [&](TfrmReportMenu& f) {
+    script_.PrinterSetup(true);
+    Click(f.bbtnPrinterSetup);
+    Click(f.bbtnPrint);
+  });
+  ASSERT_EQ(report::testing::Printed().size(), 1u);
+  EXPECT_EQ(report::testing::Printed()[0]->TextOf("QRTitle1"), "List of Claims");
+  EXPECT_EQ(report::testing::Runs().size(), 1u);
+}
+
 TEST_F(ReportMenuTest, ViewTwiceReusesTheTemplatesButOneBook) {
   struct Case {
     const char* key;
