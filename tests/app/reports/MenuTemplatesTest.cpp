@@ -506,6 +506,39 @@ TEST_F(MenuTemplatesTest, AnEntryWithPicturesHasPagesOfItsOwn) {
   EXPECT_EQ(Texts(*rooms, "QRLabel1", 3), Strings{"Rooms For Shed"});
 }
 
+TEST_F(MenuTemplatesTest, APictureNamedOutOfThePictureFolderStaysEmptyAndTheRestPrint) {
+  // Box D's first picture names a file beside the data folder (it exists);
+  // its second is in the folder.
+  ASSERT_TRUE(std::filesystem::exists(folder_.File("vase.jpg")));
+  zdb::TZDBTable& images = *dm().Images;
+  TDataMod::OpenOnFirstUse(images, "idxPrimaryKey");
+  for (int i = 0; i < 2; ++i) {
+    images.Insert();
+    for (const auto& [field, value] : std::vector<std::pair<const char*, rtl::Variant>>{
+             {"IM0010", 0},
+             {"IM0020", 0},
+             {"IM0030", "X"},
+             {"IM0034", 0},
+             {"IM0040", 4},
+             {"IM0045", ""},
+             {"IM0050", i},
+             {"IM0080", true},
+             {"IM0160", i == 0 ? "..\\..\\vase.jpg" : "lamp.jpg"},
+             {"IM0100", i == 0 ? 1 : 0}})
+      images.FieldByName(field)->SetAsVariant(value);
+    images.Post();
+  }
+  const auto pages = Pages(List(TListType::Box, "Box D"), [](TfrmReportMenu& f) {
+    f.ckbPrintImages->SetChecked(true);
+    Choose(f.cbxNumberOfImages, 1);
+  });
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(All(*pages, "ListName"), "BOX D");
+  size_t drawn = 0;
+  for (const report::TPage& page : pages->Pages) drawn += PicturesOn(page);
+  EXPECT_EQ(drawn, 1u);
+}
+
 TEST_F(MenuTemplatesTest, EveryTemplateAndLevelMakesItsPdf) {
   struct Case {
     const char* name;
