@@ -6,7 +6,7 @@
 // main window takes its input back; in a location report's options the
 // place list in its group box drops down at a click; a report of the items
 // in categories previews its grouped listing and, at a detail level, its
-// item blocks.
+// item blocks; the value history previews an item's changes.
 #include <gtest/gtest.h>
 
 #include "app/main/MainForm.h"
@@ -166,6 +166,69 @@ TEST(ReportsDisplayTest, TheItemsInCategoriesPreviewTheirListingAndTheirDetail) 
   EXPECT_EQ(runs[0]->TextOf("QRLabel20"), "Lamp");
   EXPECT_EQ(runs[1]->TextOf("ReportType"), "Light Detail");
   EXPECT_EQ(runs[1]->TextOf("QRItemName"), "Lamp");
+}
+
+// The value history from the Reports menu: Alt+O reaches its report type,
+// the arrow key includes the history, Alt+V previews the lamp's block and
+// its change.
+TEST(ReportsDisplayTest, TheValueHistoryPreviewsAnItemsChanges) {
+  apptest::TDisplayProgram program;
+  {
+    using verifier::test::Item;
+    using verifier::test::Make;
+    tallyo::test::FixtureDatabase db(program.DataFolder(),
+                                     tallyo::test::FixtureDatabase::Start::Existing);
+    db.Add(Make("Books",
+                {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}}));
+    db.Add(
+        Item(25, "Lamp",
+             {{"IT0060", "1"}, {"IT0140", 100}, {"IT0600", 1}, {"IT0540", 5.0}, {"IT0660", true}}));
+    db.Add(Make("Values", {{"CV0010", 0},
+                           {"CV0030", "LAMP"},
+                           {"CV0040", 1},
+                           {"CV0070", rtl::EncodeDate(2024, 1, 31)},
+                           {"CV0090", 105},
+                           {"CV0100", 100},
+                           {"CV0160", true}}));
+    db.Close();
+  }
+  app::AddReportServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  std::shared_ptr<const report::TPageList> pages;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(program.BringUpMain(user));
+    ASSERT_TRUE(apptest::TypeCommand(user, {"alt+r", "v"}));
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    app::TfrmReportItems* options = *user.GuiValue<app::TfrmReportItems*>(Options);
+    ASSERT_NE(options, nullptr);
+    user.Key("alt+o");
+    ASSERT_TRUE(user.WaitUntil([&] { return options->ActiveControl() == options->cbxPrintOrder; }));
+    user.Key("Down");
+    ASSERT_TRUE(user.WaitUntil([&] { return options->cbxPrintOrder->ItemIndex() == 1; }));
+    user.Key("alt+v");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    user.Gui([&] {
+      auto* preview = dynamic_cast<report::TPreviewForm*>(ui::Screen->ActiveForm());
+      ASSERT_NE(preview, nullptr);
+      pages = std::make_shared<report::TPageList>(preview->Pages());
+      EXPECT_TRUE(ui::testing::Grab(
+          preview, tallyo::test::ScreenshotFile("report_items24_preview_display")));
+    });
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->TextOf("QRTitle1"), "VALUE HISTORY FOR ITEMS");
+  EXPECT_EQ(pages->TextOf("ReportType"), "Include History");
+  EXPECT_EQ(pages->TextOf("hdrItem"), "Lamp");
+  EXPECT_EQ(pages->TextOf("lblChanged"), "01/31/2024");
+  EXPECT_EQ(pages->TextOf("lblNewValue"), "100.00");
 }
 
 }  // namespace
