@@ -434,6 +434,19 @@ TEST_F(ReportMenuTest, ViewTwiceReusesTheTemplatesButOneBook) {
       EXPECT_EQ(report::testing::EventLog(*first), report::testing::EventLog(*second));
     });
   }
+  // Each request for one book makes its template anew; the one before goes.
+  std::weak_ptr<void> before;
+  for (int request = 0; request < 2; ++request) {
+    Open(Books("Garage", 26), [&](TfrmReportMenu& f) {
+      ASSERT_NE(f.ActiveReport, nullptr);
+      if (request == 1) {
+        EXPECT_TRUE(before.expired());
+      }
+      before = f.ActiveReport->Owner()->Alive();
+      ASSERT_TRUE(View(f));
+    });
+  }
+  EXPECT_FALSE(before.expired());
 }
 
 }  // namespace
