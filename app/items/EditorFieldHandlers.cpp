@@ -172,8 +172,8 @@ void LayOutValueType(F& e, TValueType type) {
   // value's field then shows.
   const bool fromCurrent = type == TValueType::NoChanges || ChangesFromCurrentValue(type);
   e.Label4->SetCaption(fromCurrent ? std::string("Current Value") : caption("&Base Value"));
-  e.DBEdit3->SetDataField(
-      std::string(fromCurrent ? schema::items::CurrentValue.Name : schema::items::BaseValue.Name));
+  e.DBEdit3->SetDataField(std::string(BaseFieldOf(type).Name));
+  e.sbtnCurrVal->SetVisible(TakesCurrentValueAsBase(type));
   const bool fixed = ChangesByFixedAmount(type);
   e.Label6->SetVisible(fixed);
   e.DBEdit5->SetVisible(fixed);

@@ -10,6 +10,7 @@
 #include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
+#include "app/items/EditorValues.h"
 #include "app/items/ItemValidation.h"
 #include "app/items/PageLayouts.h"
 #include "app/main/BooksetSettings.h"
@@ -202,15 +203,15 @@ void TEditItem::LayOutPageSpecials(TEditorPage page) {
       if (type == TValueType::NoChanges || ChangesFromCurrentValue(type)) {
         // These types change from the current value: the base field shows it.
         Label4->SetCaption("Current Value");
-        DBEdit3->SetDataField(std::string(schema::items::CurrentValue.Name));
       }
+      DBEdit3->SetDataField(std::string(BaseFieldOf(type).Name));
       // The fixed amount stands where the base value stands.
       const bool fixed = ChangesByFixedAmount(type);
       Label6->SetVisible(fixed);
       DBEdit5->SetVisible(fixed);
       Label4->SetVisible(!fixed);
       DBEdit3->SetVisible(!fixed);
-      sbtnCurrVal->Hide();
+      sbtnCurrVal->SetVisible(TakesCurrentValueAsBase(type));
       sbtnValuesGrid->Hide();
       edtField1->SetReadOnly(true);
       Shade(edtField1, true);

@@ -264,11 +264,11 @@ void TEditItem::sbtnCurrValClick() {
   ClearMessage();
   if (ItemEditorMode == TEditorMode::View) return;
   const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
+  if (!TakesCurrentValueAsBase(type)) return;
   const bool business = IsBusinessType(type);
-  if (!business && !ChangesFromBaseValue(type)) return;
   zdb::TZDBTable& row = Row();
   const rtl::Currency current = CurrentItem.CurrentValue.New;
-  const auto base = business ? items::BaseValue : items::StandardWorkAmount;
+  const schema::MoneyField base = BaseFieldOf(type);
   if (rowfields::Money(row, base) == current) {
     ShowMsgBox(business ? "Base Value is already equal to the current value."
                         : "Base Value already is equal to the current value.",

@@ -9,6 +9,7 @@
 #include "app/items/EditorState.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/ItemsFields.h"
 
 namespace app {
 
@@ -101,6 +102,16 @@ TPercentCheck CheckPercentEntry(std::string_view text) {
       exponent < 0 ? DigitsOf(mantissa)
                    : (point == std::string_view::npos ? "0" : DigitsOf(mantissa.substr(point)));
   return {false, AboveThreeDigits(whole) || AboveThreeDigits(decimals)};
+}
+
+schema::MoneyField BaseFieldOf(TValueType type) {
+  if (type == TValueType::NoChanges || ChangesFromCurrentValue(type))
+    return schema::items::CurrentValue;
+  return IsBusinessType(type) ? schema::items::BaseValue : schema::items::StandardWorkAmount;
+}
+
+bool TakesCurrentValueAsBase(TValueType type) {
+  return ChangesFromBaseValue(type) || IsBusinessType(type);
 }
 
 }  // namespace app

@@ -18,7 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/ValueTypes.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/Field.h"
 
 namespace app {
 
@@ -53,5 +55,13 @@ struct TPercentCheck {
   bool Exceeds = false;
 };
 TPercentCheck CheckPercentEntry(std::string_view text);
+
+// The Value page's base field for a value type: the current value (IT0140)
+// for types 0, 2 and 5, the base amount (IT0720) for the other standard
+// types, the cost (IT0580) for the business types.
+schema::MoneyField BaseFieldOf(TValueType type);
+// The types whose base Current Value [F3] fills from the item's value: 1, 4
+// and the business types.
+bool TakesCurrentValueAsBase(TValueType type);
 
 }  // namespace app

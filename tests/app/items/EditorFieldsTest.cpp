@@ -725,7 +725,8 @@ TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
   type(e->DBEdit2, "3");
   type(e->DBEdit3, "100");
   type(e->edtField2, "03/01/2024");
-  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0580")->AsCurrency(), rtl::Currency::FromInt(100))
+  // Type 1's base is the base amount the value calculation reads.
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0720")->AsCurrency(), rtl::Currency::FromInt(100))
       << "the base value takes typing once a type is chosen";
   shoot(5);
   ui::testing::Choose(e->combobox1, 0);

@@ -144,6 +144,8 @@ TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
       EXPECT_EQ(Focused(e), c.focused);
     }
     EXPECT_FALSE(e->sbtnValuesGrid->Visible());
+    // Only the straight line has a base value for Current Value to fill.
+    EXPECT_EQ(e->sbtnCurrVal->Visible(), std::string(c.item) == "TOASTER");
     if (std::string(c.item) == "TOASTER") Screenshot(e, "value-page-straight-line");
     CloseGivingUp(e);
   }
@@ -272,6 +274,9 @@ TEST_F(ValuePageTest, CurrentValuePutsTheItemsValueIntoTheBaseValueOnce) {
     TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, c.item);
     ASSERT_NE(e, nullptr);
     Page(e, 5);
+    // The base value's field is the type's, with the button beside it.
+    EXPECT_EQ(e->DBEdit3->DataField(), c.field);
+    EXPECT_TRUE(e->sbtnCurrVal->Visible());
     const rtl::Currency current = app::CurrentItem.CurrentValue.New;
     ASSERT_NE(app::DataMod->Items20->FieldByName(c.field)->AsCurrency(), current);
     ui::testing::Keys keys(e);
