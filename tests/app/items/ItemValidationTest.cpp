@@ -22,6 +22,19 @@ class ItemValidationTest : public ItemsTest {
       rowfields::SetInt(box, lists::CubicInches, held % 1728);
     });
   }
+  // The Loft of the Shed 1 ft x 1 ft x 1 ft with its limit on, holding
+  // `held` cubic inches, chosen for the item.
+  void SizeLoft(int32_t held) {
+    zdb::TZDBTable& room = At(dm().Lists, {0, 0, "R", 2, 2});
+    room.Edit();
+    for (const schema::IntField& f : {lists::HeightFeet, lists::LengthFeet, lists::WidthFeet})
+      rowfields::SetInt(room, f, 1);
+    rowfields::SetFlag(room, lists::SizeLimitOn, true);
+    rowfields::SetInt(room, lists::CubicInches, held);
+    room.Post();
+    CurrentItem.PlaceName.New = "Shed";
+    CurrentItem.RoomName.New = "Loft";
+  }
   // The Auto policy ending on `day`, chosen for the item.
   void PolicyEnds(rtl::TDateTime day) {
     zdb::TZDBTable& policy = At(dm().Lists, {0, 0, "I", 0, 2});
@@ -214,6 +227,18 @@ TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
          SizeBoxB(1728, false);
          CurrentItem.BoxName.Old = CurrentItem.BoxName.New = "Box B";
          CurrentItem.CubicInches.Old = 1728;
+         Cube(1);
+       },
+       page2, true, "", 0},
+      {"a cube into a room of its size holding one inch", true,
+       [this] {
+         SizeLoft(1);
+         Cube(1);
+       },
+       page2, false, " Item's size exceeds room limit.", 5},
+      {"a cube into an empty room of its size", true,
+       [this] {
+         SizeLoft(0);
          Cube(1);
        },
        page2, true, "", 0},
