@@ -138,7 +138,6 @@ const std::vector<WindowCase> kWindows = {
     NotBuilt("book_list", {"ctrl+b"}, "The book list"),
     NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
     NotBuilt("pictures", {"F10"}, "The picture window"),
-    NotBuilt("list_type_report", {"alt+r", "t", "x"}, "The report menu"),
     NotBuilt("removal_by_status", {"alt+e", "r"}, "The removal by status"),
 };
 
