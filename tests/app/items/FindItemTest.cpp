@@ -330,11 +330,39 @@ TEST_F(FindItemTest, TheTextsAndSettingsOfOneSearchAreOfferedByTheNextOpener) {
     ui::testing::Click(f.rbtnBook);
     Find(f, "light");
     EXPECT_EQ(Shown(), "Item List: Kitchen: Lamp");
+    EXPECT_TRUE(f.cmdFindNext->Enabled());
+    // Where the last search stopped means nothing among the boxes.
+    ui::testing::Click(f.rbtnBox);
+    EXPECT_FALSE(f.cmdFindNext->Enabled());
+    EXPECT_TRUE(f.cmdFind->Enabled() && f.cmdFind->Default());
+    EXPECT_EQ(f.StatusBar->SimpleText(), "");
     return ui::mrCancel;
   });
   Main()->FindGlobalClick_New(false);
   global.Verify();
   EXPECT_FALSE(app::ItemSearchContext.ItemFindSettings.Forward);
+}
+
+TEST_F(FindItemTest, TheEditorAsksBeforeTheSearchLosesWhatWasTyped) {
+  ASSERT_TRUE(Run(SearchRows()));
+  app::TEditItem* editor = OpenFromKitchen(app::TEditorMode::Edit, "LAMP");
+  ASSERT_NE(editor, nullptr);
+  editor->edtField2->SetText("A brass lamp");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ModalScript script;
+    script.Form<app::TfrmConfirm>([&](app::TfrmConfirm& f) {
+      EXPECT_EQ(f.label1->Caption(), "Data entered for item will be lost!");
+      EXPECT_EQ(f.HelpContextId, 831);
+      ui::testing::Click(yes ? f.cmdYes : f.cmdNo);
+      return ui::mrNone;
+    });
+    // No keeps the typing and opens no search.
+    if (yes) script.Form<TFindItem>([](TFindItem&) { return ui::mrCancel; });
+    ui::testing::Click(editor->cmdFind);
+    ui::testing::Idle();
+    script.Verify();
+  }
 }
 
 TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButton) {
@@ -406,6 +434,22 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
     });
     script.Message(kAtEnd, ui::mrYes);
     ui::testing::Click(kitchen->cmdFind);
+    script.Verify();
+  }
+  // Left at the screen's corner, it comes back there, not centred.
+  for (int showing = 0; showing < 2; ++showing) {
+    ModalScript script;
+    script.Form<TFindItem>([&](TFindItem& f) {
+      if (showing == 0) {
+        f.SetLeft(0);
+        f.SetTop(0);
+      } else {
+        EXPECT_EQ(f.Left(), 0);
+        EXPECT_EQ(f.Top(), 0);
+      }
+      return ui::mrCancel;
+    });
+    Main()->FindGlobalClick_New(false);
     script.Verify();
   }
   ExpectVerifiedAfterExit("the dialog wrote its place");

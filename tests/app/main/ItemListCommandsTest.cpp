@@ -104,6 +104,17 @@ TEST_F(ItemListCommandsTest, DeletesAnItemWithItsTotalsFromABookAndFromABoxWindo
   EXPECT_EQ(BookTotals(25), "1 100.00");
   EXPECT_EQ(BookTotals(26), "0 0.00");
   EXPECT_TRUE(box->txtEmptyMsg->Visible());
+  // An empty list has nothing to search: its Find says so, each in its words.
+  calls_.clear();
+  {
+    ModalScript script;
+    ExpectMsgBox(script, "This box is empty.", "", app::msganswer::Ok);
+    ExpectMsgBox(script, "This book is empty!", "", app::msganswer::Ok);
+    ui::testing::Click(box->cmdFind);
+    ui::testing::Click(garage->cmdFind);
+    script.Verify();
+  }
+  EXPECT_TRUE(calls_.empty());
   ExpectVerifiedAfterExit("three deletions");
 }
 
