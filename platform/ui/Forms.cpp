@@ -115,7 +115,22 @@ TForm::~TForm() {
   if (Screen) {
     auto& v = Screen->forms_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    if (Screen->activeForm_ == this) Screen->activeForm_ = nullptr;
+    if (Screen->activeForm_ == this) {
+      Screen->activeForm_ = nullptr;
+      // A window freed while active (a splash is never hidden) hands over as
+      // a hidden one does, once it is gone: the window manager may already
+      // have given the keyboard to the window below, and then nothing tells
+      // the toolkit again.
+      if (!detail::TestMode())
+        for (TForm* f : v)
+          if (f->Visible() && !f->Released() && f->FormStyle() != fsMDIChild) {
+            Post(f->Alive(), [f] {
+              if (Screen && !Screen->activeForm_ && f->Visible() && !f->Released())
+                detail::Access::ActivateTopLevel(f);
+            });
+            break;
+          }
+    }
   }
   if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
   if (menu_) menu_->RemoveClient(this);
