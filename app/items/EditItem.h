@@ -309,6 +309,10 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // A selected cell in the highlight colour, the others white (the heading
   // yellow); the dates and headings from the left, the amounts to the right.
   void ValuesGridDrawCell(int col, int row, const ui::TRect& rect, ui::TGridDrawState state);
+  // The type the Value page last showed, and the percent put aside when
+  // the type chosen takes none (given back when one takes it again).
+  int ValuePageType = 0;
+  double SavedPercent = 0;
   // The next grid row AddValuesGridRow fills, from 1.
   int ValuesGridNextRow = 1;
   // What the last projection gives the item today (display only: the

@@ -181,8 +181,29 @@ void LayOutValueType(F& e, TValueType type) {
   e.DBEdit3->SetVisible(!fixed);
 }
 
+// The percent put aside when the type no longer takes one and given back
+// when a type takes one again; the fixed types' 0, double declining
+// balance's 200.
+bool KeepsPercent(int type) {
+  return type != 3 && type != 6 && type != 7 && type != 10 && type != 11;
+}
+void KeepPercent(F& e, int type) {
+  zdb::TZDBTable& row = Row();
+  auto set = [&](double percent) {
+    if (row.State() != db::dsEdit && row.State() != db::dsInsert) row.Edit();
+    rowfields::SetFloat(row, items::PercentChange, percent);
+  };
+  const int before = e.ValuePageType;
+  if (KeepsPercent(type) && !KeepsPercent(before)) set(e.SavedPercent);
+  if (KeepsPercent(before) && !KeepsPercent(type))
+    e.SavedPercent = rowfields::Float(row, items::PercentChange);
+  if (!KeepsPercent(type)) set(type == 10 ? 200 : 0);
+  e.ValuePageType = type;
+}
+
 void ValueTypeChange(F& e) {
   const int type = e.combobox1->ItemIndex();
+  KeepPercent(e, type > 0 ? type : 0);
   e.ResetValuesGrid();
   e.edtField1->SetText("");
   LayOutValueType(e, ValueTypeOf(type > 0 ? type : 0));
@@ -196,6 +217,9 @@ void ValueTypeChange(F& e) {
     field->SetReadOnly(!typed);
     field->SetTabStop(typed);
   }
+  // A type without a percent of its own shows what it uses.
+  e.DBEdit1->SetReadOnly(!typed || !KeepsPercent(type));
+  e.DBEdit1->SetTabStop(typed && KeepsPercent(type));
   e.combobox2->SetEnabled(typed);
   e.combobox2->SetTabStop(typed);
   e.sbtnValuesGrid->SetVisible(typed);

@@ -37,6 +37,8 @@ constexpr const char* kBusinessRhythms[] = {"Start Date", "Year End"};
 
 void TEditItem::ShowValuePageValues() {
   TCurrentItem& item = CurrentItem;
+  ValuePageType = item.ValueType.New;
+  SavedPercent = 0;
   // The fields page 5 shares show the item's own schedule (its store
   // writes them back): the dates and the rhythm of its kind of value
   // type; the end of a projection only once one has been made.

@@ -581,7 +581,12 @@ TEST_F(EditorFieldsTest, APercentTypeRefusesAZeroOrTooLongPercent) {
     // A refused percent keeps the focus: mended, it lets the type change.
     if (e->ActiveControl() == e->DBEdit1) Keys(e).Type(erase + "5");
     ui::testing::Choose(e->combobox1, c.type);
-    ASSERT_FALSE(e->DBEdit1->ReadOnly());
+    // The fixed amounts take no percent: theirs is 0, not to be typed.
+    ASSERT_EQ(e->DBEdit1->ReadOnly(), c.type == 3);
+    if (c.type == 3) {
+      EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0540")->AsFloat(), 0.0);
+      continue;
+    }
     e->DBEdit1->SetFocus();
     Keys(e).Type(erase + c.typed);
     {

@@ -249,6 +249,34 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
   ExitProgram();
 }
 
+// The percent as the type changes: put aside for a type without one (3's
+// 0, read-only), given back to a type that takes one, 200 for the double
+// declining balance.
+TEST_F(ValuePageTest, ThePercentIsPutAsideAndGivenBackAsTheTypeChanges) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0600", 1}, {"IT0540", 5.0}, {"IT0720", 60}, {"IT0690", 45474.0}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  struct Step {
+    int type;
+    double percent;
+    bool readOnly;
+  } steps[] = {{3, 0, true}, {1, 5, false}, {10, 200, true}, {8, 5, false}, {11, 0, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.type);
+    ui::testing::Choose(e->combobox1, step.type);
+    EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0540")->AsFloat(), step.percent);
+    EXPECT_EQ(e->DBEdit1->ReadOnly(), step.readOnly);
+  }
+  ui::testing::Choose(e->combobox1, 1);
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0540")->AsFloat(), 5.0);
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
 // Current Value and F3: the base value of a base-percent type or of a
 // business type takes the item's current value; a second press says it
 // already has it, in its type's words.
