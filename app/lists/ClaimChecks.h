@@ -54,6 +54,7 @@ enum class TClaimField : char {
   Okay,            // the OK button
   FiledButton,     // the status buttons Filed and Open
   OpenButton,
+  ChangeButton,
 };
 
 // What the claim editor shows of the claim being checked.
