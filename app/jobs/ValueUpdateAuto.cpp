@@ -158,7 +158,7 @@ os::TCopyProgress TfrmValueUpdateAuto::CopyProgress() {
   // painted as it goes.
   return [this](int64_t copied, int64_t size) {
     if (copied < size && !ProgressBar->Visible()) ProgressBar->Show();
-    ShowProgress(size > 0 ? static_cast<int32_t>(10 * copied / size) : 10);
+    ShowProgress(RestorePointProgress(copied, size));
     PaintWhenDue();
   };
 }
@@ -391,6 +391,10 @@ int32_t ValueRunProgress(int32_t rows, int32_t itemsRead, int32_t from) {
   else if (rows >= 2)
     position = from + int64_t{90 / rows} * itemsRead;
   return static_cast<int32_t>(position > 100 ? 100 : position);
+}
+
+int32_t RestorePointProgress(int64_t copied, int64_t size) {
+  return size > 0 ? static_cast<int32_t>(10 * copied / size) : 10;
 }
 
 void RunValueUpdateAuto(TComponent* owner, const TValueRunRequest& request) {

@@ -102,6 +102,10 @@ void RunValueUpdateAuto(ui::TComponent* owner, const TValueRunRequest& request);
 // never past 100.
 int32_t ValueRunProgress(int32_t rows, int32_t itemsRead, int32_t from);
 
+// Where the bar stands after `copied` bytes of a restore point's copy of
+// `size`: its first tenth, truncated (10 for an empty file).
+int32_t RestorePointProgress(int64_t copied, int64_t size);
+
 // Whether the report of the value changes was printed in this program run
 // (OK then no longer offers it).
 extern bool ValueReportPrinted;

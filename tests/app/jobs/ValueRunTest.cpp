@@ -317,7 +317,12 @@ TEST_F(ValueRunTest, TheBarsPositionIsTheTruncatedShareOfTheRowsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.read) + " read");
     EXPECT_EQ(ValueRunProgress(c.rows, c.read, 10), c.position);
-  }
+  }  // The restore point's copy before the run: the first tenth.
+  EXPECT_EQ(RestorePointProgress(0, 1000), 0);
+  EXPECT_EQ(RestorePointProgress(199, 1000), 1);
+  EXPECT_EQ(RestorePointProgress(999, 1000), 9);
+  EXPECT_EQ(RestorePointProgress(1000, 1000), 10);
+  EXPECT_EQ(RestorePointProgress(0, 0), 10);
 }
 
 // No item in the bookset's books: the run says so and ends finished, so
