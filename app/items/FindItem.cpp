@@ -44,12 +44,8 @@ enum class TRange { Books, Book, Box, All };
 
 // The dialog's place in System: its left in SC3450 and its top in SC3460
 // (the schema's constants carry the other names).
-const schema::IntField& LeftField() {
-  return sys::ItemFindTop;
-}
-const schema::IntField& TopField() {
-  return sys::ItemFindLeft;
-}
+const TFindPlaceFields kPlace{sys::ItemFindTop, sys::ItemFindLeft, sys::ItemFindMaximized,
+                              sys::ItemFindCloses};
 
 bool Begins(const std::string& text, std::string_view head) {
   return text.compare(0, head.size(), head) == 0;
@@ -133,11 +129,6 @@ void TFindItem::FormCreate() {
   ItemFindMode = 0;
   if (!FindBooksetRecord(CurrentBookset, ""))
     ShowAbortBox("0201", "SYSTEM CONTROL RECORD NOT FOUND", "");
-  const zdb::TZDBTable& system = *DataMod->System;
-  const int32_t left = rowfields::Int(system, LeftField());
-  const int32_t top = rowfields::Int(system, TopField());
-  FullLayout = rowfields::Flag(system, sys::ItemFindMaximized);
-  ckbClose->SetChecked(rowfields::Flag(system, sys::ItemFindCloses));
   ItemTable->SetIndexName(items::PrimaryIndex);
   ItemTable->Open();
   auto field = [this](const schema::FieldSpec& spec) { return rowfields::Field(*ItemTable, spec); };
@@ -149,17 +140,7 @@ void TFindItem::FormCreate() {
   descriptionField_ = field(items::Description);
   TDataMod::OpenOnFirstUse(*DataMod->Items, items::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
-  if (FullLayout)
-    bbtnMaximumClick();
-  else
-    bbtnMinimumClick();
-  if (static_cast<int16_t>(left) < 0) {
-    SetLeft(static_cast<int32_t>(std::lround(Screen->Width() / 2.0 - Width() / 2.0)));
-    SetTop(static_cast<int32_t>(std::lround(Screen->Height() / 2.0 - 136.5)));
-  } else {
-    SetLeft(left);
-    SetTop(top);
-  }
+  TakeStoredPlace(*DataMod->System, kPlace, 136.5);
   (ItemSearchContext.ItemFindSettings.InBooks ? rbtnBook : rbtnBox)->SetChecked(true);
   ShowSettings();
   SetCaption(Global() ? "Find Item - Global Search" : "Find Item - Local Search");
@@ -434,12 +415,8 @@ void TFindItem::bbtnMinimumClick() {
 }
 
 void TFindItem::FormClose() {
-  const bool written = WriteBooksetRow([this](zdb::TZDBTable& system) {
-    rowfields::SetInt(system, LeftField(), Left());
-    rowfields::SetInt(system, TopField(), Top());
-    rowfields::SetFlag(system, sys::ItemFindMaximized, FullLayout);
-    rowfields::SetFlag(system, sys::ItemFindCloses, ckbClose->Checked());
-  });
+  const bool written =
+      WriteBooksetRow([this](zdb::TZDBTable& system) { StorePlace(system, kPlace); });
   if (!written) ShowAbortBox("0202", "SYSTEM CONTROL RECORD NOT FOUND", "");
   Screen->SetCursor(NormalCursor);
 }

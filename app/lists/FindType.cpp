@@ -32,14 +32,10 @@ constexpr TFindTitle kTitles[] = {{'X', "Find Box", 815},    {'C', "Find Categor
                                   {'I', "Find Policy", 819}, {'P', "Find Place", 820},
                                   {'R', "Find Room", 821},   {'W', "Find Warranty", 822}};
 
-// The dialog's place in System: the dialog Parts keep the left in SC3420
-// and the top in SC3430 (the schema's constants carry the other names).
-const schema::IntField& LeftField() {
-  return sys::ListFindTop;
-}
-const schema::IntField& TopField() {
-  return sys::ListFindLeft;
-}
+// The dialog's place in System: its left in SC3420 and its top in SC3430
+// (the schema's constants carry the other names).
+const TFindPlaceFields kPlace{sys::ListFindTop, sys::ListFindLeft, sys::ListFindMaximized,
+                              sys::ListFindCloses};
 
 }  // namespace
 
@@ -68,22 +64,7 @@ void TfrmFindType::FormCreate() {
   state_.History = ListFind.FindHistory;
   if (!FindBooksetRecord(CurrentBookset, ""))
     ShowAbortBox("0198", "SYSTEM CONTROL RECORD NOT FOUND", "");
-  const zdb::TZDBTable& system = *DataMod->System;
-  const int32_t left = rowfields::Int(system, LeftField());
-  const int32_t top = rowfields::Int(system, TopField());
-  FullLayout = rowfields::Flag(system, sys::ListFindMaximized);
-  ckbClose->SetChecked(rowfields::Flag(system, sys::ListFindCloses));
-  if (FullLayout)
-    bbtnMaximumClick();
-  else
-    bbtnMinimumClick();
-  if (static_cast<int16_t>(left) < 0) {
-    SetLeft(static_cast<int32_t>(std::lround(Screen->Width() / 2.0 - Width() / 2.0)));
-    SetTop(static_cast<int32_t>(std::lround(Screen->Height() / 2.0 - Height() / 2.0)));
-  } else {
-    SetLeft(left);
-    SetTop(top);
-  }
+  TakeStoredPlace(*DataMod->System, kPlace);
   const std::string letter = ToText(Request.Letter);
   zdb::TZDBTable& table = *ListTable;
   table.SetIndexName(lists::ByNameIndex);
@@ -119,10 +100,7 @@ void TfrmFindType::FormClose() {
     ShowAbortBox("0199", "SYSTEM CONTROL RECORD NOT FOUND", "");
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  rowfields::SetInt(system, LeftField(), Left());
-  rowfields::SetInt(system, TopField(), Top());
-  rowfields::SetFlag(system, sys::ListFindMaximized, FullLayout);
-  rowfields::SetFlag(system, sys::ListFindCloses, ckbClose->Checked());
+  StorePlace(system, kPlace);
   system.Post();
 }
 

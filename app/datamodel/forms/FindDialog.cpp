@@ -1,6 +1,9 @@
 #include "app/datamodel/forms/FindDialog.h"
 #include "app/datamodel/Messages.h"
 
+#include <cmath>
+
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
@@ -359,6 +362,32 @@ void TFindDialog::bbtnMinimumClick() {
   cmdCancel->SetBounds(20, 88, 75, 25);
   cmdHelp->SetBounds(98, 88, 75, 25);
   bbtnMaximum->SetBounds(176, 88, 75, 25);
+}
+
+void TFindDialog::TakeStoredPlace(const zdb::TZDBTable& system, const TFindPlaceFields& fields,
+                                  double centreRise) {
+  const int32_t left = rowfields::Int(system, fields.Left);
+  const int32_t top = rowfields::Int(system, fields.Top);
+  ckbClose->SetChecked(rowfields::Flag(system, fields.Closes));
+  if (rowfields::Flag(system, fields.Full))
+    bbtnMaximumClick();
+  else
+    bbtnMinimumClick();
+  if (static_cast<int16_t>(left) < 0) {
+    if (centreRise < 0) centreRise = Height() / 2.0;
+    SetLeft(static_cast<int32_t>(std::lround(Screen->Width() / 2.0 - Width() / 2.0)));
+    SetTop(static_cast<int32_t>(std::lround(Screen->Height() / 2.0 - centreRise)));
+  } else {
+    SetLeft(left);
+    SetTop(top);
+  }
+}
+
+void TFindDialog::StorePlace(zdb::TZDBTable& system, const TFindPlaceFields& fields) const {
+  rowfields::SetInt(system, fields.Left, Left());
+  rowfields::SetInt(system, fields.Top, Top());
+  rowfields::SetFlag(system, fields.Full, FullLayout);
+  rowfields::SetFlag(system, fields.Closes, ckbClose->Checked());
 }
 
 void TFindDialog::KeepOnScreen() {

@@ -23,12 +23,16 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "schema/Field.h"
 
 namespace db {
 class TDataSet;
 }
 namespace rtl {
 class TStringList;
+}
+namespace zdb {
+class TZDBTable;
 }
 
 namespace app {
@@ -92,6 +96,15 @@ struct TFindState {
 
 inline constexpr int kFindHistoryLimit = 30;
 
+// The fields of the bookset's System row that keep a find dialog's place
+// (its left's sign bit set: centred), layout and close-on-find box.
+struct TFindPlaceFields {
+  const schema::IntField& Left;
+  const schema::IntField& Top;
+  const schema::FlagField& Full;
+  const schema::FlagField& Closes;
+};
+
 class TFindDialog : public ui::TForm {
  public:
   explicit TFindDialog(ui::TComponent* owner);
@@ -138,6 +151,12 @@ class TFindDialog : public ui::TForm {
   void ShowSettings();
   // The dialog kept on the screen after it grew.
   void KeepOnScreen();
+  // The layout, close-on-find and place stored in `system`'s current row;
+  // centred, its top lies `centreRise` above the screen's middle (half its
+  // height when negative).
+  void TakeStoredPlace(const zdb::TZDBTable& system, const TFindPlaceFields& fields,
+                       double centreRise = -1);
+  void StorePlace(zdb::TZDBTable& system, const TFindPlaceFields& fields) const;
   // The text as item 0 of the drop-down and of the history, the oldest
   // beyond kFindHistoryLimit dropped from both.
   void AddToHistory(const std::string& text);
