@@ -443,9 +443,11 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
       if (showing == 0) {
         f.SetLeft(0);
         f.SetTop(0);
+        f.ckbClose->SetChecked(false);
       } else {
         EXPECT_EQ(f.Left(), 0);
         EXPECT_EQ(f.Top(), 0);
+        EXPECT_FALSE(f.ckbClose->Checked());
       }
       return ui::mrCancel;
     });

@@ -8,6 +8,7 @@
 #include "app/lists/FindType.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -142,10 +143,12 @@ TEST_F(FindTypeTest, ARoomSearchSeesOnlyTheRoomsOfItsPlace) {
 }
 
 TEST_F(FindTypeTest, ThePlaceAndLayoutAreKeptAndCloseOnFindCloses) {
-  // Closed short at the screen's right edge.
+  // Never placed: centred. Closed short at the screen's right edge.
   {
     ModalScript script;
     script.Form<TfrmFindType>([](TfrmFindType& f) {
+      EXPECT_EQ(f.Left(), std::lround(ui::Screen->Width() / 2.0 - f.Width() / 2.0));
+      EXPECT_EQ(f.Top(), std::lround(ui::Screen->Height() / 2.0 - f.Height() / 2.0));
       EXPECT_TRUE(f.gbxOptions->Visible() == f.FullLayout);
       f.bbtnMinimumClick();
       tallyo::test::Screenshot(&f, "find-type-short");
