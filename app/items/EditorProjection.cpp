@@ -286,11 +286,7 @@ void TEditItem::cmdPrintClick() {
     ShowError("Print button not valid in ADD mode.");
     return;
   }
-  TPrintBoxRequest request;
-  request.BooksetNo = CurrentBookset;
-  request.MinBookNo = 25;
-  request.DayFirst = DayFirstOption;
-  request.DashDates = DashDatesOption;
+  TPrintBoxRequest request = BooksetPrintRequest();
   request.ItemName = std::string(Trim(txtItemName->Text()));
   request.BookName = CurrentBookName;
   request.BookNo = CurrentBookNo;

@@ -255,11 +255,7 @@ void TItemList::cmdPrintClick() {
     Inform("There are no items to print.");
     return;
   }
-  TPrintBoxRequest request;
-  request.BooksetNo = CurrentBookset;
-  request.MinBookNo = 25;
-  request.DayFirst = DayFirstOption;
-  request.DashDates = DashDatesOption;
+  TPrintBoxRequest request = BooksetPrintRequest();
   request.ItemName = Current(schema::items::ItemName);
   request.BookName = BookName;
   request.BookNo = BookNo;

@@ -1,6 +1,8 @@
 #include "app/main/ReportPort.h"
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/SharedSettings.h"
 #include "app/main/MainServices.h"
 #include "app/main/NotBuilt.h"
 #include "platform/report/Report.h"
@@ -24,6 +26,15 @@ report::TReport* TReportPort::ValueChangesReport() {
 }
 report::TReport* TReportPort::SingleItemReport() {
   return nullptr;
+}
+
+TPrintBoxRequest BooksetPrintRequest() {
+  TPrintBoxRequest request;
+  request.BooksetNo = CurrentBookset;
+  request.MinBookNo = 25;
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  return request;
 }
 
 void RunReportById() {

@@ -122,6 +122,10 @@ struct TPrintBoxRequest {
   int32_t SubEntryNo = -1;
 };
 
+// A print box request with the bookset's own fields filled in: the
+// bookset, the first item book (25) and the date options.
+TPrintBoxRequest BooksetPrintRequest();
+
 class TReportPort {
  public:
   virtual ~TReportPort();
