@@ -207,7 +207,21 @@ void TFindItem::ApplyRange() {
   std::vector<rtl::Variant> start = lowKey_;
   if (lead_ == bookField_) start[1] = context.StartBook;
   start.back() = context.StartKey;
-  if (context.StartKey.empty() || !table.LocateKey(start) || !OnItem()) GoFirst();
+  if (context.StartKey.empty() || !table.LocateKey(start) || !OnItem()) {
+    GoFirst();
+    return;
+  }
+  // The box and all-items ranges hold one name in several books: on to the
+  // opener's own.
+  if (lead_ == bookField_) return;
+  const auto first = table.GetBookmark();
+  while (bookField_->AsInteger() != context.StartBook) {
+    table.Next();
+    if (table.Eof() || !OnItem() || upperField_->AsString() != context.StartKey) {
+      table.GotoBookmark(first);
+      return;
+    }
+  }
 }
 
 int TFindItem::Where() const {

@@ -343,6 +343,36 @@ TEST_F(FindItemTest, TheTextsAndSettingsOfOneSearchAreOfferedByTheNextOpener) {
   EXPECT_FALSE(app::ItemSearchContext.ItemFindSettings.Forward);
 }
 
+TEST_F(FindItemTest, AllItemsStartOnTheCurrentRowAmongItemsOfOneName) {
+  // The garage's drill is a lamp too: two books hold one name.
+  Rows rows = SearchRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
+                         {{"IT0020", "LAMP"}, {"IT0030", "Lamp"}});
+  ASSERT_TRUE(Run(rows));
+  Main()->ItemsAllClick();
+  ui::testing::Idle();
+  TItemList* all = ItemList("ALL ITEMS");
+  ASSERT_NE(all, nullptr);
+  for (const int32_t book : {25, 26}) {
+    SCOPED_TRACE(book);
+    zdb::TZDBTable& list = *all->ItemTable;
+    for (list.First(); !list.Eof(); list.Next())
+      if (list.FieldByName("IT0020")->AsString() == "LAMP" &&
+          list.FieldByName("IT0010")->AsInteger() == book)
+        break;
+    ModalScript script;
+    script.Form<TFindItem>([&](TFindItem& f) {
+      f.ckbClose->SetChecked(false);
+      // The current row tests itself first, not the first of its name.
+      Find(f, "lamp");
+      return ui::mrCancel;
+    });
+    ui::testing::Click(all->cmdFind);
+    script.Verify();
+    EXPECT_EQ(app::ItemSearchContext.FoundItemBook, book);
+  }
+}
+
 TEST_F(FindItemTest, TheEditorAsksBeforeTheSearchLosesWhatWasTyped) {
   ASSERT_TRUE(Run(SearchRows()));
   app::TEditItem* editor = OpenFromKitchen(app::TEditorMode::Edit, "LAMP");
