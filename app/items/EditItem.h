@@ -205,6 +205,9 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // The notes memo is bound to its field: nothing to show.
   void StoreNotesPageValues();
   void ShowValuePageValues();
+  // The schedule's rhythm list and dates as the value type chosen (from
+  // `before`) uses them; a business type's cost from the item's value.
+  void ShowTypeSchedule(int before, int type);
   void StoreValuePageValues();
   void ShowEstatePageValues();
   void StoreEstatePageValues();

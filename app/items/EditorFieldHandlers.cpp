@@ -203,7 +203,9 @@ void KeepPercent(F& e, int type) {
 
 void ValueTypeChange(F& e) {
   const int type = e.combobox1->ItemIndex();
+  const int before = e.ValuePageType;
   KeepPercent(e, type > 0 ? type : 0);
+  e.ShowTypeSchedule(before, type);
   e.ResetValuesGrid();
   e.edtField1->SetText("");
   LayOutValueType(e, ValueTypeOf(type > 0 ? type : 0));

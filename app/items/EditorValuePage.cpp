@@ -8,12 +8,14 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"
 #include "app/main/MainState.h"
+#include "platform/rtl/DateTime.h"
 #include "schema/ItemsFields.h"
 
 namespace app {
@@ -55,6 +57,42 @@ void TEditItem::ShowValuePageValues() {
   combobox2->SetItemIndex(rhythm == 1 ? 1 : 0);
   RememberedUpdateType[0] = item.UpdateTypeITX.New;
   RememberedUpdateType[1] = item.UpdateTypeSVC.New;
+}
+
+void TEditItem::ShowTypeSchedule(int before, int type) {
+  if (type <= 0) return;
+  TCurrentItem& item = CurrentItem;
+  const bool business = IsBusinessType(ValueTypeOf(type));
+  const bool wasBusiness = IsBusinessType(ValueTypeOf(before));
+  // The rhythm list of the type's kind, rebuilt only when it shows the
+  // other kind's, with the rhythm last chosen for that kind.
+  const char* const* lines = business ? kBusinessRhythms : kStandardRhythms;
+  if (combobox2->Items()->Count() != 2 || (*combobox2->Items())[0] != lines[0]) {
+    combobox2->Items()->BeginUpdate();
+    combobox2->Clear();
+    for (int i = 0; i < 2; ++i) combobox2->Items()->Add(lines[i]);
+    combobox2->Items()->EndUpdate();
+    combobox2->SetItemIndex(RememberedUpdateType[business ? 1 : 0] == 1 ? 1 : 0);
+  }
+  zdb::TZDBTable& row = Row();
+  if (business) {
+    // A business schedule starts from the cost: the item's value when none
+    // is set.
+    if (rowfields::Money(row, items::BaseValue) == rtl::Currency()) {
+      if (row.State() != db::dsEdit && row.State() != db::dsInsert) row.Edit();
+      rowfields::SetMoney(row, items::BaseValue, item.CurrentValue.New);
+    }
+    if (type != before) {
+      if (item.BusinessStartDate.New.empty())
+        item.BusinessStartDate.New = DateToUserText(DayFirstOption, DashDatesOption, rtl::Date());
+      edtField2->SetText(item.BusinessStartDate.New);
+      edtField3->SetText("");
+    }
+  } else {
+    if (wasBusiness || before <= 0) edtField2->SetText(item.StandardStartDate.New);
+    if (edtField2->Text().empty())
+      edtField2->SetText(DateToUserText(DayFirstOption, DashDatesOption, rtl::Date() + 1));
+  }
 }
 
 void TEditItem::StoreValuePageValues() {

@@ -277,6 +277,34 @@ TEST_F(ValuePageTest, ThePercentIsPutAsideAndGivenBackAsTheTypeChanges) {
   ExitProgram();
 }
 
+// A change between a standard and a business type: the rhythm list and the
+// start date of the type's kind (a business start empty: today), the cost
+// taken from the item's value when none is set; back again, the standard
+// schedule as it was.
+TEST_F(ValuePageTest, TheScheduleFollowsTheKindOfTheTypeChosen) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  ASSERT_EQ(e->edtField2->Text(), "07/01/2024");
+  ui::testing::Choose(e->combobox1, 7);
+  EXPECT_EQ((*e->combobox2->Items())[0], "Start Date");
+  EXPECT_EQ(e->combobox2->ItemIndex(), 0);
+  EXPECT_EQ(e->edtField2->Text(), "06/15/2024");
+  EXPECT_EQ(e->edtField3->Text(), "");
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0580")->AsCurrency(),
+            app::CurrentItem.CurrentValue.New);
+  ui::testing::Choose(e->combobox1, 1);
+  EXPECT_EQ((*e->combobox2->Items())[0], "Monthly");
+  EXPECT_EQ(e->combobox2->Text(), "Yearly");
+  EXPECT_EQ(e->edtField2->Text(), "07/01/2024");
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
 // Current Value and F3: the base value of a base-percent type or of a
 // business type takes the item's current value; a second press says it
 // already has it, in its type's words.
