@@ -57,11 +57,12 @@ inline int CentredOn(double centre, int width) {
 }
 
 // The narrowest window whose title bar shows `caption` whole: the window
-// manager centres it in bold between the window's icon and its buttons.
+// manager centres it in its own bold font, a quarter wider than ours,
+// between the window's icon and its buttons.
 inline int TitleBarWidth(const std::string& caption) {
   ui::TCanvas canvas;
   canvas.Font()->SetStyle({ui::fsBold});
-  return canvas.TextWidth(caption) + 2 * 66;
+  return canvas.TextWidth(caption) * 5 / 4 + 2 * 70;
 }
 
 }  // namespace app::parts
