@@ -1,5 +1,6 @@
 #include "app/lists/ListServices.h"
 
+#include "app/lists/BrowserCommands.h"
 #include "app/lists/ListEditors.h"
 #include "app/lists/Listing.h"
 #include "app/main/ListPort.h"
@@ -18,6 +19,7 @@ class TListServices : public TListPort {
 void AddListServices() {
   static TListServices services;
   InstallPort<TListPort>(&services);
+  InstallBrowserCommands();
   InstallListEditors();
 }
 

@@ -16,9 +16,8 @@ void TListingCommands::Edit(TfrmListing& browser) {
 void TListingCommands::View(TfrmListing& browser) {
   New(browser);
 }
-void TListingCommands::Delete(TfrmListing& browser) {
-  ShowNotBuilt("deleting the selected " + rtl::AnsiLowerCase(browser.SingularName));
-}
+// The browser's own (BrowserCommands.h).
+void TListingCommands::Delete(TfrmListing&) {}
 void TListingCommands::Items(TfrmListing& browser) {
   ShowNotBuilt("the " + rtl::AnsiLowerCase(browser.SingularName) + "'s item list");
 }

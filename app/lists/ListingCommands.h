@@ -2,10 +2,12 @@
 // Print, the colour, the place): a port (app/datamodel/PortSlot.h) that the
 // browser's buttons, keys and menus call after their type-ahead guard
 // (TfrmListing::RunCommand). The defaults below say that the command is not
-// built yet; the list editors install New, Edit and View for the letters
-// that have an editor (ListEditors.h) over whatever was installed, and the
-// commands still to come replace their default here, one command at a time,
-// rather than in the browser's window (Listing.cpp).
+// built yet (Delete, which the browser's commands of BrowserCommands.h
+// always serve, does nothing); the list editors install New, Edit and View
+// for the letters that have an editor (ListEditors.h) over whatever was
+// installed, and the commands still to come replace their default in
+// BrowserCommands.cpp, one command at a time, rather than in the browser's
+// window (Listing.cpp).
 //
 // Threads: the GUI thread only.
 #pragma once

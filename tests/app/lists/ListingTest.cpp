@@ -322,13 +322,11 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
   const Case cases[] = {
       {TListType::Claim, &TfrmListing::cmdNew, "The claim editor"},
       {TListType::Claim, &TfrmListing::cmdEdit, "The claim editor"},
-      {TListType::Box, &TfrmListing::cmdDelete, "Deleting the selected box"},
       {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdPrint, "Printing the box list"},
       {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
       {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
-      {TListType::Zone, &TfrmListing::cmdDelete, "Deleting the selected zone"},
   };
   for (const Case& c : cases) {
     TfrmListing* browser = Open(c.letter);

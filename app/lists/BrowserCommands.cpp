@@ -1,0 +1,215 @@
+#include "app/lists/BrowserCommands.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/Messages.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
+#include "app/items/EditorListSync.h"
+#include "app/lists/Box.h"
+#include "app/lists/Category.h"
+#include "app/lists/EntityRecords.h"
+#include "app/lists/ListEntryRecord.h"
+#include "app/lists/Listing.h"
+#include "app/lists/ListingCommands.h"
+#include "app/lists/NewList.h"
+#include "app/lists/PolicyRecords.h"
+#include "app/lists/Room.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "platform/rtl/Cp1252.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
+
+namespace app {
+
+namespace lists = schema::lists;
+
+namespace {
+
+const TDeleteTexts kDeleteTexts[] = {
+    {TListType::Box, "Box", "DELETE BOX: ", "You are about to permanently delete a box.", 605},
+    {TListType::Category, "Category",
+     "DELETE CATEGORY: ", "You are about to permanently delete a category.", 614},
+    {TListType::Claim, "Insurance claim",
+     "DELETE CLAIM: ", "You are about to permanently delete a claim.", 635},
+    {TListType::Condition, "Condition",
+     "DELETE CONDITION: ", "You are about to permanently delete a condition.", 623},
+    {TListType::Entity, "Entity",
+     "DELETE ENTITY: ", "You are about to permanently delete an entity.", 643},
+    {TListType::Policy, "Insurance Policy",
+     "DELETE POLICY: ", "You are about to permanently delete a policy.", 654},
+    {TListType::Place, "Place", "DELETE PLACE: ", "You are about to permanently delete a place.",
+     665},
+    {TListType::Room, "Room", "DELETE ROOM: ", "You are about to permanently delete a room.", 673},
+    {TListType::Warranty, "Warranty",
+     "DELETE WARRANTY: ", "You are about to permanently delete a warranty.", 684},
+    {TListType::Zone, "Zone", "DELETE ZONE: ", "You are about to permanently delete a zone.", 694},
+};
+
+// The record service that deletes an entry of the letter.
+std::unique_ptr<TListRecordService> RecordsOf(TListType letter) {
+  switch (letter) {
+    case TListType::Category:
+      return std::make_unique<TCategoryRecords>();
+    case TListType::Entity:
+    case TListType::Place:
+      return std::make_unique<TEntityRecords>(letter);
+    case TListType::Policy:
+      return std::make_unique<TPolicyRecords>();
+    case TListType::Warranty:
+      return std::make_unique<TWarrantyRecords>();
+    case TListType::Room:
+      return std::make_unique<TRoomRecords>();
+    case TListType::Box:
+      return std::make_unique<TBoxRecords>();
+    case TListType::Zone:
+    case TListType::Condition:
+      return std::make_unique<TSimpleListRecords>(letter);
+    default:
+      // Claims keep no rows of their own beside the common ones.
+      return std::make_unique<TListRecordService>(letter);
+  }
+}
+
+void Say(const std::string& line1, const std::string& line2 = {}) {
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+// The refusal of a deletion for the reason the in-use routine gave.
+void RefuseDeletion(TListType letter, TEntryUse use, const std::string& subject) {
+  const std::string notAllowed = "Delete is not allowed.";
+  if (use == TEntryUse::Totals && letter == TListType::Box) {
+    TfrmWarning* box = WarningWindow();
+    const int32_t help = box->HelpContext();
+    box->SetHelpContext(607);
+    ShowWarningBox(subject + " is not empty.", notAllowed, 0, 0, msgkind::Warning);
+    box->SetHelpContext(help);
+  } else if (use == TEntryUse::Totals) {
+    Say(subject + " is in use.", notAllowed);
+  } else if (use == TEntryUse::Referenced && letter == TListType::Entity) {
+    Say(subject + " is in use. Delete not allowed.");
+  } else {
+    const bool claims = use == TEntryUse::Referenced && letter == TListType::Policy;
+    ShowWarningBox(subject + (claims ? " has claims." : " is in use."), notAllowed, 0, 0,
+                   msgkind::Warning);
+  }
+}
+
+// The name caches (and the item editor's drop-downs) an entry is kept in:
+// an entity's of each role its row has, another's of its letter.
+std::vector<TNameCacheKind> NameKindsOf(TListType letter, const zdb::TZDBTable& row) {
+  if (letter != TListType::Entity) return {NameCacheKindOf(letter)};
+  std::vector<TNameCacheKind> kinds;
+  for (size_t i : CachedEntityRoles())
+    if (rowfields::Flag(row, EntityRoles()[i].Field)) kinds.push_back(EntityRoles()[i].CacheKind);
+  return kinds;
+}
+
+class TBrowserCommands : public TListingCommands {
+ public:
+  void Delete(TfrmListing& browser) override;
+};
+
+void TBrowserCommands::Delete(TfrmListing& browser) {
+  const TListType letter = browser.ListLetter;
+  if (browser.EntryCount <= 0) {
+    Say("There are no " + browser.PluralName + " to delete.");
+    return;
+  }
+  const std::string name = browser.SelectedName();
+  if (name.empty()) return;
+  if (name[0] == '*') {
+    Say(letter == TListType::Policy ? "\"Not Covered\" cannot be deleted"
+                                    : "\"Unassigned\" cannot be deleted");
+    return;
+  }
+  const TDeleteTexts* texts = DeleteTextsOf(letter);
+  zdb::TZDBTable& lists = *DataMod->Lists40;
+  const int32_t subKey = letter == TListType::Room ? browser.PlaceNo : 0;
+  if (!texts || !LocateListEntry(lists, letter, subKey, name)) {
+    Say("ERROR: List Type not found [91]");
+    return;
+  }
+  if (const TEntryUse use = BrowserEntryUse(letter, lists); use != TEntryUse::Free) {
+    RefuseDeletion(letter, use, std::string(texts->Label) + " " + rtl::AnsiUpperCase(name));
+    return;
+  }
+  {
+    TfrmNotifyLong notice(nullptr);
+    notice.SetCaption(texts->Caption + name);
+    notice.lblNotify->SetCaption(texts->Notice);
+    notice.SetHelpContext(texts->Help);
+    if (notice.ShowModal() != ui::mrOk) return;
+  }
+  // The dialog may have let the cursor move: the entry is found again.
+  if (!LocateListEntry(lists, letter, subKey, name)) {
+    Say("ERROR: List Type not found [91]");
+    return;
+  }
+  const TListEntry entry = ReadListEntry(lists);
+  // Read before the row goes.
+  const std::vector<TNameCacheKind> kinds = NameKindsOf(letter, lists);
+  std::unique_ptr<TListRecordService> records = RecordsOf(letter);
+  records->SetCursor(&lists);
+  records->Delete(entry);
+  if (Settings.BeepOnDeletions) ui::MessageBeep(0);
+  --browser.EntryCount;
+  browser.DeleteRow(browser.ListGrid->Row());
+  for (TNameCacheKind kind : kinds) {
+    UpdateNameCache(entry.Name, kind, 'D');
+    if (ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
+  }
+  if (letter == TListType::Place && FindBooksetRecord(CurrentBookset, ""))
+    Settings.PlaceCount = rowfields::Int(*DataMod->System, schema::system::PlaceCount);
+  if (letter == TListType::Box) {
+    ItemToRefind.BoxName = entry.Name;
+    if (MainForm) MainForm->CloseBoxItemsWindow();
+  }
+  if (auto* rooms = dynamic_cast<TRoomRecords*>(records.get());
+      rooms && !rooms->PlaceProblem.empty())
+    Say(rooms->PlaceProblem, rooms->PlaceProblem2);
+}
+
+}  // namespace
+
+const TDeleteTexts* DeleteTextsOf(TListType letter) {
+  for (const TDeleteTexts& texts : kDeleteTexts)
+    if (texts.Letter == letter) return &texts;
+  return nullptr;
+}
+
+TEntryUse BrowserEntryUse(TListType letter, const zdb::TZDBTable& row) {
+  const int32_t number = rowfields::Int(row, lists::Entry);
+  switch (letter) {
+    case TListType::Zone:
+      if (!ZoneInUse(number)) return TEntryUse::Referenced;
+      break;
+    case TListType::Claim:
+      if (rowfields::Int(row, lists::ItemCount) != 0 ||
+          rowfields::Money(row, lists::CurrentValue) != rtl::Currency() ||
+          rowfields::Money(row, lists::PaidAmount) != rtl::Currency() ||
+          rowfields::Money(row, lists::ReplacementValue) != rtl::Currency())
+        return TEntryUse::Totals;
+      break;
+    case TListType::Condition:
+      break;
+    default:
+      return EntryUse(letter, row);
+  }
+  return EntryHasItemLinks(letter, number) ? TEntryUse::ItemLinks : TEntryUse::Free;
+}
+
+void InstallBrowserCommands() {
+  static TBrowserCommands commands;
+  InstallPort<TListingCommands>(&commands);
+}
+
+}  // namespace app

@@ -1,0 +1,270 @@
+// Covers: app/lists/BrowserCommands
+// The list browser's Delete in the running program, one table of letters:
+// each refusal with its box and text (and nothing written), the "*" rows
+// kept, Cancel changing nothing, and a deletion taking the entry's row,
+// pictures, snapshots and per-book copies (four books) while SC1730, SC1740
+// and the type's count follow; Run All on the closed file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
+#include "app/lists/BrowserCommands.h"
+#include "app/lists/ListEntryRecord.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "engine/dataset/ZDBTable.h"
+#include "schema/ImagesFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
+#include "tests/app/lists/ListBrowsers.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+namespace {
+
+using app::TfrmListing;
+using app::TListType;
+using ui::testing::Click;
+using ui::testing::ModalScript;
+using verifier::test::Make;
+
+// What of an entry is in the file: its bookset-level row, its per-book
+// copies, pictures and snapshots, and the System counters a deletion moves.
+struct TFootprint {
+  int Master = 0, Copies = 0, Pictures = 0, Snapshots = 0;
+  int Count = 0, EntriesDeleted = 0, PicturesDeleted = 0;
+  bool operator==(const TFootprint&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TFootprint& f) {
+  return out << "master " << f.Master << ", copies " << f.Copies << ", pictures " << f.Pictures
+             << ", snapshots " << f.Snapshots << ", count " << f.Count << ", SC1730 "
+             << f.EntriesDeleted << ", SC1740 " << f.PicturesDeleted;
+}
+
+template <class Match>
+int CountRows(zdb::TZDBTable& table, Match match) {
+  if (!table.Active()) table.Open();
+  int n = 0;
+  for (table.First(); !table.Eof(); table.Next())
+    if (match(table)) ++n;
+  return n;
+}
+
+TFootprint FootprintOf(TListType letter, int parent, int number) {
+  using app::rowfields::Int;
+  using app::rowfields::Text;
+  const std::string kind(1, app::ToChar(letter));
+  TFootprint f;
+  auto isEntry = [&](zdb::TZDBTable& t) {
+    namespace l = schema::lists;
+    return Int(t, l::Bookset) == app::CurrentBookset && Text(t, l::ListType) == kind &&
+           Int(t, l::Parent) == parent && Int(t, l::Entry) == number;
+  };
+  f.Master = CountRows(*app::DataMod->Lists20,
+                       [&](auto& t) { return isEntry(t) && Int(t, schema::lists::Book) == 0; });
+  f.Copies = CountRows(*app::DataMod->Lists20,
+                       [&](auto& t) { return isEntry(t) && Int(t, schema::lists::Book) > 0; });
+  f.Pictures = CountRows(*app::DataMod->Images, [&](auto& t) {
+    namespace im = schema::images;
+    return Text(t, im::SubjectKind) == kind && Int(t, im::SubjectParent) == parent &&
+           Int(t, im::SubjectNumber) == number;
+  });
+  f.Snapshots = CountRows(*app::DataMod->Snapshot, [&](auto& t) {
+    namespace xm = schema::snapshot;
+    return Text(t, xm::ListType) == kind && Int(t, xm::Parent) == parent &&
+           Int(t, xm::Entry) == number;
+  });
+  EXPECT_TRUE(app::FindBooksetRecord(app::CurrentBookset, ""));
+  zdb::TZDBTable& system = *app::DataMod->System;
+  f.Count = Int(system, app::ListCountersOf(letter).Count);
+  f.EntriesDeleted = Int(system, schema::system::EntriesDeleted);
+  f.PicturesDeleted = Int(system, schema::system::PicturesDeleted);
+  return f;
+}
+
+class BrowserCommandsTest : public ListWindowsTest {
+ protected:
+  BrowserCommandsTest() { app::AddListServices(); }
+  ~BrowserCommandsTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
+
+  // The rooms window shows Shed's rooms; Lamps has three pictures, two
+  // snapshots and copies in four books (two of them empty books).
+  static Rows DeleteRows() {
+    Rows rows = StartRows();
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1100", 2}, {"SC1370", 4}});
+    // Box B is located in Shed's Loft, where it counts as an item.
+    for (auto [letter, parent] : {std::pair{"P", 0}, {"R", 2}}) {
+      verifier::test::Change(rows, "Lists",
+                             {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 2}},
+                             {{"SR0110", 1}, {"SR0140", 1}});
+      rows.push_back(verifier::test::Snapshot(0, letter, parent, 2, "0", 2024, {{6, 1, 0, 0, 0}}));
+    }
+    for (auto [number, name] : {std::pair{27, "Attic"}, {28, "Porch"}})
+      rows.push_back(Make("Books", {{"BK0000", 0},
+                                    {"BK0005", number},
+                                    {"BK0010", rtl::AnsiUpperCase(name)},
+                                    {"BK0020", name}}));
+    for (int picture : {0, 1, 2})
+      rows.push_back(Make(
+          "Images",
+          {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "C"}, {"IM0040", 2}, {"IM0050", picture}}));
+    for (int book : {25, 26})
+      rows.push_back(verifier::test::Snapshot(book, "C", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
+    const schema::Row lamps = verifier::test::Find(
+        rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0024", 0}, {"SR0030", 2}});
+    for (int book : {25, 26, 27, 28}) {
+      schema::Row copy = lamps;
+      copy.SetInt("SR0010", book);
+      rows.push_back(copy);
+    }
+    return rows;
+  }
+
+  TfrmListing* Open(TListType letter) {
+    Main()->OpenListBrowser(letter);
+    TfrmListing* browser = BrowserOf(Main(), letter);
+    EXPECT_NE(browser, nullptr);
+    return browser;
+  }
+};
+
+// A refusal: which box shows and its lines.
+enum class TBox { Message, Warning };
+struct TRefusal {
+  TListType Letter;
+  const char* Name;
+  TBox Box;
+  const char* Line1;
+  const char* Line2;
+};
+
+TEST_F(BrowserCommandsTest, EachLetterRefusesWhatIsInUseAndWritesNothing) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  const TRefusal refusals[] = {
+      {TListType::Box, "Box A", TBox::Warning, "Box BOX A is not empty.", "Delete is not allowed."},
+      {TListType::Category, "Tools", TBox::Message, "Category TOOLS is in use.",
+       "Delete is not allowed."},
+      {TListType::Category, "*unassigned", TBox::Message, "\"Unassigned\" cannot be deleted", ""},
+      {TListType::Policy, "Home Policy", TBox::Message, "Insurance Policy HOME POLICY is in use.",
+       "Delete is not allowed."},
+      {TListType::Policy, "*not covered", TBox::Message, "\"Not Covered\" cannot be deleted", ""},
+      {TListType::Claim, "Flood", TBox::Message, "Insurance claim FLOOD is in use.",
+       "Delete is not allowed."},
+      {TListType::Place, "House", TBox::Warning, "Place HOUSE is in use.",
+       "Delete is not allowed."},
+      {TListType::Place, "Shed", TBox::Warning, "Place SHED is in use.", "Delete is not allowed."},
+      {TListType::Room, "Loft", TBox::Message, "Room LOFT is in use.", "Delete is not allowed."},
+      {TListType::Zone, "North", TBox::Warning, "Zone NORTH is in use.", "Delete is not allowed."},
+  };
+  for (const TRefusal& r : refusals) {
+    SCOPED_TRACE(r.Name);
+    TfrmListing* browser = Open(r.Letter);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->FindRow(r.Name));
+    const int rows = browser->LastRow;
+    const int entries = browser->EntryCount;
+    ModalScript script;
+    if (r.Box == TBox::Message)
+      ExpectMsgBox(script, r.Line1, r.Line2, app::msganswer::Ok);
+    else
+      app::test::ExpectWarningBox(script, r.Line1, r.Line2);
+    Click(browser->cmdDelete);
+    EXPECT_EQ(browser->LastRow, rows);
+    EXPECT_EQ(browser->EntryCount, entries);
+    EXPECT_EQ(browser->SelectedName(), r.Name);
+  }
+  ExpectVerifiedAfterExit("every deletion refused");
+}
+
+// A deletion: the entry, what its confirmation says, and how many pictures
+// it takes.
+struct TDeletion {
+  TListType Letter;
+  const char* Name;
+  int Parent, Number;
+  const char* Caption;
+  const char* Notice;
+  int Help;
+  int Pictures, Copies, Snapshots;
+};
+
+TEST_F(BrowserCommandsTest, ADeletionTakesEverythingOfTheEntryAndCancelNothing) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  // In this order: the box leaves its room and place (whose snapshots
+  // follow), the room its place.
+  const TDeletion deletions[] = {
+      {TListType::Category, "Lamps", 0, 2, "DELETE CATEGORY: Lamps",
+       "You are about to permanently delete a category.", 614, 3, 4, 2},
+      {TListType::Policy, "Auto", 0, 2, "DELETE POLICY: Auto",
+       "You are about to permanently delete a policy.", 654, 0, 0, 0},
+      {TListType::Entity, "Bob", 0, 2, "DELETE ENTITY: Bob",
+       "You are about to permanently delete an entity.", 643, 0, 0, 0},
+      {TListType::Condition, "Good", 0, 1, "DELETE CONDITION: Good",
+       "You are about to permanently delete a condition.", 623, 0, 0, 0},
+      {TListType::Warranty, "Extended", 0, 1, "DELETE WARRANTY: Extended",
+       "You are about to permanently delete a warranty.", 684, 0, 0, 0},
+      {TListType::Box, "Box B", 0, 2, "DELETE BOX: Box B",
+       "You are about to permanently delete a box.", 605, 0, 0, 0},
+      {TListType::Zone, "North", 0, 1, "DELETE ZONE: North",
+       "You are about to permanently delete a zone.", 694, 0, 0, 0},
+      {TListType::Room, "Loft", 2, 2, "DELETE ROOM: Loft",
+       "You are about to permanently delete a room.", 673, 0, 0, 1},
+      {TListType::Place, "Shed", 0, 2, "DELETE PLACE: Shed",
+       "You are about to permanently delete a place.", 665, 0, 0, 1},
+  };
+  for (const TDeletion& d : deletions) {
+    SCOPED_TRACE(d.Name);
+    TfrmListing* browser = Open(d.Letter);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->FindRow(d.Name));
+    const int rows = browser->LastRow;
+    const int entries = browser->EntryCount;
+    const TFootprint before = FootprintOf(d.Letter, d.Parent, d.Number);
+    EXPECT_EQ(before.Master, 1);
+    EXPECT_EQ(before.Copies, d.Copies);
+    EXPECT_EQ(before.Pictures, d.Pictures);
+    EXPECT_EQ(before.Snapshots, d.Snapshots);
+    auto confirm = [&](ModalScript& script, ui::TModalResult answer) {
+      script.Form<app::TfrmNotifyLong>([&, answer](app::TfrmNotifyLong& notice) {
+        EXPECT_EQ(notice.Caption(), d.Caption);
+        EXPECT_EQ(notice.lblNotify->Caption(), d.Notice);
+        EXPECT_EQ(notice.HelpContext(), d.Help);
+        return answer;
+      });
+    };
+    {
+      ModalScript script;
+      confirm(script, ui::mrCancel);
+      Click(browser->cmdDelete);
+    }
+    EXPECT_EQ(FootprintOf(d.Letter, d.Parent, d.Number), before) << "cancelled";
+    EXPECT_EQ(browser->LastRow, rows);
+    {
+      ModalScript script;
+      confirm(script, ui::mrOk);
+      Click(browser->cmdDelete);
+    }
+    TFootprint expected;
+    expected.Count = before.Count - 1;
+    // The per-book copies count as deleted entries too.
+    expected.EntriesDeleted = before.EntriesDeleted + 1 + d.Copies;
+    expected.PicturesDeleted = before.PicturesDeleted + d.Pictures;
+    EXPECT_EQ(FootprintOf(d.Letter, d.Parent, d.Number), expected);
+    EXPECT_EQ(browser->LastRow, rows - 1);
+    EXPECT_EQ(browser->EntryCount, entries - 1);
+    EXPECT_FALSE(browser->FindRow(d.Name));
+  }
+  ExpectVerifiedAfterExit("every deletion done");
+}
+
+}  // namespace
+}  // namespace apptest
