@@ -3,7 +3,8 @@
 // each refusal with its box and text (and nothing written), the "*" rows
 // kept, Cancel changing nothing, and a deletion taking the entry's row,
 // pictures, snapshots and per-book copies (four books) while SC1730, SC1740
-// and the type's count follow; Run All on the closed file.
+// and the type's count follow, a deletion that fails halfway leaving it all
+// as it was; Run All on the closed file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/lists/Listing.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
+#include "app/main/NameCaches.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ImagesFields.h"
 #include "schema/ListsFields.h"
@@ -91,6 +93,16 @@ TFootprint FootprintOf(TListType letter, int parent, int number) {
   return f;
 }
 
+// The name cache of the letter holds the name (none for a letter without
+// a cache).
+bool Cached(TListType letter, const std::string& name) {
+  const app::TNameCache* cache = app::NameCache(app::NameCacheKindOf(letter));
+  if (!cache) return false;
+  for (int line = 1; line < cache->Count(); ++line)
+    if ((*cache)[line] == name) return true;
+  return false;
+}
+
 class BrowserCommandsTest : public ListWindowsTest {
  protected:
   BrowserCommandsTest() { app::AddListServices(); }
@@ -148,13 +160,19 @@ struct TRefusal {
 };
 
 TEST_F(BrowserCommandsTest, EachLetterRefusesWhatIsInUseAndWritesNothing) {
-  ASSERT_TRUE(Run(DeleteRows()));
+  // Storm, a claim without items, is on the policy Auto.
+  Rows rows = DeleteRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1120", 3}, {"SC1130", 4}});
+  rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{"SR0275", 2}}));
+  ASSERT_TRUE(Run(rows));
   const TRefusal refusals[] = {
       {TListType::Box, "Box A", TBox::Warning, "Box BOX A is not empty.", "Delete is not allowed."},
       {TListType::Category, "Tools", TBox::Message, "Category TOOLS is in use.",
        "Delete is not allowed."},
       {TListType::Category, "*unassigned", TBox::Message, "\"Unassigned\" cannot be deleted", ""},
       {TListType::Policy, "Home Policy", TBox::Message, "Insurance Policy HOME POLICY is in use.",
+       "Delete is not allowed."},
+      {TListType::Policy, "Auto", TBox::Warning, "Insurance Policy AUTO has claims.",
        "Delete is not allowed."},
       {TListType::Policy, "*not covered", TBox::Message, "\"Not Covered\" cannot be deleted", ""},
       {TListType::Claim, "Flood", TBox::Message, "Insurance claim FLOOD is in use.",
@@ -233,6 +251,8 @@ TEST_F(BrowserCommandsTest, ADeletionTakesEverythingOfTheEntryAndCancelNothing) 
     EXPECT_EQ(before.Copies, d.Copies);
     EXPECT_EQ(before.Pictures, d.Pictures);
     EXPECT_EQ(before.Snapshots, d.Snapshots);
+    const bool cached = app::NameCache(app::NameCacheKindOf(d.Letter)) != nullptr;
+    EXPECT_EQ(Cached(d.Letter, d.Name), cached);
     auto confirm = [&](ModalScript& script, ui::TModalResult answer) {
       script.Form<app::TfrmNotifyLong>([&, answer](app::TfrmNotifyLong& notice) {
         EXPECT_EQ(notice.Caption(), d.Caption);
@@ -262,8 +282,43 @@ TEST_F(BrowserCommandsTest, ADeletionTakesEverythingOfTheEntryAndCancelNothing) 
     EXPECT_EQ(browser->LastRow, rows - 1);
     EXPECT_EQ(browser->EntryCount, entries - 1);
     EXPECT_FALSE(browser->FindRow(d.Name));
+    EXPECT_FALSE(Cached(d.Letter, d.Name));
   }
   ExpectVerifiedAfterExit("every deletion done");
+}
+
+// The bookset's System row moved to another bookset number (and back).
+void MoveSystemRow(int32_t from, int32_t to) {
+  ASSERT_TRUE(app::FindBooksetRecord(from, ""));
+  zdb::TZDBTable& system = *app::DataMod->System;
+  system.Edit();
+  app::rowfields::SetInt(system, schema::system::Bookset, to);
+  system.Post();
+}
+
+TEST_F(BrowserCommandsTest, ADeletionThatFailsHalfwayLeavesTheEntryWhole) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* browser = Open(TListType::Category);
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->FindRow("Lamps"));
+  const int rows = browser->LastRow;
+  const TFootprint before = FootprintOf(TListType::Category, 0, 2);
+  // The snapshots and pictures are gone when the missing System row stops
+  // the deletion.
+  MoveSystemRow(app::CurrentBookset, 99);
+  {
+    ModalScript script;
+    script.Form<app::TfrmNotifyLong>(ui::mrOk);
+    ExpectAbort(script, "0175", "SYSTEM CONTROL RECORD NOT FOUND.", "");
+    // The event loop's barrier takes the serious error.
+    Click(browser->cmdDelete);
+  }
+  ui::testing::Reset();
+  MoveSystemRow(99, app::CurrentBookset);
+  EXPECT_EQ(FootprintOf(TListType::Category, 0, 2), before);
+  EXPECT_EQ(browser->LastRow, rows);
+  EXPECT_EQ(browser->SelectedName(), "Lamps");
+  ExpectVerifiedAfterExit("the deletion failed");
 }
 
 }  // namespace
