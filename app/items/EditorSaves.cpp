@@ -240,6 +240,8 @@ void TEditItem::cmdChangeClick() {
   if (ItemEditorPage == TEditorPage::Locate) item.ItemErrorField = locationField();
   if (ItemEditorPage == TEditorPage::Amounts) ApplyPageEditState();
   if (ItemEditorPage == TEditorPage::Value) {
+    // The grid shows the schedule as stored.
+    RunValueProjection();
     if (cmdChange->CanFocus()) cmdChange->SetFocus();
   } else {
     FocusErrorField();

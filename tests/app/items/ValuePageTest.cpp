@@ -305,6 +305,34 @@ TEST_F(ValuePageTest, TheScheduleFollowsTheKindOfTheTypeChosen) {
   ExitProgram();
 }
 
+// A change saved from the Value page: the grid shows the schedule as
+// stored, Change keeps the focus and the line says the item changed; Run
+// All passes on the file.
+TEST_F(ValuePageTest, AChangeSavedFromTheValuePageShowsItsProjection) {
+  Rows rows = EditorRows();
+  verifier::test::Change(
+      rows, "Items", {{"IT0020", "LAMP"}},
+      {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}, {"IT0670", 100}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  e->DBEdit4->SetFocus();
+  ui::testing::Keys(e).Type("110");
+  Click(e->cmdChange);
+  EXPECT_EQ(e->txtMessage->Text(), " Item Changed.");
+  EXPECT_EQ(e->ActiveControl(), e->cmdChange);
+  EXPECT_EQ(GridRows(e),
+            (std::vector<std::string>{"03/01/2024|First Value   |100.00", "07/01/2024|5.00|105.00",
+                                      "07/01/2025|5.00|110.00"}));
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  ExpectVerifiedAfterExit("after a change saved from the Value page");
+}
+
 // Current Value and F3: the base value of a base-percent type or of a
 // business type takes the item's current value; a second press says it
 // already has it, in its type's words.
