@@ -624,6 +624,8 @@ void TEditItem::SwitchEditorPage(TEditorPage page) {
   }
   LeaveItemPage(ItemEditorPage);
   LayOutPage(page);
+  // The Value page opens on what its schedule gives.
+  if (page == TEditorPage::Value) RunValueProjection();
 }
 
 void TEditItem::PageButtonClick(TEditorPage page) {

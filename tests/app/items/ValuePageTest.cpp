@@ -129,6 +129,7 @@ TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
     TEditItem* e = OpenIn(c.book, TEditorMode::Edit, c.item);
     ASSERT_NE(e, nullptr);
     Page(e, 5);
+    EXPECT_EQ(GridRows(e), c.grid) << "the page opens on its projection";
     {
       ui::testing::Keys keys(e);
       if (c.byKey)
@@ -153,7 +154,7 @@ TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
 }
 
 // A percent type without its percent: the dialog with its help, the line,
-// the percent focused and the grid empty.
+// the percent focused and the grid empty, from the page's opening on.
 TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
   Rows rows = EditorRows();
   verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
@@ -161,11 +162,14 @@ TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
-  Page(e, 5);
-  {
+  // The page opens on its projection, and Calc makes it again.
+  for (int shown = 0; shown < 2; ++shown) {
     ModalScript script;
     script.Message("Percent is invalid. Please press the HELP button for more info.", ui::mrOk);
-    Click(e->sbtnValuesGrid);
+    if (shown == 0)
+      Page(e, 5);
+    else
+      Click(e->sbtnValuesGrid);
   }
   EXPECT_EQ(e->txtMessage->Text(),
             " Percent cannot be zero, and cannot have more than 3 whole digits and 3 decimal "
