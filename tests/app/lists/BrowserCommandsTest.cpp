@@ -258,6 +258,8 @@ TEST_F(BrowserCommandsTest, ADeletionTakesEverythingOfTheEntryAndCancelNothing) 
         EXPECT_EQ(notice.Caption(), d.Caption);
         EXPECT_EQ(notice.lblNotify->Caption(), d.Notice);
         EXPECT_EQ(notice.HelpContext(), d.Help);
+        if (answer == ui::mrCancel && d.Letter == TListType::Category)
+          tallyo::test::Screenshot(&notice, "browser-delete-confirmation");
         return answer;
       });
     };
