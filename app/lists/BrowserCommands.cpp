@@ -116,6 +116,7 @@ std::vector<TNameCacheKind> NameKindsOf(TListType letter, const zdb::TZDBTable& 
 class TBrowserCommands : public TListingCommands {
  public:
   void Delete(TfrmListing& browser) override;
+  void Print(TfrmListing& browser) override;
 };
 
 void TBrowserCommands::Delete(TfrmListing& browser) {
@@ -176,6 +177,21 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   if (auto* rooms = dynamic_cast<TRoomRecords*>(records.get());
       rooms && !rooms->PlaceProblem.empty())
     Say(rooms->PlaceProblem, rooms->PlaceProblem2);
+}
+
+void TBrowserCommands::Print(TfrmListing& browser) {
+  if (browser.EntryCount <= 0) {
+    Say("There are no " + browser.PluralName + " to print.");
+    return;
+  }
+  // The report menu opens on the window's type, its selected entry and, for
+  // the rooms window, the place whose rooms it shows.
+  CurrentListLetter = browser.ListLetter;
+  const bool rooms = browser.ListLetter == TListType::Room;
+  ListReportBookName = rooms ? browser.PlaceName : std::string();
+  ListReportBookNo = rooms ? browser.PlaceNo : 0;
+  ListReportSelection = browser.SelectedName();
+  if (MainForm) MainForm->PrintListReport();
 }
 
 }  // namespace

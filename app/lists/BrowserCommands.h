@@ -20,6 +20,9 @@
 // upper case. The "*" rows ("*unassigned", "*not covered") are never
 // deleted.
 //
+// Print hands the window's type, its selected entry and (rooms) the place
+// it shows to the main window's list report menu.
+//
 // Threads: the GUI thread only.
 #pragma once
 

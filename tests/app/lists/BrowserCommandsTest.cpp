@@ -4,7 +4,8 @@
 // kept, Cancel changing nothing, and a deletion taking the entry's row,
 // pictures, snapshots and per-book copies (four books) while SC1730, SC1740
 // and the type's count follow, a deletion that fails halfway leaving it all
-// as it was; Run All on the closed file.
+// as it was; Run All on the closed file. Print hands the selected entry
+// (and the rooms window's place) to the report menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/NameCaches.h"
+#include "app/main/ReportPort.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ImagesFields.h"
 #include "schema/ListsFields.h"
@@ -321,6 +323,44 @@ TEST_F(BrowserCommandsTest, ADeletionThatFailsHalfwayLeavesTheEntryWhole) {
   EXPECT_EQ(browser->LastRow, rows);
   EXPECT_EQ(browser->SelectedName(), "Lamps");
   ExpectVerifiedAfterExit("the deletion failed");
+}
+
+// The report menu's request as the list browser's Print hands it on.
+class TMenuRequests : public app::TReportPort {
+ public:
+  void ReportMenu(const app::TReportMenuRequest& request) override { Requests.push_back(request); }
+  std::vector<app::TReportMenuRequest> Requests;
+};
+
+TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  struct TPrint {
+    TListType Letter;
+    const char* Name;
+    const char* Place;  // the rooms window's place, empty for the others
+    int PlaceNo;
+  };
+  const TPrint prints[] = {
+      {TListType::Category, "Tools", "", 0},
+      {TListType::Warranty, "Extended", "", 0},
+      {TListType::Room, "Loft", "Shed", 2},
+  };
+  for (const TPrint& p : prints) {
+    SCOPED_TRACE(p.Name);
+    TfrmListing* browser = Open(p.Letter);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->FindRow(p.Name));
+    TMenuRequests menu;
+    app::TPortGuard<app::TReportPort> guard(menu);
+    Click(browser->cmdPrint);
+    ASSERT_EQ(menu.Requests.size(), 1u);
+    const app::TReportMenuRequest& request = menu.Requests[0];
+    EXPECT_EQ(request.ReportKind, app::TReportKind::ListTypes);
+    EXPECT_EQ(request.ListLetter, p.Letter);
+    EXPECT_EQ(request.Selection, p.Name);
+    EXPECT_EQ(request.BookName, p.Place);
+    EXPECT_EQ(request.BookNo, p.PlaceNo);
+  }
 }
 
 }  // namespace

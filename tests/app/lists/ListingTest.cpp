@@ -324,7 +324,6 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
       {TListType::Claim, &TfrmListing::cmdEdit, "The claim editor"},
       {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
-      {TListType::Box, &TfrmListing::cmdPrint, "Printing the box list"},
       {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
       {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
   };
