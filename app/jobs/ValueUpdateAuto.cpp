@@ -7,6 +7,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/ItemValue.h"
+#include "app/datamodel/JobJournal.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
@@ -202,16 +203,7 @@ bool TfrmValueUpdateAuto::RunUpdate() {
 
   // The journal: a value run is under way until SC0095 says "2".
   bookset.Edit();
-  rowfields::SetInt(bookset, system::JobKind, 5);
-  rowfields::SetText(bookset, system::JobState, "1");
-  rowfields::SetText(bookset, system::JobPhase, "0");
-  rowfields::SetInt(bookset, system::JobBook, 0);
-  rowfields::SetInt(bookset, system::JobNumber, 0);
-  rowfields::SetText(bookset, system::JobListLetter, "0");
-  rowfields::SetInt(bookset, system::JobEntry, 0);
-  rowfields::SetInt(bookset, system::JobCount, 0);
-  rowfields::SetText(bookset, system::JobOldName, "");
-  rowfields::SetText(bookset, system::JobNewName, "");
+  SetJobJournalStart(bookset, {.Kind = 5});
   rowfields::SetDate(bookset, system::RunScheduledDate,
                      rowfields::Date(bookset, system::NextRunDate));
   rowfields::SetMoney(bookset, system::ValueBeforeRun,

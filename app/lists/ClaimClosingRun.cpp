@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/JobJournal.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -34,16 +35,7 @@ zdb::TZDBTable& SystemRow(const char* errorId) {
 void WriteClaimClosingJournal(int32_t claimNo) {
   zdb::TZDBTable& system = SystemRow("0060");
   system.Edit();
-  rowfields::SetInt(system, sys::JobKind, 2);
-  rowfields::SetText(system, sys::JobState, "1");
-  rowfields::SetText(system, sys::JobPhase, "1");
-  rowfields::SetInt(system, sys::JobBook, 0);
-  rowfields::SetInt(system, sys::JobNumber, 0);
-  rowfields::SetText(system, sys::JobListLetter, "C");
-  rowfields::SetInt(system, sys::JobEntry, claimNo);
-  rowfields::SetInt(system, sys::JobCount, 0);
-  rowfields::SetText(system, sys::JobOldName, "");
-  rowfields::SetText(system, sys::JobNewName, "");
+  SetJobJournalStart(system, {.Kind = 2, .Phase = '1', .ListLetter = 'C', .Entry = claimNo});
   system.Post();
 }
 
