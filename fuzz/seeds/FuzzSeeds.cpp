@@ -324,6 +324,19 @@ void SQLParseSeeds(Corpus& corpus) {
   }
 }
 
+// CSV files as spreadsheets write them: byte 0 picks the separator and the
+// size of the pieces (CsvReadFuzz.cpp).
+void CsvReadSeeds(Corpus& corpus) {
+  const char* files[] = {
+      "\x20"
+      "Book,Item,Amount Paid\r\nHome,Lamp,12.50\r\nHome,\"Chair, oak\",\"1,200\"\r\n",
+      "\x05\xEF\xBB\xBFName;Price\nSofa;\"say \"\"hi\"\"\"\n\"two\r\nlines\";3\n",
+      "\x02"
+      "Caf\xE9,\x80\r\n\r\n'=SUM(A1),x\r",
+  };
+  for (const char* f : files) corpus.Add("CsvReadFuzz", Bytes(f, f + std::strlen(f)));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <corpus folder> <target>...\n", argv[0]);
@@ -342,6 +355,7 @@ int main(int argc, char** argv) {
     OpenDatabaseSeeds(corpus, root);
     PPMDecodeSeeds(corpus);
     SQLParseSeeds(corpus);
+    CsvReadSeeds(corpus);
     zdb::FoundationShutdown();
     for (int i = 2; i < argc; ++i) {
       if (corpus.Count(argv[i]) == 0) {

@@ -31,8 +31,8 @@ bool Failed(int* error, int e) {
   return false;
 }
 
-// Writes the whole of `from` into `work`, synced; false with the error.
-bool WriteWorkFile(const std::string& from, const std::string& work, int& e,
+// Writes the whole of `from` into the work file of `target`.
+bool WriteWorkFile(const std::string& from, TFileOver& target, int& e,
                    const TCopyProgress& progress) {
   TFile source;
   if (!source.Open(from, TFileAccess::Read, TFileShare::Read, TFileDisposition::OpenExisting)) {
@@ -44,12 +44,6 @@ bool WriteWorkFile(const std::string& from, const std::string& work, int& e,
     e = source.LastError();
     return false;
   }
-  TFile target;
-  if (!target.Open(work, TFileAccess::Write, TFileShare::None, TFileDisposition::CreateAlways) ||
-      !target.SetSize(0)) {
-    e = target.LastError();
-    return false;
-  }
   std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(size, kChunk)) + 1);
   int64_t at = 0;
   for (;;) {
@@ -59,42 +53,23 @@ bool WriteWorkFile(const std::string& from, const std::string& work, int& e,
       return false;
     }
     if (got == 0) break;
-    int32_t put = 0;
-    if (!target.WriteAt(buffer.data(), got, at, put)) {
-      e = target.LastError();
-      return false;
-    }
+    if (!target.Write(std::string_view(buffer.data(), static_cast<size_t>(got)), &e)) return false;
     at += got;
     if (progress) progress(at, size);
   }
-  const bool flushed = target.Flush();
-  if (!flushed) e = target.LastError();
-  const bool closed = target.Close();
-  if (flushed && !closed) e = target.LastError();
-  return flushed && closed;
+  return true;
 }
 
 bool Copy(const std::string& from, const std::string& to, bool replace, int* error,
           const TCopyProgress& progress = {}) {
   if (error) *error = 0;
   if (SameFile(from, to)) return Failed(error, EINVAL);
-  const std::string work = to + ".part";
-  if (SameFile(from, work)) return Failed(error, EINVAL);
+  if (SameFile(from, to + ".part")) return Failed(error, EINVAL);
+  TFileOver target;
   int e = 0;
-  if (!WriteWorkFile(from, work, e, progress)) {
-    DeleteFile(work);
+  if (!target.Open(to, &e) || !WriteWorkFile(from, target, e, progress) ||
+      !target.Commit(&e, replace))
     return Failed(error, e);
-  }
-  if (replace) {
-    if (std::rename(work.c_str(), to.c_str()) != 0) e = errno;
-  } else {
-    RenameNoReplace(work, to, &e);
-  }
-  if (e != 0) {
-    DeleteFile(work);
-    return Failed(error, e);
-  }
-  if (!SyncFolder(FolderOf(to), &e)) return Failed(error, e);
   return true;
 }
 
@@ -114,6 +89,69 @@ bool CopyFileOver(const std::string& from, const std::string& to, int* error,
 
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error) {
   return Copy(from, to, false, error);
+}
+
+TFileOver::~TFileOver() {
+  Abandon();
+}
+
+void TFileOver::Abandon() {
+  if (work_.empty()) return;
+  file_.Close();
+  DeleteFile(work_);
+  work_.clear();
+}
+
+bool TFileOver::Open(const std::string& target, int* error) {
+  Abandon();
+  if (error) *error = 0;
+  target_ = target;
+  work_ = target + ".part";
+  if (!file_.Open(work_, TFileAccess::Write, TFileShare::None, TFileDisposition::CreateAlways) ||
+      !file_.SetSize(0)) {
+    const int e = file_.LastError();
+    Abandon();
+    return Failed(error, e);
+  }
+  return true;
+}
+
+bool TFileOver::Write(std::string_view bytes, int* error) {
+  if (work_.empty()) return Failed(error, EBADF);
+  while (!bytes.empty()) {
+    // One write per call where it fits one: the caller's pieces are the writes.
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(bytes.size(), 1u << 30));
+    int32_t put = 0;
+    if (!file_.Write(bytes.data(), count, put) || put != count) {
+      const int e = file_.LastError() != 0 ? file_.LastError() : ENOSPC;
+      Abandon();
+      return Failed(error, e);
+    }
+    bytes.remove_prefix(static_cast<size_t>(count));
+  }
+  return true;
+}
+
+bool TFileOver::Commit(int* error, bool replace) {
+  if (work_.empty()) return Failed(error, EBADF);
+  int e = 0;
+  if (!file_.Flush()) e = file_.LastError();
+  if (!file_.Close() && e == 0) e = file_.LastError();
+  if (e == 0) {
+    if (replace) {
+      if (std::rename(work_.c_str(), target_.c_str()) != 0) e = errno;
+    } else {
+      RenameNoReplace(work_, target_, &e);
+    }
+  }
+  if (e != 0) {
+    Abandon();
+    return Failed(error, e);
+  }
+  work_.clear();
+  if (!SyncFolder(FolderOf(target_), &e)) return Failed(error, e);
+  if (error) *error = 0;
+  return true;
 }
 
 bool ReplaceFolder(const std::string& work, const std::string& target, int* error) {

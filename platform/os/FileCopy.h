@@ -17,6 +17,12 @@
 // Both refuse a copy onto its own source (EINVAL), whatever names the two
 // paths use for it.
 //
+// TFileOver writes a file of the caller's making the same way: Open makes the
+// work file, Write appends, Commit renames it over the target (or, with
+// replace false, gives it the name only when no file has it). An object
+// destroyed or failed before its Commit removes its work file and leaves the
+// target as it was.
+//
 // ReplaceFolder gives a folder written beside its target (`work`, in the
 // target's parent) the target's name: an existing folder changes places
 // with it in one step and is then removed, so that the target names the
@@ -26,6 +32,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/os/File.h"
 
 namespace os {
 
@@ -37,6 +46,26 @@ bool SameFile(const std::string& a, const std::string& b);
 bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr,
                   const TCopyProgress& progress = {});
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error = nullptr);
+
+class TFileOver {
+ public:
+  TFileOver() = default;
+  TFileOver(const TFileOver&) = delete;
+  TFileOver& operator=(const TFileOver&) = delete;
+  ~TFileOver();
+
+  bool Open(const std::string& target, int* error = nullptr);
+  bool Write(std::string_view bytes, int* error = nullptr);
+  bool Commit(int* error = nullptr, bool replace = true);
+  // Removes the work file; the target stays as it was.
+  void Abandon();
+  const std::string& WorkPath() const { return work_; }
+
+ private:
+  TFile file_;
+  std::string target_;
+  std::string work_;
+};
 
 // A file (not a folder) named `target` is left alone (ENOTDIR); on a
 // failure `work` keeps its files and `target` is as it was.

@@ -53,6 +53,29 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The code point of the UTF-8 sequence at s[i] and its length, or 0 when
+// the bytes there are not UTF-8: a bad lead or continuation byte, a sequence
+// cut by the end, an overlong form (which could smuggle in a NUL or an ASCII
+// character), a surrogate or a value beyond U+10FFFF.
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  const size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
 }  // namespace
 
 char16_t Cp1252ToUnicode(unsigned char c) {
@@ -83,27 +106,10 @@ std::string Utf8ToCp1252(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = len != 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms (which could smuggle in a NUL or an ASCII character),
-    // surrogates and values beyond U+10FFFF are not UTF-8.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+  while (i < s.size()) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) {
       out.push_back('?');
       ++i;
       continue;
@@ -112,6 +118,44 @@ std::string Utf8ToCp1252(std::string_view s) {
     i += len;
   }
   return out;
+}
+
+Utf8Fault Utf8ToCp1252Exact(std::string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) return Utf8Fault::NotUtf8;
+    const unsigned char b = UnicodeToCp1252(cp);
+    if (b == '?' && cp != U'?') return Utf8Fault::Not1252;
+    out.push_back(static_cast<char>(b));
+    i += len;
+  }
+  return Utf8Fault::None;
+}
+
+bool IsUtf8(std::string_view s, bool allowCutEnd) {
+  size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) {
+      // A sample cut in the middle of a sequence: the lead byte's length runs past the end.
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const size_t want = (c & 0xE0) == 0xC0   ? 2
+                          : (c & 0xF0) == 0xE0 ? 3
+                          : (c & 0xF8) == 0xF0 ? 4
+                                               : 0;
+      if (!allowCutEnd || want == 0 || i + want <= s.size()) return false;
+      for (size_t k = i + 1; k < s.size(); ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return false;
+      return true;
+    }
+    i += len;
+  }
+  return true;
 }
 
 std::u16string Cp1252ToUtf16(std::string_view s) {

@@ -20,6 +20,14 @@ unsigned char UnicodeToCp1252(char32_t cp);
 std::string Cp1252ToUtf8(std::string_view s);
 // Invalid UTF-8 sequences become '?', one per bad byte.
 std::string Utf8ToCp1252(std::string_view s);
+// Text from outside (a file a user brings): converts only when every
+// sequence is UTF-8 and every character has a 1252 byte; otherwise says
+// which fault it met first and leaves out unspecified.
+enum class Utf8Fault { None, NotUtf8, Not1252 };
+Utf8Fault Utf8ToCp1252Exact(std::string_view s, std::string& out);
+// True when s is all UTF-8; allowCutEnd accepts a sequence that the end of
+// a sample cuts short.
+bool IsUtf8(std::string_view s, bool allowCutEnd = false);
 std::u16string Cp1252ToUtf16(std::string_view s);
 std::string Utf16ToCp1252(std::u16string_view s);
 

@@ -186,5 +186,44 @@ TEST_F(FileCopyTest, AFolderWrittenBesideTakesTheTargetsPlaceWhole) {
   EXPECT_EQ(Read(work + "/new.jpg"), "new picture");
 }
 
+// A file of the caller's pieces: the target is the old file until the commit,
+// then all the pieces; a failed write, a sync or an object left uncommitted
+// leaves the old target and no work file.
+TEST_F(FileCopyTest, AFileWrittenOverItsTargetIsWholeOrNotThere) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    bool commit;
+    int error;
+  } cases[] = {
+      {"committed", [] {}, true, 0},
+      {"left uncommitted", [] {}, false, 0},
+      {"the disk full at the second piece", [] { TFileFaults::FillDisk(2, 3); }, true, ENOSPC},
+      {"a failing sync", [] { TFileFaults::FailSync(1, EIO); }, true, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(to_, "the old target");
+    int error = 0;
+    bool ok = true;
+    {
+      TFileOver file;
+      ASSERT_TRUE(file.Open(to_, &error));
+      c.fault();
+      ok = file.Write("first,", &error) && file.Write("second,", &error) &&
+           file.Write("third", &error);
+      if (ok && c.commit) ok = file.Commit(&error);
+      if (c.commit && c.error == 0) {
+        EXPECT_TRUE(ok);
+      }
+      EXPECT_EQ(Read(to_), c.commit && ok ? "first,second,third" : "the old target");
+    }
+    TFileFaults::Reset();
+    EXPECT_EQ(error, c.error) << SysErrorMessage(error);
+    EXPECT_EQ(Read(to_), c.commit && c.error == 0 ? "first,second,third" : "the old target");
+    EXPECT_FALSE(FileExists(to_ + ".part"));
+  }
+}
+
 }  // namespace
 }  // namespace os
