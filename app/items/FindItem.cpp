@@ -1,5 +1,7 @@
 #include "app/items/FindItem.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -140,10 +142,11 @@ void TFindItem::FormCreate() {
   descriptionField_ = field(items::Description);
   TDataMod::OpenOnFirstUse(*DataMod->Items, items::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
+  // The caption first: the small layout makes room for it.
+  SetCaption(Global() ? "Find Item - Global Search" : "Find Item - Local Search");
   TakeStoredPlace(*DataMod->System, kPlace, 136.5);
   (ItemSearchContext.ItemFindSettings.InBooks ? rbtnBook : rbtnBox)->SetChecked(true);
   ShowSettings();
-  SetCaption(Global() ? "Find Item - Global Search" : "Find Item - Local Search");
 }
 
 void TFindItem::FormShow() {
@@ -424,7 +427,8 @@ void TFindItem::bbtnMaximumClick() {
 void TFindItem::bbtnMinimumClick() {
   TFindDialog::bbtnMinimumClick();
   SetHeight(165);
-  SetWidth(297);
+  // As narrow as its fields allow, but with room for its caption.
+  SetWidth(std::max(297, ui::TitleBarWidth(Caption())));
   gbxWhere->SetVisible(false);
 }
 

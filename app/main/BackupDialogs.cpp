@@ -236,6 +236,7 @@ void TfrmConfirmRestore::ShowForBackup() {
 
 TfrmMissingPictures::TfrmMissingPictures(TComponent* owner) : TForm(owner) {
   SetCaption("Pictures Not Restored");
+  SetHelpContext(194);
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(500);

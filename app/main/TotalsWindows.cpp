@@ -1,5 +1,6 @@
 #include "app/main/TotalsWindows.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
@@ -82,6 +83,7 @@ TTotalsWindow::TTotalsWindow(TComponent* owner, const AnsiString& caption, int h
 }
 
 void TTotalsWindow::LayOut(int clientWidth, int clientHeight, int buttonTop) {
+  laidOutWidth_ = clientWidth;
   SetClientWidth(clientWidth);
   SetClientHeight(clientHeight);
   constexpr int kGap = 24;
@@ -89,6 +91,18 @@ void TTotalsWindow::LayOut(int clientWidth, int clientHeight, int buttonTop) {
   cmdClose->SetBounds(left, buttonTop, cmdClose->Width(), cmdClose->Height());
   cmdHelp->SetBounds(left + cmdClose->Width() + kGap, buttonTop, cmdHelp->Width(),
                      cmdHelp->Height());
+}
+
+void TTotalsWindow::FitCaption() {
+  const int frame = Width() - ClientWidth();
+  const int width = std::max(laidOutWidth_, TitleBarWidth(Caption()) - frame);
+  const int shift = (width - laidOutWidth_) / 2;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* control = Controls(i);
+    control->SetLeft(control->Left() + shift - shift_);
+  }
+  shift_ = shift;
+  SetClientWidth(width);
 }
 
 TDBEdit* TTotalsWindow::Bound(db::TDataSource* source, const schema::FieldSpec& field,
@@ -184,6 +198,7 @@ TfrmListTypes::TfrmListTypes(TComponent* owner)
 
 bool TfrmListTypes::ShowTotals() {
   SetCaption("List Type Totals: " + SystemText(system::BooksetTitle));
+  FitCaption();
   return true;
 }
 
@@ -291,6 +306,7 @@ TfrmDeletions::~TfrmDeletions() {
 
 bool TfrmDeletions::ShowTotals() {
   SetCaption("Bookset Deletion Totals: " + SystemText(system::BooksetTitle));
+  FitCaption();
   zdb::TZDBTable& bookRows = *DataMod->Books;
   bookRows.SetIndexName(schema::books::PrimaryIndex);
   if (!bookRows.LocateKey({0, 0})) {

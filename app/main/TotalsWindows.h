@@ -56,6 +56,9 @@ class TTotalsWindow : public ui::TForm {
 
   // Sizes the window and puts Close and Help centred at `buttonTop`.
   void LayOut(int clientWidth, int clientHeight, int buttonTop);
+  // Widens the window when its caption (a long bookset title) needs more
+  // than its layout's width, its contents kept in the middle.
+  void FitCaption();
   // A read-only edit in the frame, bound to `field` of `source`, with its
   // label to the left.
   ui::TDBEdit* Bound(db::TDataSource* source, const schema::FieldSpec& field,
@@ -72,6 +75,8 @@ class TTotalsWindow : public ui::TForm {
 
   int left_, top_;
   AnsiString notFound_;
+  int laidOutWidth_ = 0;  // the client width LayOut gave
+  int shift_ = 0;         // how far FitCaption moved the contents right
 };
 
 class TfrmItemTotals : public TTotalsWindow {

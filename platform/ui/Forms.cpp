@@ -1486,6 +1486,12 @@ void TScreen::SetCursor(TCursor cursor) {
 
 // ---- Beeps
 
+int TitleBarWidth(const std::string& caption) {
+  TCanvas canvas;
+  canvas.Font()->SetStyle({fsBold});
+  return canvas.TextWidth(caption) * 5 / 4 + 2 * 70;
+}
+
 void Beep() {
   MessageBeep(0);
 }

@@ -391,6 +391,11 @@ class TScreen : public TComponent {
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// The narrowest window whose title bar shows `caption` whole: the window
+// manager centres it in its own bold font, a quarter wider than ours,
+// between the window's icon and its three buttons.
+int TitleBarWidth(const std::string& caption);
+
 // Sounds the system beep (recorded in test mode).
 void Beep();
 void MessageBeep(unsigned type);

@@ -81,7 +81,27 @@ bool ShowFile(const AnsiString& path, const AnsiString& what) {
                 "\n\nIt may not be written yet, or the program was installed without it.");
     return false;
   }
-  if (OpenDocument(path, {}) > 32) return true;
+  if (detail::TestMode()) return OpenDocument(path, {}) > 32;
+  // The opener hands the file on and ends, or (on a desktop it does not
+  // know) runs the browser it found until that ends: its end is waited for
+  // by the event loop, never here, and only a failure is told, when it comes.
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({detail::ToQ(path)});
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, path, what](int code, QProcess::ExitStatus status) {
+                     opener->deleteLater();
+                     if (status == QProcess::NormalExit && code == 0) return;
+                     ShowMessage("The desktop's opener, xdg-open, found no program to open the " +
+                                 what + ":\n" + path +
+                                 "\n\nInstall a web browser (or name one in the BROWSER "
+                                 "variable), or open the file yourself.");
+                   });
+  opener->start();
+  if (opener->waitForStarted()) return true;
+  delete opener;
   ShowMessage("No program could be started to open the " + what + ":\n" + path +
               "\n\nThe desktop's opener, xdg-open (Debian package xdg-utils), is missing or "
               "did not start. Install it, or open the file yourself.");

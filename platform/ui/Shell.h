@@ -3,9 +3,10 @@
 // Programs start with an argument vector, never through a shell. Help
 // topics are local HTML pages in the folder named by the application's help
 // file: "<folder>/<context>.html" or "<folder>/<topic>.html", opened with
-// the desktop's opener (xdg-open). A page that is missing, or an opener
-// that does not start, is told in a box that names the page's path: the
-// user is never left with nothing happening. Results follow the desktop's
+// the desktop's opener (xdg-open). A page that is missing, an opener that
+// does not start, or one that ends finding no program for the page, is
+// told in a box that names the page's path: the user is never left with
+// nothing happening. Results follow the desktop's
 // convention: a value above 32 means started, 32 or less failed (2: file
 // not found).
 #pragma once
@@ -30,7 +31,9 @@ int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
 int OpenDocument(const AnsiString& document, const AnsiString& folder);
 // Opens a file of the program's own (`what`: "help page", "document") with
 // the desktop's opener; a missing file, or an opener that does not start,
-// is told in a box with the file's path. True when the opener started.
+// is told in a box with the file's path, and an opener that ends with a
+// failure is told when it ends (from the event loop). True when the opener
+// started.
 bool ShowFile(const AnsiString& path, const AnsiString& what);
 
 }  // namespace ui

@@ -373,14 +373,10 @@ inline std::string TabReport(ui::display::TUser& user, ui::TForm* form) {
 
 // ---- Fit.
 
-// Room the window manager's title bar takes beside a caption it centres:
-// the window's icon on one side, three buttons on the other, and a margin.
-inline constexpr int kTitleBarRoom = 2 * 66;
-
 // Every control the window shows lies wholly inside its parent (a form's
 // client area, a panel's or a box's bounds), except in a scroll box; a
 // window other than a child of the main window is wide enough for its
-// caption in bold beside the title bar's buttons.
+// caption as the window manager draws it (ui::TitleBarWidth).
 inline std::string FitReport(ui::display::TUser& user, ui::TForm* form) {
   return *user.GuiValue<std::string>([&] {
     std::string report;
@@ -402,9 +398,7 @@ inline std::string FitReport(ui::display::TUser& user, ui::TForm* form) {
     };
     visit(visit, form);
     if (form->FormStyle() != ui::fsMDIChild && form->BorderStyle() != ui::bsNone) {
-      ui::TCanvas canvas;
-      canvas.Font()->SetStyle({ui::fsBold});
-      const int needed = canvas.TextWidth(form->Caption()) + kTitleBarRoom;
+      const int needed = ui::TitleBarWidth(form->Caption());
       if (form->Width() < needed)
         report += rtl::Format(" the caption \"%s\" needs %d pixels of a %d-pixel title bar;",
                               form->Caption().c_str(), needed, form->Width());

@@ -56,13 +56,4 @@ inline int CentredOn(double centre, int width) {
   return static_cast<int>(centre - width / 2.0);
 }
 
-// The narrowest window whose title bar shows `caption` whole: the window
-// manager centres it in its own bold font, a quarter wider than ours,
-// between the window's icon and its buttons.
-inline int TitleBarWidth(const std::string& caption) {
-  ui::TCanvas canvas;
-  canvas.Font()->SetStyle({ui::fsBold});
-  return canvas.TextWidth(caption) * 5 / 4 + 2 * 70;
-}
-
 }  // namespace app::parts

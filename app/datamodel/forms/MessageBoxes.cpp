@@ -94,7 +94,7 @@ void TfrmMsgBoxDX::FormShow() {
   // Two buttons keep a gap between them however short the text.
   if (ButtonSet(Buttons) != msgbuttons::Ok)
     SetClientWidth(std::max(ClientWidth(), kTwoButtonsWidth));
-  SetWidth(std::max(Width(), parts::TitleBarWidth(Caption())));
+  SetWidth(std::max(Width(), ui::TitleBarWidth(Caption())));
   SetLeft(CentredOn(Screen->Width() / 2.0, Width()));
   SetTop(CentredOn(Screen->Height() / 2.0, Height()));
 

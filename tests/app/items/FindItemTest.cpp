@@ -401,6 +401,7 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
     app::FindBooksetRecord(0, "");
     return app::DataMod->System->FieldByName(field)->AsInteger();
   };
+  int shortWidth = 0;
   {
     // Never placed: centred, at the height of the full layout.
     ModalScript script;
@@ -408,7 +409,9 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
       EXPECT_EQ(f.Left(), std::lround(ui::Screen->Width() / 2.0 - f.Width() / 2.0));
       EXPECT_EQ(f.Top(), std::lround(ui::Screen->Height() / 2.0 - 136.5));
       f.bbtnMinimumClick();
-      EXPECT_EQ(f.Width(), 297);
+      // 297 pixels, or wider where its caption needs more.
+      EXPECT_EQ(f.Width(), std::max(297, ui::TitleBarWidth(f.Caption())));
+      shortWidth = f.Width();
       EXPECT_EQ(f.Height(), 165);
       Screenshot(&f, "find-item-short");
       f.SetLeft(ui::Screen->Width() - f.Width());
@@ -419,7 +422,7 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
     Main()->FindGlobalClick_New(false);
     script.Verify();
   }
-  EXPECT_EQ(stored("SC3450"), ui::Screen->Width() - 297);
+  EXPECT_EQ(stored("SC3450"), ui::Screen->Width() - shortWidth);
   EXPECT_EQ(stored("SC3460"), 10);
   EXPECT_FALSE(app::DataMod->System->FieldByName("SC3470")->AsBoolean());
   EXPECT_TRUE(app::DataMod->System->FieldByName("SC3475")->AsBoolean());
@@ -428,7 +431,7 @@ TEST_F(FindItemTest, ItsPlaceAndLayoutAreKeptAndCloseOnFindClosesAfterEitherButt
     script.Form<TFindItem>([&](TFindItem& f) {
       EXPECT_FALSE(f.FullLayout);
       EXPECT_FALSE(f.gbxOptions->Visible());
-      EXPECT_EQ(f.Left(), ui::Screen->Width() - 297);
+      EXPECT_EQ(f.Left(), ui::Screen->Width() - shortWidth);
       f.bbtnMaximumClick();
       EXPECT_EQ(f.Width(), 414);
       EXPECT_EQ(f.Left() + f.Width(), ui::Screen->Width()) << "back on the screen";

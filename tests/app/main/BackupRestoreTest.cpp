@@ -616,6 +616,8 @@ TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMis
     EXPECT_EQ(listed, "lamp-side.jpg;lamp.jpg;");
     EXPECT_EQ(box.lblWhere->Caption(), app::PictureFolder);
     EXPECT_EQ(box.ActiveControl(), box.cmdOkay);
+    // F1 tells what to do about them.
+    EXPECT_EQ(box.HelpContext(), 194);
     tallyo::test::Screenshot(&box, "restore_missing_pictures");
     return ui::mrOk;
   });

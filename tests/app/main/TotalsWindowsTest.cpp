@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +101,39 @@ TEST_F(TotalsWindowsTest, TheListTypeAndStatusTotalsShowTheirFields) {
     EXPECT_EQ(w.edtCounts[0]->Text(), "0");
     return ui::mrOk;
   });
+}
+
+// A bookset title too long for the window's width widens it to its caption
+// with the frame and buttons kept in the middle; a short one leaves the
+// window as laid out.
+TEST_F(TotalsWindowsTest, ATitledWindowWidensToItsCaptionWithItsContentsInTheMiddle) {
+  auto setTitle = [](const std::string& title) {
+    ASSERT_TRUE(FindBooksetRecord(apptest::kBookset, ""));
+    DataMod->System->Edit();
+    DataMod->System->FieldByName("SC0040")->SetAsString(title);
+    DataMod->System->Post();
+  };
+  auto check = [](ui::TForm& w, ui::TControl* frame, ui::TControl* close, ui::TControl* help,
+                  int laidOut) {
+    const int frameWidth = w.Width() - w.ClientWidth();
+    EXPECT_EQ(w.Width(), std::max(laidOut + frameWidth, ui::TitleBarWidth(w.Caption())))
+        << w.Caption();
+    // Centred to the pixel the halving leaves.
+    EXPECT_LE(std::abs(close->Left() + help->Left() + help->Width() - w.ClientWidth()), 1);
+    EXPECT_LE(std::abs(2 * frame->Left() + frame->Width() - w.ClientWidth()), 1);
+  };
+  for (const std::string& title : {std::string(48, 'W'), std::string("Home")}) {
+    SCOPED_TRACE(title);
+    setTitle(title);
+    Show<TfrmListTypes>(apptest::kBookset, [&](TfrmListTypes& w) {
+      check(w, w.gbxTotals, w.cmdClose, w.cmdHelp, 340);
+      return ui::mrOk;
+    });
+    Show<TfrmDeletions>(apptest::kBookset, [&](TfrmDeletions& w) {
+      check(w, w.gbxTotals, w.cmdClose, w.cmdHelp, 540);
+      return ui::mrOk;
+    });
+  }
 }
 
 TEST_F(TotalsWindowsTest, TheDeletionStatisticsLeaveTheBooksControlRowAsItWas) {

@@ -112,7 +112,7 @@ TEST(MsgBox, LaysOutItsLinesAndButtonsByTheirWidths) {
       // As wide as its text, two buttons apart and its whole caption need.
       const int frame = box.Width() - box.ClientWidth();
       EXPECT_EQ(box.Width(), std::max({72 + std::max(w1, w2) + 36, c.buttons == 0 ? 0 : 322 + frame,
-                                       app::parts::TitleBarWidth(box.Caption())}))
+                                       ui::TitleBarWidth(box.Caption())}))
           << c.line1;
       EXPECT_EQ(box.Left(), static_cast<int>(1024 / 2.0 - box.Width() / 2.0));
       EXPECT_EQ(box.Top(), static_cast<int>(768 / 2.0 - box.Height() / 2.0));

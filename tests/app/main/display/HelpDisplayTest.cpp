@@ -3,8 +3,8 @@
 // by their keys and menus as a user opens them. Help pages open in the
 // desktop's viewer: here a stand-in viewer on the PATH writes down the page
 // it was given, and the window the command came from keeps the keyboard.
-// A page that is missing, or no opener on the PATH, is told in a box that
-// names the page.
+// A page that is missing, no opener on the PATH, or an opener that finds no
+// program for the page, is told in a box that names the page.
 // The credits window closes at any key or click and gives the window below
 // it the keyboard back.
 #include <gtest/gtest.h>
@@ -31,26 +31,36 @@ namespace {
 
 using ui::display::TUser;
 
+// What stands in for the desktop's opener.
+enum class TOpener {
+  Opens,           // it shows each page it is given
+  Missing,         // there is none on the PATH
+  FindsNoProgram,  // it starts and ends as xdg-open does with no browser
+};
+
 // The desktop's viewer for the test's time: a script named xdg-open first
 // on the PATH that appends each page it is given to a file (or, without an
 // opener, a PATH where none is), and help pages for the contexts the
 // commands ask for.
 class TStandInViewer {
  public:
-  explicit TStandInViewer(const std::vector<int>& contexts, bool opener = true) {
+  explicit TStandInViewer(const std::vector<int>& contexts, TOpener opener = TOpener::Opens) {
     const std::string script = folder_.File("bin/xdg-open");
     std::filesystem::create_directories(folder_.File("bin"));
-    if (opener) {
+    if (opener == TOpener::Opens)
       std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << Opened() << "'\n";
-      ::chmod(script.c_str(), 0755);
-    }
+    if (opener == TOpener::FindsNoProgram)
+      std::ofstream(script)
+          << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+          << "exit 3\n";
+    if (opener != TOpener::Missing) ::chmod(script.c_str(), 0755);
     std::filesystem::create_directories(Help());
     for (int context : contexts)
       std::ofstream(Help() + "/" + std::to_string(context) + ".html") << "<p>help</p>\n";
     const char* path = std::getenv("PATH");
     before_ = path ? path : "";
     const std::string bin = folder_.File("bin");
-    setenv("PATH", (opener ? bin + ":" + before_ : bin).c_str(), 1);
+    setenv("PATH", (opener != TOpener::Missing ? bin + ":" + before_ : bin).c_str(), 1);
   }
   ~TStandInViewer() { setenv("PATH", before_.c_str(), 1); }
   TStandInViewer(const TStandInViewer&) = delete;
@@ -75,7 +85,7 @@ class TStandInViewer {
 // The program started as Tallyo starts, with the stand-in viewer as the
 // desktop's and its help pages as the program's help.
 struct THelpProgram {
-  explicit THelpProgram(const std::vector<int>& contexts, bool opener = true)
+  explicit THelpProgram(const std::vector<int>& contexts, TOpener opener = TOpener::Opens)
       : viewer(contexts, opener) {}
   bool Start() {
     if (!program.Start()) return false;
@@ -152,8 +162,8 @@ TEST(HelpDisplayTest, TheAboutBoxsHelpOpensItsPageAndTheBoxKeepsTheKeyboard) {
 // closes it and the main window has the keyboard back.
 struct HelpFailureCase {
   const char* name;
-  bool page;    // the page is there
-  bool opener;  // an opener is on the PATH
+  bool page;  // the page is there
+  TOpener opener;
   const char* says;
 };
 
@@ -183,8 +193,11 @@ TEST_P(HelpFailureDisplayTest, ABoxNamesThePageAndTheMainWindowHasTheKeyboardAga
 }
 
 const std::vector<HelpFailureCase> kHelpFailures = {
-    {"no_page", false, true, "The help page was not found:"},
-    {"no_opener", true, false, "No program could be started to open the help page:"},
+    {"no_page", false, TOpener::Opens, "The help page was not found:"},
+    {"no_opener", true, TOpener::Missing, "No program could be started to open the help page:"},
+    // Told when the opener ends, from the event loop.
+    {"no_browser", true, TOpener::FindsNoProgram,
+     "The desktop's opener, xdg-open, found no program to open the help page:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, HelpFailureDisplayTest, ::testing::ValuesIn(kHelpFailures),
