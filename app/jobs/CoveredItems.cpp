@@ -121,9 +121,12 @@ const std::string& TCoveredEntry::EntryName() const {
 bool LocateCoveredEntry(const TCoveredEntry& entry) {
   zdb::TZDBTable& l = *DataMod->Lists;
   const char letter = ToChar(entry.ListLetter);
-  if (l.Active() && !l.IsEmpty() && rowfields::Int(l, lists::Bookset) == CurrentBookset &&
-      rowfields::Int(l, lists::Book) == 0 && rowfields::Letter(l, lists::ListType) == letter &&
-      rowfields::Int(l, lists::Parent) == 0 && rowfields::Int(l, lists::Entry) == entry.EntryNo)
+  // A row in edit (a claim's shown coverage) is kept; any other is read
+  // afresh.
+  if (l.Active() && l.State() == db::dsEdit &&
+      rowfields::Int(l, lists::Bookset) == CurrentBookset && rowfields::Int(l, lists::Book) == 0 &&
+      rowfields::Letter(l, lists::ListType) == letter && rowfields::Int(l, lists::Parent) == 0 &&
+      rowfields::Int(l, lists::Entry) == entry.EntryNo)
     return true;
   l.SetIndexName(lists::PrimaryIndex);
   return l.LocateKey({CurrentBookset, 0, std::string(1, letter), 0, entry.EntryNo});

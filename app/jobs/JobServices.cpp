@@ -2,6 +2,7 @@
 
 #include "app/jobs/ClaimClosing.h"
 #include "app/jobs/ItemRename.h"
+#include "app/jobs/OpenType.h"
 #include "app/jobs/Recovery.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/JobPort.h"
@@ -17,6 +18,7 @@ class TJobServices final : public TJobPort {
   void RunPendingClaimClose() override { app::RunPendingClaimClose(); }
   void FinishItemRename() override { app::FinishItemRename(); }
   void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
+  void CoveredItems(const TCoveredItemsRequest& request) override { ShowCoveredItems(request); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
 };
 

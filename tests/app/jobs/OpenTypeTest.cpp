@@ -1,0 +1,332 @@
+// Covers: app/jobs/OpenType, app/jobs/SelectItems, app/jobs/ItemClaimValue
+// The covered-items window of a policy, a claim and a warranty as its user
+// drives it: what it opens with, the selection window's candidates and its
+// Apply and OK, the transfer kept, the item editor's lock, Remove All, the
+// claim value and its Cancel, Print; every change ends with the verifier.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/jobs/ItemClaimValue.h"
+#include "app/jobs/OpenType.h"
+#include "app/jobs/SelectItems.h"
+#include "app/main/MainState.h"
+#include "app/main/ReportPort.h"
+#include "tests/app/jobs/CoveredItemsFixture.h"
+
+namespace app::test {
+namespace {
+
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+std::vector<std::string> RowNames(const TfrmOpenType& w) {
+  std::vector<std::string> names;
+  for (const TCoveredRow& r : w.Entry.Grid.Rows()) names.push_back(r.Name);
+  return names;
+}
+
+std::vector<std::string> LineNames(const TfrmSelectItems& s) {
+  std::vector<std::string> names;
+  for (const std::string& line : s.SelectLines)
+    names.push_back(std::string(line.substr(0, line.find_last_not_of(' ', 23) + 1)));
+  return names;
+}
+
+// Selects the lines of those names.
+void SelectLines(TfrmSelectItems& s, const std::vector<std::string>& names) {
+  for (size_t i = 0; i < s.SelectLines.size(); ++i)
+    for (const std::string& name : names)
+      if (s.SelectLines[i].rfind(name + " ", 0) == 0) s.ItemListBox->SetSelected(int(i), true);
+}
+
+class OpenTypeTest : public CoveredItemsJobTest {
+ protected:
+  void TearDown() override {
+    ItemEditorOpen = false;
+    CoveredItemsJobTest::TearDown();
+  }
+  // The window on that entry, driven by `drive`; closes with Close.
+  void Open(TListType letter, int32_t entry, std::function<void(TfrmOpenType&)> drive,
+            const std::function<void(ModalScript&)>& more = {}) {
+    ModalScript script;
+    script.Form<TfrmOpenType>([&](TfrmOpenType& w) {
+      drive(w);
+      return ui::mrCancel;
+    });
+    if (more) more(script);
+    ShowCoveredItems({letter, entry});
+    script.Verify();
+  }
+  void SetItemDate(int32_t book, const char* key, const char* field, rtl::TDateTime date) {
+    zdb::TZDBTable& it = At(dm().Items20, {0, book, key});
+    it.Edit();
+    it.FieldByName(field)->SetAsDateTime(date);
+    it.Post();
+  }
+};
+
+TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
+  struct Row {
+    TListType Letter;
+    int32_t Entry;
+    const char* Caption;
+    int Columns;
+    std::vector<std::string> Names;
+    const char* Total;
+    const char* Message;
+    bool AddEnabled;
+    bool TransferShown;
+  };
+  const Row rows[] = {
+      {TListType::Policy,
+       1,
+       "Items Covered By Policy: HOME POLICY",
+       3,
+       {"Bike", "Drill", "Lamp", "Shelf"},
+       "625.00  ",
+       "",
+       true,
+       false},
+      {TListType::Claim,
+       1,
+       "Items Filed On Claim: FLOOD",
+       4,
+       {"Drill"},
+       "30.00  ",
+       " Removed items will not be filed on any claim.",
+       true,
+       false},
+      {TListType::Claim, 3, "Items Filed On Claim: STORM", 4, {}, "0.00  ", "", true, false},
+      {TListType::Warranty,
+       1,
+       "Items Covered By Warranty: EXTENDED",
+       3,
+       {},
+       "0.00  ",
+       "",
+       true,
+       true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Caption);
+    Open(r.Letter, r.Entry, [&](TfrmOpenType& w) {
+      EXPECT_EQ(w.Caption(), r.Caption);
+      EXPECT_EQ(w.ItemGrid->ColCount(), r.Columns);
+      EXPECT_EQ(w.ItemGrid->RowCount(), 13);
+      EXPECT_EQ(RowNames(w), r.Names);
+      EXPECT_EQ(w.pnlReplacement->Caption(), r.Total);
+      EXPECT_EQ(w.pnlItems->Caption(), std::to_string(r.Names.size()) + "  ");
+      EXPECT_EQ(w.txtMessage->Text(), r.Message);
+      EXPECT_EQ(w.cmdAddItems->Enabled(), r.AddEnabled);
+      EXPECT_EQ(w.cbxTransfer->Visible(), r.TransferShown);
+      EXPECT_EQ(w.cmdRemoveAll->Enabled(), !r.Names.empty());
+    });
+  }
+  // The claim's repaired item shows its repair cost in the repair column.
+  Open(TListType::Claim, 1, [&](TfrmOpenType& w) {
+    ASSERT_EQ(w.Entry.Grid.Rows().size(), 1u);
+    EXPECT_EQ(w.Entry.Grid.Rows()[0].Kind, TAmountKind::Repair);
+    EXPECT_EQ(w.pnlDifference->Caption(), "970.00  ");
+  });
+}
+
+TEST_F(OpenTypeTest, AnExpiredPolicyTakesNoMoreItemsAndAClosedClaimNoChanges) {
+  const auto endPolicy = [&](int day) {
+    zdb::TZDBTable& policy = At(dm().Lists20, {0, 0, "I", 0, 2});
+    policy.Edit();
+    policy.FieldByName("SR0300")->SetAsDateTime(rtl::EncodeDate(2024, 6, day));
+    policy.Post();
+  };
+  endPolicy(14);
+  Open(TListType::Policy, 2, [&](TfrmOpenType& w) {
+    EXPECT_EQ(w.txtMessage->Text(), " This policy has expired - no more items may be added.");
+    EXPECT_FALSE(w.cmdAddItems->Enabled());
+  });
+  // Ending today is still in force.
+  endPolicy(15);
+  Open(TListType::Policy, 2, [&](TfrmOpenType& w) { EXPECT_TRUE(w.cmdAddItems->Enabled()); });
+  Open(TListType::Claim, 2, [&](TfrmOpenType& w) {
+    EXPECT_EQ(w.txtMessage->Text(), " This claim has been closed - no changes are allowed.");
+    for (ui::TBitBtn* b :
+         {w.cmdAddItems, w.cmdCost, w.cmdRemoveOne, w.cmdRemoveItems, w.cmdRemoveAll})
+      EXPECT_FALSE(b->Enabled());
+    EXPECT_EQ(w.Entry.Grid.Rows().size(), 1u);  // from the history
+  });
+}
+
+// Add mode for a claim lists the policy's items bought by the event day
+// (or with no date at all); OK attaches the selection.
+TEST_F(OpenTypeTest, AddingToAClaimOffersItemsBoughtByTheEventAndAttachesTheSelection) {
+  SetItemDate(25, "SHELF", "IT0170", rtl::EncodeDate(2024, 6, 2));
+  SetItemDate(25, "BIKE", "IT0325", rtl::EncodeDate(2024, 6, 1));
+  Open(
+      TListType::Claim, 3,
+      [&](TfrmOpenType& w) {
+        Click(w.cmdAddItems);
+        EXPECT_EQ(RowNames(w), (std::vector<std::string>{"Bike", "Lamp"}));
+        EXPECT_EQ(w.pnlItems->Caption(), "2  ");
+      },
+      [&](ModalScript& script) {
+        script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          EXPECT_EQ(s.Caption(), "Add Items to Claim: Storm");
+          EXPECT_FALSE(s.cbxTransfer->Visible());
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Bike", "Lamp"}));
+          SelectLines(s, {"Bike", "Lamp"});
+          Click(s.cmdOk);
+          return ui::mrNone;
+        });
+      });
+  EXPECT_EQ(TextAt(dm().Items20, {0, 25, "LAMP"}, "IT0060"), "C");
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "BIKE"}, "IT0460"), 3);
+  ExpectVerified("bike and lamp on the claim");
+}
+
+// Add mode for a policy lists the items without one in every book; a book
+// narrows the list.
+TEST_F(OpenTypeTest, AddingToAPolicyOffersItemsWithoutPolicyAcrossBooks) {
+  Open(
+      TListType::Policy, 2, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
+      [&](ModalScript& script) {
+        script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Saw", "Toaster"}));
+          s.cbxBook->SetItemIndex(s.cbxBook->Items()->IndexOf("Garage"));
+          s.LoadSelectItems();
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Saw"}));
+          return ui::mrCancel;
+        });
+      });
+}
+
+// Remove mode for a policy keeps the line of an item filed on a claim; the
+// transfer chosen there stays with the covered-items window.
+TEST_F(OpenTypeTest, RemovingFromAPolicyKeepsClaimItemsAndTheTransferChosen) {
+  Open(
+      TListType::Policy, 1,
+      [&](TfrmOpenType& w) {
+        Click(w.cmdRemoveItems);
+        EXPECT_EQ(w.cbxTransfer->ItemIndex(), 1);
+        EXPECT_EQ(w.Entry.TransferTarget, 2);
+        EXPECT_EQ(w.txtMessage->Text(),
+                  " Removed items will be transferred to insurance policy: AUTO");
+        EXPECT_EQ(RowNames(w), (std::vector<std::string>{"Bike", "Drill", "Shelf"}));
+      },
+      [&](ModalScript& script) {
+        script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          EXPECT_EQ(s.Caption(), "Remove Items from Policy: Home Policy");
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Bike", "Drill", "Lamp", "Shelf"}));
+          s.cbxTransfer->SetItemIndex(1);
+          s.cbxTransferChange();
+          SelectLines(s, {"Drill", "Lamp"});
+          Click(s.cmdApply);
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Bike", "Drill", "Shelf"}));
+          EXPECT_TRUE(s.ItemListBox->Selected(1));
+          return ui::mrCancel;
+        });
+        ExpectWarning(script, "Item DRILL cannot be removed. Item is filed on claim FLOOD.");
+      });
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "LAMP"}, "IT0290"), 2);
+  ExpectVerified("lamp moved to Auto");
+}
+
+TEST_F(OpenTypeTest, OkWithNothingSelectedChangesNothing) {
+  const TableDump before = StableNow();
+  Open(
+      TListType::Warranty, 1, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
+      [&](ModalScript& script) {
+        script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          EXPECT_FALSE(s.SelectLines.empty());
+          Click(s.cmdOk);
+          return ui::mrNone;
+        });
+      });
+  EXPECT_EQ(Differences(before, StableNow()), "");
+}
+
+// Remove All skips the item the open item editor holds and the policy's
+// claim item, each with its box, and removes the others.
+TEST_F(OpenTypeTest, RemoveAllSkipsTheLockedAndTheClaimedItem) {
+  ItemEditorOpen = true;
+  ItemEditorMode = TEditorMode::View;
+  CurrentItemName = "Lamp";
+  Open(
+      TListType::Policy, 1,
+      [&](TfrmOpenType& w) {
+        Click(w.cmdRemoveAll);
+        EXPECT_EQ(RowNames(w), (std::vector<std::string>{"Drill", "Lamp"}));
+        EXPECT_TRUE(w.cmdAddItems->Enabled());
+      },
+      [&](ModalScript& script) {
+        ExpectWarning(script, "LAMP cannot be removed. Item locked by EDIT ITEM window.");
+        ExpectWarningBox(script, "DRILL cannot be removed.", "Item is filed on claim FLOOD.");
+      });
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "SHELF"}, "IT0290"), 0);
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "LAMP"}, "IT0290"), 1);
+  ExpectVerified("remove all");
+}
+
+// The claim value: switching Drill from its repair (30.00) to its
+// replacement cost (90.00) and raising it moves the claim's totals; Cancel
+// stores nothing.
+TEST_F(OpenTypeTest, TheClaimValueMovesTheClaimTotalsAndCancelStoresNothing) {
+  const rtl::Currency claimed = MoneyAt(dm().System, {0}, "SC2170");
+  const auto value = [&](bool repair, const char* amount, bool ok) {
+    return [=](ModalScript& script) {
+      script.Form<TfrmItemValue>([=](TfrmItemValue& v) {
+        EXPECT_EQ(v.Caption(), "Claim Value Of Item");
+        (repair ? v.rbtnRepair : v.rbtnReplace)->SetChecked(true);
+        (repair ? v.DBRepair : v.DBReplace)->SetText(amount);
+        if (!ok) return ui::mrCancel;
+        Click(v.cmdOK);
+        return ui::mrNone;
+      });
+    };
+  };
+  const TableDump before = StableNow();
+  Open(
+      TListType::Claim, 1, [&](TfrmOpenType& w) { Click(w.cmdCost); }, value(false, "500", false));
+  EXPECT_EQ(Differences(before, StableNow()), "");
+  Open(
+      TListType::Claim, 1,
+      [&](TfrmOpenType& w) {
+        Click(w.cmdCost);
+        ASSERT_EQ(w.Entry.Grid.Rows().size(), 1u);
+        EXPECT_EQ(w.Entry.Grid.Rows()[0].Kind, TAmountKind::Replace);
+        EXPECT_EQ(w.pnlReplacement->Caption(), "120.00  ");
+      },
+      value(false, "120.00", true));
+  EXPECT_TRUE(At(dm().Items20, {0, 26, "DRILL"}).FieldByName("IT0470")->AsBoolean() == false);
+  EXPECT_EQ(MoneyAt(dm().Items20, {0, 26, "DRILL"}, "IT0160"), rtl::Currency::FromInt(120));
+  EXPECT_EQ(MoneyAt(dm().Items20, {0, 26, "DRILL"}, "IT0530"), rtl::Currency::FromInt(30));
+  EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 1}, "SR0285"), rtl::Currency::FromInt(120));
+  EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 1}, "SR0270"), rtl::Currency::FromInt(120));
+  EXPECT_EQ(MoneyAt(dm().System, {0}, "SC2170") - claimed, rtl::Currency::FromInt(90));
+  ExpectVerified("drill claimed at its replacement");
+}
+
+// Print asks for the listing of the entry's type with the window as its
+// caller.
+TEST_F(OpenTypeTest, PrintAsksForTheListingOfTheEntry) {
+  struct Reports : TReportPort {
+    std::vector<TReportItemsRequest> Requests;
+    void ReportItems(const TReportItemsRequest& r) override { Requests.push_back(r); }
+  } reports;
+  TPortGuard<TReportPort> guard(reports);
+  Open(TListType::Policy, 1, [&](TfrmOpenType& w) { Click(w.cmdPrint); });
+  Open(
+      TListType::Warranty, 1, [&](TfrmOpenType& w) { Click(w.cmdPrint); },
+      [](ModalScript& script) {
+        apptest::ExpectMsgBox(script, "There are no items to print.", "", msganswer::Ok);
+      });
+  ASSERT_EQ(reports.Requests.size(), 1u);
+  const TReportItemsRequest& r = reports.Requests[0];
+  EXPECT_EQ(r.ReportType, TItemReport::Policies);
+  EXPECT_EQ(r.CallerId, TReportCaller::CoveredItems);
+  EXPECT_EQ(r.PresetEntry, "Home Policy");
+  EXPECT_EQ(r.StatusFlags, "TTTTTTTTTT");
+  EXPECT_EQ(r.BookChoice, 1);
+}
+
+}  // namespace
+}  // namespace app::test
