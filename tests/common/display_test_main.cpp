@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
@@ -33,6 +37,35 @@ class ResetBetweenTests : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override { ui::testing::Reset(); }
 };
 
+// The desktop's opener for the run: a stand-in first on the PATH that takes
+// every page and document and shows nothing, so that a page the program
+// opens of its own (the overview at a first start) neither reaches the
+// desktop of whoever runs the tests nor fails for want of a browser, which
+// the program tells in a box. A case that looks at what is opened puts its
+// own opener before this one.
+class TStandInOpener {
+ public:
+  TStandInOpener()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("tallyo-display-opener-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    const std::string script = (folder_ / "xdg-open").string();
+    std::ofstream(script) << "#!/bin/sh\nexit 0\n";
+    ::chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    setenv("PATH", (folder_.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  }
+  ~TStandInOpener() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  TStandInOpener(const TStandInOpener&) = delete;
+  TStandInOpener& operator=(const TStandInOpener&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +79,7 @@ int main(int argc, char** argv) {
                                  std::filesystem::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   }
+  const TStandInOpener opener;
   std::unique_ptr<ui::display::TXServer> server;
   try {
 #ifdef TALLYO_DISPLAY_WITHOUT_WINDOW_MANAGER
