@@ -198,6 +198,7 @@ void MoveEntryFigures(zdb::TZDBTable& l, TListType letter, const TCoveredItem& i
   const TItemFigures& f = item.Figures;
   const int64_t s = sign;
   AddInt(l, lists::ItemCount, sign);
+  AddInt(l, lists::ItemsLocated, sign);  // every item linked, as the recovery counts it
   AddMoney(l, lists::CurrentValue, f.Value * s);
   AddMoney(l, lists::PaidAmount, f.Paid * s);
   AddMoney(l, lists::ReplacementValue, f.Replacement * s);

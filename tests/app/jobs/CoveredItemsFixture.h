@@ -59,33 +59,35 @@ inline void AddTo(TEntryFigures& f, const TItemRow& item, bool claim, int sign) 
   f.Ounces += item.Ounces * sign;
 }
 
+// The rows of the covered-items tests (as the head of this file says).
+inline Rows CoveredItemsRows() {
+  using verifier::test::Change;
+  using verifier::test::Entry;
+  Rows rows = RollUpRows();
+  const double yearEnd = rtl::EncodeDate(2024, 12, 31);
+  for (int policy : {1, 2})
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0024", 0}, {"SR0030", policy}},
+           {{"SR0290", static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
+            {"SR0300", yearEnd},
+            {"SR0285", 1000}});
+  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0024", 0}, {"SR0030", 1}},
+         {{"SR0330", static_cast<double>(rtl::EncodeDate(2024, 1, 1))}, {"SR0340", yearEnd}});
+  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0024", 0}, {"SR0030", 1}},
+         {{"SR0275", 1}});
+  const double event = rtl::EncodeDate(2024, 6, 1);
+  rows.push_back(Entry(0, "L", 0, 3, "Storm",
+                       {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}, {"SR0060", "Roof"}}));
+  rows.push_back(Entry(0, "L", 0, 4, "Hail", {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}}));
+  rows.push_back(Entry(0, "W", 0, 2, "Gold", {{"SR0340", yearEnd}}));
+  Change(rows, "System", {{"SC0000", 0}}, {{"SC1120", 4}, {"SC1180", 2}});
+  Change(rows, "Items", {{"IT0010", 25}, {"IT0020", "LAMP"}},
+         {{"IT0170", static_cast<double>(rtl::EncodeDate(2024, 3, 1))}});
+  return rows;
+}
+
 class CoveredItemsJobTest : public JobsTest {
  protected:
-  Rows StartRows() override {
-    using verifier::test::Change;
-    using verifier::test::Entry;
-    Rows rows = RollUpRows();
-    const double yearEnd = rtl::EncodeDate(2024, 12, 31);
-    for (int policy : {1, 2})
-      Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0024", 0}, {"SR0030", policy}},
-             {{"SR0290", static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
-              {"SR0300", yearEnd},
-              {"SR0285", 1000}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0024", 0}, {"SR0030", 1}},
-           {{"SR0330", static_cast<double>(rtl::EncodeDate(2024, 1, 1))}, {"SR0340", yearEnd}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0024", 0}, {"SR0030", 1}},
-           {{"SR0275", 1}});
-    const double event = rtl::EncodeDate(2024, 6, 1);
-    rows.push_back(Entry(0, "L", 0, 3, "Storm",
-                         {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}, {"SR0060", "Roof"}}));
-    rows.push_back(
-        Entry(0, "L", 0, 4, "Hail", {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}}));
-    rows.push_back(Entry(0, "W", 0, 2, "Gold", {{"SR0340", yearEnd}}));
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1120", 4}, {"SC1180", 2}});
-    Change(rows, "Items", {{"IT0010", 25}, {"IT0020", "LAMP"}},
-           {{"IT0170", static_cast<double>(rtl::EncodeDate(2024, 3, 1))}});
-    return rows;
-  }
+  Rows StartRows() override { return CoveredItemsRows(); }
   void SetUp() override {
     JobsTest::SetUp();
     AddExtraItems();

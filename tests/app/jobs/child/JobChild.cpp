@@ -15,6 +15,7 @@
 // get through, 2 bad arguments.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +34,8 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
+#include "app/jobs/OpenType.h"
+#include "app/jobs/SelectItems.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/ClaimClosingRun.h"
@@ -286,6 +289,43 @@ void CloseFlood(const TWork& work) {
   if (!app::RunClaimClosing(1, items)) throw std::runtime_error("the claim was not closed");
 }
 
+// The covered-items window of the claim Storm (3) as its user drives it:
+// "add K" chooses the last K lines of Add Items and presses OK (the lines
+// are attached from the last up); "remove K" presses Remove One on the last
+// row K times, or Remove All when K is every row.
+void CoverStorm(const TWork& work) {
+  const bool add = work.Args[0] == "add";
+  const int count = std::atoi(work.Args[1].c_str());
+  ui::testing::ModalScript script;
+  script.Form<app::TfrmOpenType>([&](app::TfrmOpenType& w) {
+    if (add) {
+      ui::testing::Click(w.cmdAddItems);
+      return ui::mrCancel;
+    }
+    work.Arm();
+    if (count > w.Entry.Grid.LastItemRow()) {
+      ui::testing::Click(w.cmdRemoveAll);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        w.ItemGrid->SetRow(w.Entry.Grid.LastItemRow());
+        ui::testing::Click(w.cmdRemoveOne);
+      }
+    }
+    return ui::mrCancel;
+  });
+  if (add) {
+    script.Form<app::TfrmSelectItems>([&](app::TfrmSelectItems& s) {
+      const int lines = static_cast<int>(s.SelectLines.size());
+      for (int i = std::max(0, lines - count); i < lines; ++i) s.ItemListBox->SetSelected(i, true);
+      work.Arm();
+      ui::testing::Click(s.cmdOk);
+      return ui::mrNone;
+    });
+  }
+  app::ShowCoveredItems({app::TListType::Claim, 3});
+  script.Verify();
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -460,6 +500,9 @@ const TWorkKind kWorkKinds[] = {
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.
     {"close-claim", "", 0, false, CloseFlood},
+    // A clean start, then the covered-items window of the claim Storm:
+    // CoverStorm.
+    {"cover-storm", "add|remove K", 2, false, CoverStorm},
     {"colour-units", "UNITS", 1, false,
      [](const TWork& work) {
        const int units = std::atoi(work.Args[0].c_str());
