@@ -1,5 +1,6 @@
 #include "app/jobs/JobServices.h"
 
+#include "app/jobs/CategoryItems.h"
 #include "app/jobs/ClaimClosing.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/OpenType.h"
@@ -19,6 +20,7 @@ class TJobServices final : public TJobPort {
   void FinishItemRename() override { app::FinishItemRename(); }
   void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
   void CoveredItems(const TCoveredItemsRequest& request) override { ShowCoveredItems(request); }
+  void CategoryItems(const TCategoryItemsRequest& request) override { RunCategoryItems(request); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
 };
 
