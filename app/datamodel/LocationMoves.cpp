@@ -177,6 +177,8 @@ class TLocationShift {
       return false;
     } else {
       InsertBookCopy(lists, book_, letter, parent, entry, names_);
+      // A book's copy of a room names its place, as on the item road.
+      if (letter == TListType::Room) SetInt(lists, schema::lists::RoomPlace, parent);
     }
 
     ApplyItemShare(lists, letter, share_, withSize);

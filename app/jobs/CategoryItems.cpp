@@ -109,20 +109,20 @@ TfrmCategoryItems::TfrmCategoryItems(TComponent* owner) : TForm(owner) {
   SetCaption("Move Items Between Categories");
   SetHelpContext(261);
   SetKeyPreview(true);
-  SetClientWidth(600);
+  SetClientWidth(700);
   SetClientHeight(467);
 
   auto row = [this](const char* caption, int top, TComboBox*& combo, TSpeedButton*& home,
                     TEdit*& edit) {
     TLabel* label = parts::Label(this, this, caption, 16, top + 4);
-    combo = parts::Put<TComboBox>(this, this, 116, top, 200, 23);
+    combo = parts::Put<TComboBox>(this, this, 116, top, 180, 23);
     combo->SetStyle(csDropDownList);
     label->SetFocusControl(combo);
-    home = parts::Put<TSpeedButton>(this, this, 318, top, 23, 23);
+    home = parts::Put<TSpeedButton>(this, this, 298, top, 23, 23);
     home->SetCaption("<");
     home->SetHint("First choice");
     home->SetVisible(false);
-    edit = parts::Put<TEdit>(this, this, 344, top, 240, 23);
+    edit = parts::Put<TEdit>(this, this, 324, top, 360, 23);
     edit->SetReadOnly(true);
     edit->SetTabStop(false);
     edit->SetColor(clBtnFace);
@@ -134,12 +134,12 @@ TfrmCategoryItems::TfrmCategoryItems(TComponent* owner) : TForm(owner) {
 
   lblItem = parts::Label(this, this, "Item", 18, 92);
   lblItemDesc = parts::Label(this, this, "Description", 18 + 174, 92);
-  ItemListBox1 = parts::Put<TListBox>(this, this, 16, 108, 568, 288);
+  ItemListBox1 = parts::Put<TListBox>(this, this, 16, 108, 668, 288);
   ItemListBox1->SetMultiSelect(true);
   ItemListBox1->SetStyle(lbOwnerDrawFixed);
   ItemListBox1->SetItemHeight(16);
   lblItem->SetFocusControl(ItemListBox1);
-  txtMessage = parts::Put<TEdit>(this, this, 16, 402, 568, 23);
+  txtMessage = parts::Put<TEdit>(this, this, 16, 402, 668, 23);
   txtMessage->SetReadOnly(true);
   txtMessage->SetTabStop(false);
   txtMessage->Font()->SetStyle({fsBold});
@@ -154,8 +154,8 @@ TfrmCategoryItems::TfrmCategoryItems(TComponent* owner) : TForm(owner) {
   cmdSelectAll = parts::Button(this, this, TBitBtnKind::bkCustom, "Select A&ll", 262, buttons);
   cmdClearAll = parts::Button(this, this, TBitBtnKind::bkCustom, "Clea&r All", 344, buttons);
   cmdPrint = parts::Button(this, this, TBitBtnKind::bkCustom, "&Print", 426, buttons);
-  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 508, buttons);
-  sbtnHelp = parts::Put<TSpeedButton>(this, this, 570, 88, 16, 16);
+  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 609, buttons);
+  sbtnHelp = parts::Put<TSpeedButton>(this, this, 668, 88, 16, 16);
   sbtnHelp->SetCaption("?");
   ClearMessage();
 

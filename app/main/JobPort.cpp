@@ -21,7 +21,7 @@ void TJobPort::ValueRun(const TValueRunRequest&) {
   NoteMissingService("the value run");
 }
 void TJobPort::CategoryItems(const TCategoryItemsRequest&) {
-  ShowNotBuilt("the item mover");
+  NoteMissingService("the item mover");
 }
 void TJobPort::RoomItems(const TRoomItemsRequest&) {
   ShowNotBuilt("the location mover");

@@ -271,6 +271,34 @@ TEST_F(CategoryItemsTest, IntoABoxTheItemTakesItsLocationAndOutOfAllBoxesKeepsNo
   EXPECT_EQ(windows_.RefreshLetters, "XPR");
 }
 
+TEST_F(CategoryItemsTest, EachMoveLeavesWhatAFullRecoveryRebuilds) {
+  struct Case {
+    TMoveMode mode;
+    const char* from;
+    const char* to;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {TMoveMode::Books, "Garage", "Kitchen", {"DRILL", "SAW"}},
+      {TMoveMode::Categories, "Tools", "Lamps", {"LAMP", "TOASTER"}},
+      {TMoveMode::Boxes, "*ITEMS NOT IN BOXES", "Box B", {"SAW"}},
+      {TMoveMode::Boxes, "*ITEMS NOT IN BOXES", "Box B", {"LAMP"}},
+      {TMoveMode::Boxes, "Box B", "*ITEMS NOT IN BOXES", {"SAW"}},
+  };
+  // From a recovered file: its totals, counters and snapshots are the
+  // recovery's own.
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    TfrmCategoryItems& w = Show(c.mode, c.from);
+    Choose(w.cbxTo, c.to);
+    Select(w, c.keys);
+    w.cmdApplyClick();
+    window_.reset();
+    EXPECT_EQ(RecoveredCopyDifferences(std::string(c.from) + " to " + c.to), "");
+  }
+}
+
 TEST_F(CategoryItemsTest, ApplyAndOkRefuseWhatCannotBeMovedAndWriteNothing) {
   struct Case {
     TMoveMode mode;

@@ -33,6 +33,7 @@
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
+#include "app/jobs/CategoryItems.h"
 #include "app/jobs/JobWrites.h"
 #include "app/jobs/OpenType.h"
 #include "app/jobs/SelectItems.h"
@@ -326,6 +327,26 @@ void CoverStorm(const TWork& work) {
   script.Verify();
 }
 
+// The mover of categories, books or boxes (MODE "C", "B", "X") on FROM,
+// TO chosen, the last LINES lines selected and moved by Apply, as its user
+// moves them; the window then closes.
+void MoveItems(const TWork& work) {
+  app::TfrmCategoryItems window(nullptr);
+  window.Request.MoveMode = static_cast<app::TMoveMode>(work.Args[0].at(0));
+  window.Request.PresetSource = work.Args[1];
+  window.FormShow();
+  const int to = window.cbxTo->Items()->IndexOf(work.Args[2]);
+  if (to < 0) throw std::runtime_error("no choice " + work.Args[2]);
+  ui::testing::Choose(window.cbxTo, to);
+  const int lines = std::atoi(work.Args[3].c_str());
+  const int count = window.ItemListBox1->Items()->Count();
+  if (lines > count) throw std::runtime_error(work.Args[1] + " has fewer lines");
+  for (int i = 0; i < count; ++i) window.ItemListBox1->SetSelected(i, i >= count - lines);
+  work.Arm();
+  window.cmdApplyClick();
+  window.FormClose();
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -503,6 +524,8 @@ const TWorkKind kWorkKinds[] = {
     // A clean start, then the covered-items window of the claim Storm:
     // CoverStorm.
     {"cover-storm", "add|remove K", 2, false, CoverStorm},
+    // A clean start, then the item mover's Apply (MoveItems).
+    {"move-items", "MODE FROM TO LINES", 4, false, MoveItems},
     {"colour-units", "UNITS", 1, false,
      [](const TWork& work) {
        const int units = std::atoi(work.Args[0].c_str());
