@@ -24,6 +24,7 @@
 #include "app/items/PicturePrint.h"
 #include "app/items/PictureRows.h"
 #include "app/items/PictureWindow.h"
+#include "app/jobs/CategoryItems.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
@@ -585,6 +586,22 @@ inline const std::vector<TWindowKind>& EveryWindow() {
                                               ? window
                                               : nullptr;
                                  }},
+      // ---- The item mover, each mode from its menu command.
+      {"item_mover_books",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmCategoryItems>(
+             u, [&t] { t.Main()->TransferItemsBetweenBooks1Click(); });
+       }},
+      {"item_mover_boxes",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmCategoryItems>(
+             u, [&t] { t.Main()->TransferItemsBetweenBoxes1Click(); });
+       }},
+      {"item_mover_categories",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmCategoryItems>(
+             u, [&t] { t.Main()->TransferItemsBetweenCategories1Click(); });
+       }},
       // ---- The splash, as the start shows it.
       {"splash",
        [](TUser& user, Test& t) -> ui::
