@@ -78,6 +78,7 @@ void BM_CloseAClaimOfAThousandItems(benchmark::State& state) {
     if (!claims.LocateKey({app::CurrentBookset, 0, "L", 0, 1})) std::abort();
     items = Int(claims, lists::ItemCount);
     state.ResumeTiming();
+    app::WriteClaimClosingJournal(1);
     if (!app::RunClaimClosing(1, items)) std::abort();
     state.PauseTiming();
     program.reset();

@@ -4,6 +4,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/JobJournal.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -51,19 +52,24 @@ void MarkClaimClosed(int32_t claimNo) {
 }
 
 bool RunClaimClosing(int32_t claimNo, int32_t claimItemCount) {
-  WriteClaimClosingJournal(claimNo);
   const ui::TCursor before = ui::Screen->Cursor();
   ui::Screen->SetCursor(ui::crHourGlass);
   zdb::TZDBOnExit back([before] { ui::Screen->SetCursor(before); });
   if (!JobPort().CloseClaim({claimNo, claimItemCount})) return false;
-  MarkClaimClosed(claimNo);
-  zdb::TZDBTable& system = SystemRow("0068");
-  system.Edit();
-  rowfields::SetInt(system, sys::JobKind, 2);
-  rowfields::SetText(system, sys::JobState, "2");
-  // Done, as a resumed closing leaves its journal.
-  rowfields::SetText(system, sys::JobPhase, "7");
-  system.Post();
+  {
+    // The claim closed and the journal finished together: cut off between
+    // them, the next start would resume a closing whose claim is closed.
+    TRollUpTransaction transaction;
+    MarkClaimClosed(claimNo);
+    zdb::TZDBTable& system = SystemRow("0068");
+    system.Edit();
+    rowfields::SetInt(system, sys::JobKind, 2);
+    rowfields::SetText(system, sys::JobState, "2");
+    // Done, as a resumed closing leaves its journal.
+    rowfields::SetText(system, sys::JobPhase, "7");
+    system.Post();
+    transaction.Commit();
+  }
   DataMod->Journal.JobStep = '2';
   TRollUpWindows& windows = RollUpWindows();
   windows.RefreshItemLists();

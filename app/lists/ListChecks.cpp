@@ -158,6 +158,14 @@ TEntryUse WarrantyUse(const zdb::TZDBTable& row) {
   return TEntryUse::Free;
 }
 
+TEntryUse ClaimUse(const zdb::TZDBTable& row) {
+  if (AnyNonZero(row, {lists::ItemCount, lists::ItemsLocated, lists::LooseItems, lists::BoxedItems},
+                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+    return TEntryUse::Totals;
+  if (EntryHasItemLinks(TListType::Claim, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
 TEntryUse RoomUse(const zdb::TZDBTable& row) {
   if (AnyNonZero(
           row,
@@ -196,6 +204,8 @@ TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
       return PolicyUse(row);
     case TListType::Warranty:
       return WarrantyUse(row);
+    case TListType::Claim:
+      return ClaimUse(row);
     case TListType::Room:
       return RoomUse(row);
     case TListType::Box:

@@ -32,13 +32,15 @@
 //              boxed items, weight), Referenced (PolicyInUse: a claim),
 //              ItemLinks
 //   W          ItemLinks (a warranty's totals are not tested)
+//   L          Totals (SR0140, the three amounts, located, loose and boxed
+//              items), ItemLinks
 //   R          Totals (boxes located, SR0140, the three amounts, sizes,
 //              located, loose and boxed items, weight), Referenced (a box
 //              in it: RoomOfPlaceInUse with the room's own place),
 //              ItemLinks
 //   X          Totals (SR0140, the three amounts, sizes, weight, or the
 //              Full flag), ItemLinks
-//   others     Free (their editors are still to come)
+//   others     Free
 //
 // They open Lists20 when it is closed, and leave it on the index they set ("idxPrimaryKey" for the
 // checks, "ByTypeNo" for the propagation) and on the row the scan ended at; they never move Lists,
@@ -90,6 +92,7 @@ TEntryUse EntityUse(const zdb::TZDBTable& row);
 TEntryUse PlaceUse(const zdb::TZDBTable& row);
 TEntryUse PolicyUse(const zdb::TZDBTable& row);
 TEntryUse WarrantyUse(const zdb::TZDBTable& row);
+TEntryUse ClaimUse(const zdb::TZDBTable& row);
 TEntryUse RoomUse(const zdb::TZDBTable& row);
 TEntryUse BoxUse(const zdb::TZDBTable& row);
 

@@ -748,6 +748,7 @@ void TListEditor::cmdChangeClick() {
     if (ChangeEntry()) {
       Say(" Change was successful");
       if (texts_.DoneBeeps) Beep();
+      ChangeWritten(false);
     }
   }
   if (!Settings.EnterMovesFocus) {
@@ -784,7 +785,7 @@ void TListEditor::cmdOkayClick() {
   }
   if (ValidateEntryName() && CheckChangedName()) {
     if (!ChangeConfirmed()) return;
-    ChangeEntry();
+    if (ChangeEntry()) ChangeWritten(true);
     Close();
   }
 }
@@ -793,9 +794,14 @@ void TListEditor::cmdCancelClick() {
   ClearMessage();
   if (EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp ||
       (EditorMode == TListEditorMode::Add && !AnyEntryMade()) ||
-      (EditorMode == TListEditorMode::Edit && !EntryChanged()) ||
-      ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
+      (EditorMode == TListEditorMode::Edit && !EntryChanged()) || CancelConfirmed())
     Close();
+  else
+    CancelKept();
+}
+
+bool TListEditor::CancelConfirmed() {
+  return ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun);
 }
 
 void TListEditor::HelpClick() {
@@ -933,7 +939,7 @@ void TListEditor::cmdNextClick() {
 // ---- Keys and mouse.
 
 void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
-  ClearMessage();
+  if (!KeepsMessage()) ClearMessage();
   if (OwnKeyDown(key, shift)) return;
   if (key >= VK_F2 && key <= VK_F2 + 10) {
     MessageBeep(0);
@@ -981,7 +987,7 @@ void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TListEditor::FormMouseDown() {
-  ClearMessage();
+  if (!KeepsMessage()) ClearMessage();
   if (EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp)
     cmdCancel->SetFocus();
 }

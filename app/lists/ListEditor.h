@@ -275,6 +275,17 @@ class TListEditor : public ui::TForm {
   virtual bool OwnKeyDown(uint16_t& /*key*/, ui::TShiftState /*shift*/) { return false; }
   // Where the focus goes after a move in edit mode (the name box here).
   virtual void FocusFirstField();
+  // A change was written by OK (before the window closes) or by Change
+  // (after its line): the member's own work that follows the write.
+  virtual void ChangeWritten(bool /*fromOk*/) {}
+  // Cancel's question about what was entered or changed (here the family's
+  // data-loss box); true lets the window close.
+  virtual bool CancelConfirmed();
+  // That question was answered No: the window stays.
+  virtual void CancelKept() {}
+  // The keys and the mouse leave the message line alone (while a line must
+  // stay, such as a change waiting to be saved).
+  virtual bool KeepsMessage() const { return false; }
 
   // Moves Help and the message line up by Help's height, the form shorter
   // (mode A, where the second row of buttons is hidden).

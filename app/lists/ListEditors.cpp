@@ -7,6 +7,7 @@
 #include "app/items/ListLookupPort.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/Claim.h"
 #include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
@@ -35,6 +36,11 @@ std::unique_ptr<TListEditor> MakePolicyEditor(TListType) {
 std::unique_ptr<TListEditor> MakeWarrantyEditor(TListType) {
   return std::make_unique<TfrmWarranty>(nullptr);
 }
+// The claim stays on Lists30 (its maker's choice): the policy and
+// adjuster look-ups open on Lists.
+std::unique_ptr<TListEditor> MakeClaimEditor(TListType) {
+  return std::make_unique<TfrmClaim>(nullptr);
+}
 std::unique_ptr<TListEditor> MakeRoomEditor(TListType) {
   return std::make_unique<TfrmRoom>(nullptr);
 }
@@ -57,15 +63,11 @@ struct TListEditorRow {
   bool LooksUp;
 };
 const TListEditorRow kListEditors[] = {
-    {TListType::Category, MakeCategoryEditor, false},
-    {TListType::Entity, MakeEntityEditor, true},
-    {TListType::Place, MakeEntityEditor, true},
-    {TListType::Zone, nullptr, false},
-    {TListType::Condition, nullptr, false},
-    {TListType::Policy, MakePolicyEditor, true},
-    {TListType::Warranty, MakeWarrantyEditor, true},
-    {TListType::Room, MakeRoomEditor, true},
-    {TListType::Box, MakeBoxEditor, true},
+    {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
+    {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
+    {TListType::Condition, nullptr, false},           {TListType::Policy, MakePolicyEditor, true},
+    {TListType::Warranty, MakeWarrantyEditor, true},  {TListType::Claim, MakeClaimEditor, true},
+    {TListType::Room, MakeRoomEditor, true},          {TListType::Box, MakeBoxEditor, true},
 };
 
 // The row of the letter; null when it has no editor in this build.

@@ -1,5 +1,5 @@
 // Covers: app/lists/ClaimClosingRun
-// The claim editor's closing run around the job: the journal first; the
+// The claim editor's closing run around the job, after the journal: the
 // claim closed, the journal finished and the windows told only when the
 // job reached its end, else the claim left closing ("4") with its journal
 // running for the next start.
@@ -40,10 +40,11 @@ TEST_F(ClaimClosingRunTest, TheClaimIsClosedOnlyWhenTheJobReachedItsEnd) {
     job.Reaches = reaches;
     TPortGuard<TJobPort> installed(job);
     const int refreshes = windows_.ItemListRefreshes;
+    WriteClaimClosingJournal(1);
     EXPECT_EQ(RunClaimClosing(1, 1), reaches);
     EXPECT_EQ(job.Asked.ClaimNo, 1);
     EXPECT_EQ(job.Asked.ClaimItemCount, 1);
-    EXPECT_EQ(job.JournalSeen, "2;1;1;C;1;") << "written before the job";
+    EXPECT_EQ(job.JournalSeen, "2;1;1;C;1;") << "the journal the job finds";
     zdb::TZDBTable& system = At(dm().System, {0});
     EXPECT_EQ(system.FieldByName("SC0095")->AsString(), reaches ? "2" : "1");
     zdb::TZDBTable& claim = At(dm().Lists, {0, 0, "L", 0, 1});

@@ -318,10 +318,7 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
     ui::TBitBtn* TfrmListing::*button;
     const char* notice;
   };
-  // Claims have no editor yet: New and Edit reach the defaults too.
   const Case cases[] = {
-      {TListType::Claim, &TfrmListing::cmdNew, "The claim editor"},
-      {TListType::Claim, &TfrmListing::cmdEdit, "The claim editor"},
       {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
       {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},

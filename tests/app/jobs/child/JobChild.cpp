@@ -40,6 +40,7 @@
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/ClaimClosingRun.h"
+#include "app/lists/ClaimRecords.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/PolicyRecords.h"
@@ -278,14 +279,14 @@ void CloseFlood(const TWork& work) {
   // As choosing the claim in the editor sets it.
   app::CurrentItem.Status.New = app::ToText(app::TItemStatus::Claim);
   app::AddItem();
-  zdb::TZDBTable& claim = *app::DataMod->Lists;
-  claim.SetIndexName("idxPrimaryKey");
-  if (!claim.LocateKey({0, 0, std::string("L"), 0, 1})) throw std::runtime_error("no Flood");
-  const int32_t items = claim.FieldByName("SR0140")->AsInteger();
-  claim.Edit();
-  claim.FieldByName("SR0070")->SetAsString("4");
-  claim.Post();
-  app::WriteClaimClosingJournal(1);
+  // As the claim editor's Change writes a waiting closing: the status and
+  // the journal in one transaction of the claim's record service.
+  const app::TListEntry flood = EntryNamed(app::TListType::Claim, "Flood");
+  const int32_t items = app::DataMod->Lists->FieldByName("SR0140")->AsInteger();
+  app::TClaimRecords records;
+  records.Details = app::ReadClaimDetails(*app::DataMod->Lists);
+  records.Details.Status = app::TClaimStatus::Closing;
+  records.Change(flood, flood);
   work.Arm();
   if (!app::RunClaimClosing(1, items)) throw std::runtime_error("the claim was not closed");
 }
