@@ -299,6 +299,33 @@ TEST_F(CategoryItemsTest, EachMoveLeavesWhatAFullRecoveryRebuilds) {
   }
 }
 
+TEST_F(CategoryItemsTest, AnItemMarkedForDeletionMovesInTheGeneralTotalsOnly) {
+  // The saw's status "9" (delete), its totals as the recovery counts them.
+  Rows rows = RollUpRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0060", "9"}});
+  Restart(rows);
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  struct Case {
+    TMoveMode mode;
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{TMoveMode::Books, "Garage", "Kitchen"},
+                        Case{TMoveMode::Categories, "*UNASSIGNED", "Lamps"},
+                        Case{TMoveMode::Boxes, "*ITEMS NOT IN BOXES", "Box A"}}) {
+    SCOPED_TRACE(c.from);
+    TfrmCategoryItems& w = Show(c.mode, c.from);
+    Choose(w.cbxTo, c.to);
+    Select(w, {"SAW"});
+    w.cmdApplyClick();
+    for (const std::string& key : Keys(w)) EXPECT_NE(key, "SAW");
+    window_.reset();
+    ExpectVerified(c.from);
+  }
+  EXPECT_EQ(ItemInt(25, "SAW", "IT0070"), 2);
+  EXPECT_EQ(ItemInt(25, "SAW", "IT0080"), 1);
+}
+
 TEST_F(CategoryItemsTest, ApplyAndOkRefuseWhatCannotBeMovedAndWriteNothing) {
   struct Case {
     TMoveMode mode;
