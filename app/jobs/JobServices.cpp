@@ -2,6 +2,7 @@
 
 #include "app/jobs/CategoryItems.h"
 #include "app/jobs/ClaimClosing.h"
+#include "app/jobs/ItemRemoval.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/OpenType.h"
 #include "app/jobs/Recovery.h"
@@ -21,6 +22,7 @@ class TJobServices final : public TJobPort {
   void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
   void CoveredItems(const TCoveredItemsRequest& request) override { ShowCoveredItems(request); }
   void CategoryItems(const TCategoryItemsRequest& request) override { RunCategoryItems(request); }
+  void ItemRemoval() override { RunItemRemoval(MainForm); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
 };
 

@@ -34,6 +34,7 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/CategoryItems.h"
+#include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobWrites.h"
 #include "app/jobs/OpenType.h"
 #include "app/jobs/SelectItems.h"
@@ -348,6 +349,45 @@ void MoveItems(const TWork& work) {
   window.FormClose();
 }
 
+// The Edit menu's removal by status of every item book's gifts and sold
+// items as its user runs it (no listing, the run confirmed, the counts
+// acknowledged, OK); with LIMIT above 0 the removal alone, the process
+// ended as soon as LIMIT items are gone.
+void RemoveGiftsAndSold(const TWork& work) {
+  const int limit = std::atoi(work.Args[0].c_str());
+  app::TRemovalChoice choice{};
+  choice[0] = choice[3] = true;
+  if (limit > 0) {
+    work.Arm();
+    app::RemoveCheckedItems(0, choice, [limit](const app::TRemovalCounts& counts) {
+      if (counts.Items >= limit) ::_exit(0);
+    });
+    return;
+  }
+  ui::testing::ModalScript script;
+  auto first = [](app::TfrmMsgBoxDX& box) {
+    ui::testing::Click(box.BitBtn1);
+    return ui::mrNone;
+  };
+  auto second = [](app::TfrmMsgBoxDX& box) {
+    ui::testing::Click(box.BitBtn2);
+    return ui::mrNone;
+  };
+  script.Form<app::TfrmItemRemoval>([&](app::TfrmItemRemoval& w) {
+    w.cbxItemBook->UserChoose(1);
+    w.ckbGift->Toggle();
+    w.ckbSold->Toggle();
+    script.Form<app::TfrmMsgBoxDX>(second);  // no listing
+    script.Form<app::TfrmMsgBoxDX>(first);   // proceed
+    script.Form<app::TfrmRemoveTotals>(ui::mrOk);
+    work.Arm();
+    ui::testing::Click(w.cmdOkay);
+    return ui::mrNone;
+  });
+  app::MainForm->RemoveItemsByStatus1Click();
+  if (script.Pending() != 0) throw std::runtime_error("the removal asked less than expected");
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -518,6 +558,10 @@ const TWorkKind kWorkKinds[] = {
        work.Arm();
        records.Delete(entry);
      }},
+    // A clean start, then the removal by status of the gifts and sold items
+    // (LIMIT 0: all of
+    // them, through the window).
+    {"remove-by-status", "LIMIT", 1, false, RemoveGiftsAndSold},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.

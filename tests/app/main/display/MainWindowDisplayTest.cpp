@@ -134,11 +134,12 @@ const std::vector<WindowCase> kWindows = {
      kOkOnly,
      "Close"},
     {"totals_statuses", {"alt+v", "s"}, "Active Status Totals", kOkOnly, "Close"},
+    // The removal by status (OK without choices only closes).
+    {"removal_by_status", {"alt+e", "r"}, "Remove Items By Status", kAll},
     // Until their windows are built.
     NotBuilt("book_list", {"ctrl+b"}, "The book list"),
     NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
     NotBuilt("pictures", {"F10"}, "The picture window"),
-    NotBuilt("removal_by_status", {"alt+e", "r"}, "The removal by status"),
 };
 
 class MainWindowDisplayTest : public ::testing::TestWithParam<WindowCase> {};
