@@ -16,9 +16,11 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/ValueProjection.h"
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/jobs/JobWrites.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "bench/common/RecoveredInventory.h"
 #include "bench/common/RunningProgram.h"
+#include "engine/dataset/ZDBRowWrites.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
@@ -71,6 +73,8 @@ const std::string& EveryItemOnASchedule() {
     app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
     const double start = static_cast<int32_t>(tallyo::bench::InventoryToday()) - 200;
     using namespace app::rowfields;
+    // In batches: a transaction per row would sync the file 100,000 times.
+    app::TJobWrites writes;
     for (items.First(); !items.Eof(); items.Next()) {
       if (Int(items, it::Book) < 25) continue;
       items.Edit();
@@ -81,7 +85,9 @@ const std::string& EveryItemOnASchedule() {
       SetMoney(items, it::DerivedWorkAmount, Money(items, it::CurrentValue));
       SetFlag(items, it::Hold, false);
       items.Post();
+      writes.Wrote();
     }
+    writes.Commit();
     dataMod.CloseTables();
     dataMod.DataModDestroy();
     app::DataMod = nullptr;
@@ -96,6 +102,7 @@ const std::string& EveryItemOnASchedule() {
 // the window while it ran.
 void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
   int32_t changed = 0;
+  int64_t rows = 0;
   double longestGap = 0;
   int gapFrom = 0, gapTo = 0, position = 0;
   for (auto _ : state) {
@@ -122,13 +129,16 @@ void BM_ValueRunOverAHundredThousandItems(benchmark::State& state) {
     });
     state.ResumeTiming();
     last = std::chrono::steady_clock::now();
+    const int64_t before = zdb::TZDBRowWrites::Counted();
     window->ShowModal();
     state.PauseTiming();
+    rows = zdb::TZDBRowWrites::Counted() - before;
     window.reset();
     program.reset();
     state.ResumeTiming();
   }
   state.counters["changed"] = changed;
+  state.counters["rows_written"] = static_cast<double>(rows);
   state.counters["longest_paint_gap_s"] = longestGap;
   // Where the bar stood before and after that gap (-1: hidden).
   state.counters["gap_from"] = gapFrom;

@@ -26,12 +26,18 @@ class TJobWrites {
  public:
   // Rows per batch.
   static constexpr int32_t kBatchRows = 2000;
-  // Smaller batches from now on (1: every write commits), so that a test
-  // that ends a job at each write in turn finds every one of its writes on
-  // the file before the next; 0 or less puts kBatchRows back.
-  static void SetBatchRows(int32_t rows) { batchRows_ = rows > 0 ? rows : kBatchRows; }
+  // Every job's batches this size from now on (1: every write commits), so
+  // that a test that ends a job at each write in turn finds every one of its
+  // writes on the file before the next; 0 or less puts each job's own back.
+  static void SetBatchRows(int32_t rows) { forcedRows_ = rows > 0 ? rows : 0; }
 
-  TJobWrites() { batch_.emplace(); }
+  // A job that is redone from a copy of the file when it stops (the value
+  // run) takes larger batches: its batches bound only the memory of the
+  // open transaction, and each commit waits for the disk.
+  explicit TJobWrites(int32_t batchRows = kBatchRows)
+      : batchRows_(forcedRows_ > 0 ? forcedRows_ : batchRows) {
+    batch_.emplace();
+  }
   TJobWrites(const TJobWrites&) = delete;
   TJobWrites& operator=(const TJobWrites&) = delete;
 
@@ -53,7 +59,8 @@ class TJobWrites {
   }
 
  private:
-  static inline int32_t batchRows_ = kBatchRows;
+  static inline int32_t forcedRows_ = 0;
+  int32_t batchRows_;
   std::optional<TRollUpTransaction> batch_;
   int32_t written_ = 0;
 };

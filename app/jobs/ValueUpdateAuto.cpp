@@ -45,6 +45,10 @@ namespace books = schema::books;
 namespace system = schema::system;
 
 constexpr int kHelpContext = 825;
+// Rows per batch of the run: each changed item's roll-ups write dozens of
+// rows, most of them to the same few totals pages, which a commit writes
+// and syncs again.
+constexpr int32_t kRunBatchRows = 50000;
 
 int32_t DayOf(rtl::TDateTime value) {
   return static_cast<int32_t>(value);
@@ -279,7 +283,9 @@ bool TfrmValueUpdateAuto::RunUpdate() {
   }
 
   {
-    TJobWrites writes;
+    // The run is redone from the restore point when it stops: its batches
+    // are committed for the memory they hold, not to keep what they did.
+    TJobWrites writes(kRunBatchRows);
     int64_t counted = zdb::TZDBRowWrites::Counted();
     for (; inRange(); item.Next()) {
       ++itemsRead_;
