@@ -1,5 +1,5 @@
 // Covers: app/lists/ListEditor, app/lists/Category, app/lists/Entity, app/lists/Policy,
-//   app/lists/Warranty, app/lists/Room, app/lists/Box
+//   app/lists/Warranty, app/lists/Room, app/lists/Box, app/lists/Claim
 // What every list editor does alike, one body over a table of editors:
 // stepping and jumping in name order stop at both ends with the member's
 // lines and keep the entry shown, a key without a use beeps, and the entry
@@ -47,6 +47,7 @@ const Editor kEditors[] = {
     // The rooms of the house only (the shed's loft is no step).
     {TListType::Room, "Attic", "Cellar", "room", "", 1},
     {TListType::Box, "Box A", "Box B", "box", "", 0, 0},
+    {TListType::Claim, "Fire", "Flood", "claim", ""},
 };
 
 void PrintTo(const Editor& e, std::ostream* os) {
