@@ -119,13 +119,13 @@ void TfrmClaim::BuildControls() {
   cbxPolicy = LabelledBox<TComboBox>(this, gbxInsurance, lblPolicy, "Po&licy", 96, 20, 200, 12);
   cbxPolicy->SetStyle(csDropDownList);
   PolicyInfo = GlyphButton(this, gbxInsurance, "sbtnLookUp", "Policy Info", 300, 20);
-  DBCoverage = LabelledBox<TDBEdit>(this, gbxInsurance, lblCoverage, "Coverage", 384, 20, 92, 322);
+  DBCoverage = LabelledBox<TDBEdit>(this, gbxInsurance, lblCoverage, "Coverage", 392, 20, 84, 332);
   ShowsFigure(DBCoverage, lists::PolicyCoverage);
 
   gbxClaim = parts::Put<TGroupBox>(this, this, 16, 122, kGroupWidth, 188);
   gbxClaim->SetCaption(" Claim ");
   edtNumber = LabelledBox<TEdit>(this, gbxClaim, lblNumber, "&Number", 96, 20, 200, 12, 24);
-  DBItems = LabelledBox<TDBEdit>(this, gbxClaim, lblItems, "Items", 384, 20, 92, 322);
+  DBItems = LabelledBox<TDBEdit>(this, gbxClaim, lblItems, "Items", 392, 20, 84, 332);
   ShowsFigure(DBItems, lists::ItemCount);
   edtDescription->SetParent(gbxClaim);
   edtDescription->SetBounds(96, 48, kGroupWidth - 108, 23);
@@ -134,7 +134,7 @@ void TfrmClaim::BuildControls() {
   cbxAdjuster = LabelledBox<TComboBox>(this, gbxClaim, lblAdjuster, "Adj&uster", 96, 76, 200, 12);
   cbxAdjuster->SetStyle(csDropDownList);
   AdjusterInfo = GlyphButton(this, gbxClaim, "sbtnLookUp", "Adjuster Info", 300, 76);
-  DBAmount = LabelledBox<TDBEdit>(this, gbxClaim, lblAmount, "Amount", 384, 76, 92, 322);
+  DBAmount = LabelledBox<TDBEdit>(this, gbxClaim, lblAmount, "Amount", 392, 76, 84, 332);
   ShowsFigure(DBAmount, lists::ClaimAmount);
   edtEventDate =
       LabelledBox<TEdit>(this, gbxClaim, lblEventDate, "E&vent Date", 96, 104, 90, 12, 10);
@@ -146,7 +146,7 @@ void TfrmClaim::BuildControls() {
       LabelledBox<TEdit>(this, gbxClaim, lblRefundDate, "Date &Received", 96, 160, 90, 12, 10);
   RefundCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 188, 160);
   DBRefundAmount =
-      LabelledBox<TDBEdit>(this, gbxClaim, lblRefundAmount, "Amo&unt Received", 384, 160, 92, 270);
+      LabelledBox<TDBEdit>(this, gbxClaim, lblRefundAmount, "Amo&unt Received", 392, 160, 84, 278);
   DBRefundAmount->SetDataSource(DataMod->dsLists30);
   DBRefundAmount->SetDataField(std::string(lists::RefundAmount.Name));
   DBRefundAmount->OnKeyPress = [this](TObject*, char& key) { AmountKeyPress(DBRefundAmount, key); };

@@ -86,6 +86,8 @@ class TfrmClaim : public TListEditor {
   TClaimStatus ClaimEditStatus() const;
   // The change waiting to be saved (None: nothing waits).
   TClaimStatus PendingStatusChange() const;
+  // While a change waits its line stays.
+  bool KeepsMessage() const override;
 
  protected:
   void ShowOwnFields() override;
@@ -109,7 +111,6 @@ class TfrmClaim : public TListEditor {
   void ChangeWritten(bool fromOk) override;
   bool CancelConfirmed() override;
   void CancelKept() override;
-  bool KeepsMessage() const override;
 
  private:
   void BuildControls();

@@ -80,7 +80,7 @@ void AmountKeyPress(const TEdit* box, char& key) {
 void ClearMessageOnPress(TListEditor& editor, std::initializer_list<TControl*> boxes) {
   for (TControl* box : boxes)
     box->OnMouseDown = [&editor](TObject*, TMouseButton, TShiftState, int, int) {
-      editor.ClearMessage();
+      if (!editor.KeepsMessage()) editor.ClearMessage();
       if (editor.EditorMode == TListEditorMode::View ||
           editor.EditorMode == TListEditorMode::LookUp)
         editor.cmdCancel->SetFocus();

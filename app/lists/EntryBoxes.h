@@ -45,8 +45,9 @@ void PickDateForBox(TListEditor& editor, ui::TEdit* box, const ui::TControl& but
 // e are dropped.
 void AmountKeyPress(const ui::TEdit* box, char& key);
 
-// A mouse press in one of the boxes clears the editor's message line; in
-// modes V and 1 the focus goes to Cancel.
+// A mouse press in one of the boxes clears the editor's message line
+// (unless the editor keeps it, KeepsMessage); in modes V and 1 the focus
+// goes to Cancel.
 void ClearMessageOnPress(TListEditor& editor, std::initializer_list<ui::TControl*> boxes);
 
 // A box of the form with its label (an accelerator's focus control) at

@@ -206,6 +206,10 @@ class TListEditor : public ui::TForm {
   const TListEntry& Entry() const { return entry_; }
   const TListEditorTexts& Texts() const { return texts_; }
 
+  // The keys and the mouse leave the message line alone (while a line must
+  // stay, such as a change waiting to be saved).
+  virtual bool KeepsMessage() const { return false; }
+
   // ---- The family's routines (the buttons, keys and the search end here).
   void SetMessageInfo();
   void SetMessageError();
@@ -283,9 +287,6 @@ class TListEditor : public ui::TForm {
   virtual bool CancelConfirmed();
   // That question was answered No: the window stays.
   virtual void CancelKept() {}
-  // The keys and the mouse leave the message line alone (while a line must
-  // stay, such as a change waiting to be saved).
-  virtual bool KeepsMessage() const { return false; }
 
   // Moves Help and the message line up by Help's height, the form shorter
   // (mode A, where the second row of buttons is hidden).

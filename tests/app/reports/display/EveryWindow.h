@@ -29,6 +29,7 @@
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/Claim.h"
 #include "app/lists/CloseClaim.h"
 #include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
@@ -496,6 +497,8 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmRoom>(u, t, TListType::Room); }},
       {"box_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmBox>(u, t, TListType::Box); }},
+      {"claim_editor",
+       [](TUser& u, Test& t) { return FromBrowser<app::TfrmClaim>(u, t, TListType::Claim); }},
       {"zone_editor",
        [](TUser& u, Test& t) { return FromBrowser<app::TfrmNewList>(u, t, TListType::Zone); }},
       {"condition_editor",
