@@ -89,28 +89,28 @@ TfrmOpenType::TfrmOpenType(TComponent* owner) : TForm(owner) {
     return e;
   };
   xlabel1 = label("Insurance Company", 8, 8);
-  xEdit1 = edit(128, 5, 230);
-  PolicyHyphen = label("-", 286, 8);
+  xEdit1 = edit(136, 5, 248);
+  PolicyHyphen = label("-", 294, 8);
   PolicyHyphen->SetVisible(false);
-  xEdit2 = edit(296, 5, 120);
+  xEdit2 = edit(304, 5, 120);
   xEdit2->SetVisible(false);
   xlabel2 = label("Policy Description", 8, 32);
-  xDBEdit1 = edit(128, 29, 230);
+  xDBEdit1 = edit(136, 29, 248);
   xlabel3 = label("Policy Number", 8, 56);
-  xDBEdit2 = edit(128, 53, 160);
+  xDBEdit2 = edit(136, 53, 160);
   xlabel4 = label("Coverage", 8, 80);
-  xDBEdit3 = edit(128, 77, 110);
-  xLabel6 = label("Starts", 372, 8);
-  xLabel7 = label("Ends", 372, 32);
-  xLabel8 = label("Paid", 372, 56);
+  xDBEdit3 = edit(136, 77, 110);
+  xLabel6 = label("Starts", 392, 8);
+  xLabel7 = label("Ends", 392, 32);
+  xLabel8 = label("Paid", 392, 56);
   xLabel8->SetVisible(false);
-  xEdit3 = edit(420, 5, 90);
-  xEdit4 = edit(420, 29, 90);
-  xEdit5 = edit(420, 53, 90);
+  xEdit3 = edit(436, 5, 90);
+  xEdit4 = edit(436, 29, 90);
+  xEdit5 = edit(436, 53, 90);
   xEdit5->SetVisible(false);
-  lblClosed = label("Closed", 372, 80);
+  lblClosed = label("Closed", 392, 80);
   lblClosed->SetVisible(false);
-  xEdit6 = edit(420, 77, 90);
+  xEdit6 = edit(436, 77, 90);
   xEdit6->SetVisible(false);
   xEdit7 = edit(324, 56, 122);
   xEdit7->SetVisible(false);
@@ -249,6 +249,8 @@ void TfrmOpenType::FormShow() {
   Entry.EntryNo = EntryNo;
   if (!LocateCoveredEntry(Entry))
     ShowAbortBox("0028", "ENTRY " + std::to_string(EntryNo) + " NOT FOUND.", "");
+  cbxTransfer->SetItemIndex(cbxTransfer->Items()->Count() > 0 ? 0 : -1);
+  ShowTransferMessage();
   bool opened = true;
   switch (ListLetter) {
     case TListType::Claim:
@@ -452,8 +454,9 @@ void TfrmOpenType::LayOutClaim() {
   lblRepair->SetVisible(true);
   lblOverride->SetLeft(lblOverride->Left() + 10);
   cbxTransfer->SetLeft(cbxTransfer->Left() + 10);
-  lblTotalItems->SetLeft(lblTotalItems->Left() + 46);
-  pnlItems->SetLeft(pnlItems->Left() + 46);
+  for (TControl* c :
+       std::initializer_list<TControl*>{lblTotalItems, pnlItems, lblReplacement, pnlReplacement})
+    c->SetLeft(c->Left() + 46);
   pnlReplacement->SetWidth(pnlReplacement->Width() + 35);
   lblDifference->SetLeft(pnlReplacement->Left() + pnlReplacement->Width() + 8);
   pnlDifference->SetLeft(lblDifference->Left() + 130);

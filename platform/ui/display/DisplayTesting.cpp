@@ -372,6 +372,13 @@ void TUser::Click(TControl* control, int x, int y) {
   Click(r.Left + x, r.Top + y);
 }
 
+void TUser::ClickWith(const std::vector<std::string>& modifiers, TControl* control, int x, int y) {
+  const TRect r = ControlOnScreen(*this, control);
+  WaitForTheKeyboard("a click");
+  PressAt(r.Left + x, r.Top + y);
+  impl_->x.Click(r.Left + x, r.Top + y, modifiers);
+}
+
 void TUser::Drag(TControl* control, int x0, int y0, int x1, int y1) {
   const TRect r = ControlOnScreen(*this, control);
   WaitForTheKeyboard("a drag");

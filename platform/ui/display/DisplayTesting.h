@@ -135,6 +135,9 @@ class TUser {
   void Click(int x, int y);
   void Click(TControl* control);
   void Click(TControl* control, int x, int y);
+  // The same click at a point of a control's own area with modifier keys
+  // ("ctrl", "shift", "alt") held down around it.
+  void ClickWith(const std::vector<std::string>& modifiers, TControl* control, int x, int y);
   // The left button held from one point of a control's own area to
   // another, waiting as Click does.
   void Drag(TControl* control, int x0, int y0, int x1, int y1);

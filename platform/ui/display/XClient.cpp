@@ -140,12 +140,24 @@ void TXClient::Key(const std::string& chord) {
   XSync(dpy, False);
 }
 
-void TXClient::Click(int x, int y) {
+void TXClient::Click(int x, int y, const std::vector<std::string>& modifiers) {
   Display* dpy = D(display_);
+  std::vector<KeyCode> held;
+  for (const std::string& m : modifiers) {
+    const KeySym sym = m == "ctrl"    ? XK_Control_L
+                       : m == "alt"   ? XK_Alt_L
+                       : m == "shift" ? XK_Shift_L
+                                      : NoSymbol;
+    if (sym == NoSymbol) throw std::invalid_argument("no modifier " + m);
+    held.push_back(XKeysymToKeycode(dpy, sym));
+  }
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
   XSync(dpy, False);
+  for (KeyCode k : held) XTestFakeKeyEvent(dpy, k, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  for (auto it = held.rbegin(); it != held.rend(); ++it)
+    XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
   XSync(dpy, False);
 }
 

@@ -28,7 +28,9 @@ class TXClient {
   // "Return", "shift+Tab"); a capital letter is typed with Shift. Throws
   // std::invalid_argument for a name the server does not know.
   void Key(const std::string& chord);
-  void Click(int x, int y);
+  // A left click, with the modifier keys ("ctrl", "shift", "alt") held
+  // down around it.
+  void Click(int x, int y, const std::vector<std::string>& modifiers = {});
   // The left button pressed at one point, the pointer moved with it held
   // to another in a few steps, and released there.
   void Drag(int x0, int y0, int x1, int y1);

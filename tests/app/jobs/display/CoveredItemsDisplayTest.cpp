@@ -1,0 +1,179 @@
+// Covers: app/jobs/OpenType, app/jobs/SelectItems, app/jobs/ItemClaimValue
+// The covered-items window on a real display, opened through the job port
+// the list browser's Items calls, for a policy, a claim and a warranty:
+// - the policy: Add Items, two items chosen by the mouse (a click, then a
+//   Ctrl+click), OK attaches them; Remove All, whose box for the item on a
+//   claim is answered by Enter and then the other one by its OK button;
+// - the claim: its item chosen by a click, Claim Value switched to the
+//   replacement cost by its accelerator, the amount typed, OK stores it;
+// - the warranty: Add Items, lines chosen by the keys (Home, Shift+Down),
+//   Alt+K attaches them.
+// Each window fits its contents and gives the keyboard back to the one
+// below it; screenshots of each are written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/jobs/ItemClaimValue.h"
+#include "app/jobs/JobServices.h"
+#include "app/jobs/OpenType.h"
+#include "app/jobs/SelectItems.h"
+#include "app/main/JobPort.h"
+#include "app/main/MainForm.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/main/ListWindowsFixture.h"
+#include "tests/common/Screenshots.h"
+#include "tests/common/WindowChecks.h"
+
+namespace apptest {
+namespace {
+
+using app::TListType;
+using ui::display::TUser;
+
+class CoveredItemsDisplayTest : public ListWindowsTest {
+ protected:
+  CoveredItemsDisplayTest() { app::AddJobServices(); }
+
+  // The inventory with both policies and the warranty in force to the end
+  // of the year and Flood on Home Policy.
+  static Rows CoveredRows() {
+    using verifier::test::Change;
+    Rows rows = StartRows();
+    const double yearEnd = rtl::EncodeDate(2024, 12, 31);
+    for (int policy : {1, 2})
+      Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0024", 0}, {"SR0030", policy}},
+             {{"SR0300", yearEnd}, {"SR0285", 1000}});
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0024", 0}, {"SR0030", 1}},
+           {{"SR0340", yearEnd}});
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0024", 0}, {"SR0030", 1}},
+           {{"SR0275", 1}});
+    return rows;
+  }
+
+  template <class Form>
+  static Form* Modal(TUser& user) {
+    Form* form = nullptr;
+    user.WaitUntil([&] {
+      for (int i = 0; i < ui::Screen->FormCount(); ++i)
+        if (auto* f = dynamic_cast<Form*>(ui::Screen->Forms(i)); f && ui::display::OnScreen(f))
+          form = f;
+      return form != nullptr;
+    });
+    return form;
+  }
+  static void Shoot(TUser& user, ui::TForm* form, const std::string& name) {
+    ui::testing::SaveImage(
+        user.ScreenImage(*user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(form); })),
+        tallyo::test::ScreenshotFile(name));
+  }
+  static int RowCount(TUser& user, app::TfrmOpenType* w) {
+    return *user.GuiValue<int>([&] { return static_cast<int>(w->Entry.Grid.Rows().size()); });
+  }
+};
+
+TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
+  ASSERT_TRUE(Run(CoveredRows()));
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+
+    // ---- The policy.
+    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Policy, 1}); });
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Policy: HOME POLICY"));
+    auto* policy = Modal<app::TfrmOpenType>(user);
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(tallyo::test::FitReport(user, policy), "");
+    EXPECT_EQ(RowCount(user, policy), 2);
+    Shoot(user, policy, "covered_items_policy");
+    user.Click(policy->cmdAddItems);
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Add Items to Policy: Home Policy"));
+    auto* select = Modal<app::TfrmSelectItems>(user);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(tallyo::test::FitReport(user, select), "");
+    user.Click(select->ItemListBox, 40, 7);
+    user.ClickWith({"ctrl"}, select->ItemListBox, 40, 22);
+    ASSERT_TRUE(user.WaitUntil([&] { return select->ItemListBox->SelCount() == 2; }));
+    EXPECT_EQ(*user.GuiValue<std::string>([&] { return select->pnlItems->Caption(); }), "2  ");
+    Shoot(user, select, "covered_items_select_add");
+    user.Click(select->cmdOk);
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Policy: HOME POLICY"));
+    ASSERT_TRUE(user.WaitUntil([&] { return policy->Entry.Grid.Rows().size() == 4; }));
+    EXPECT_TRUE(user.ModalHasKeyboard("Items Covered By Policy: HOME POLICY"))
+        << user.DescribeKeyboard();
+    user.Key("alt+m");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo For Windows"));
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([&] { return policy->Entry.Grid.Rows().size() == 1; }));
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Policy: HOME POLICY"));
+    Shoot(user, policy, "covered_items_policy_removed");
+    user.Key("alt+c");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+
+    // ---- The claim.
+    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Claim, 1}); });
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Filed On Claim: FLOOD"));
+    auto* claim = Modal<app::TfrmOpenType>(user);
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(tallyo::test::FitReport(user, claim), "");
+    Shoot(user, claim, "covered_items_claim");
+    user.Click(claim->ItemGrid, 40, 8);
+    user.Key("alt+v");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Claim Value Of Item"));
+    auto* value = Modal<app::TfrmItemValue>(user);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(tallyo::test::FitReport(user, value), "");
+    user.Key("alt+o");
+    ASSERT_TRUE(user.WaitUntil([&] { return value->rbtnReplace->Checked(); }));
+    user.Click(value->DBReplace);
+    ASSERT_TRUE(user.WaitUntil([&] { return value->DBReplace->Focused(); }))
+        << user.DescribeKeyboard();
+    user.Key("End");
+    user.Key("shift+Home");
+    for (const char* k : {"1", "2", "0"}) user.Key(k);
+    ASSERT_TRUE(user.WaitUntil([&] { return value->DBReplace->Text() == "120"; }))
+        << *user.GuiValue<std::string>([&] { return value->DBReplace->Text(); });
+    Shoot(user, value, "covered_items_claim_value");
+    user.Key("alt+k");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Filed On Claim: FLOOD"));
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return claim->Entry.Grid.Rows().size() == 1 &&
+             claim->Entry.Grid.Rows()[0].Kind == app::TAmountKind::Replace;
+    }));
+    EXPECT_EQ(*user.GuiValue<std::string>([&] { return claim->pnlReplacement->Caption(); }),
+              "120.00  ");
+    user.Key("alt+c");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+
+    // ---- The warranty.
+    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Warranty, 1}); });
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Warranty: EXTENDED"));
+    auto* warranty = Modal<app::TfrmOpenType>(user);
+    ASSERT_NE(warranty, nullptr);
+    EXPECT_EQ(tallyo::test::FitReport(user, warranty), "");
+    user.Key("alt+a");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Add Items to Warranty: Extended"));
+    select = Modal<app::TfrmSelectItems>(user);
+    ASSERT_NE(select, nullptr);
+    user.Click(select->ItemListBox, 40, 22);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return select->ItemListBox->Focused() && select->ItemListBox->ItemIndex() == 1;
+    })) << user.DescribeKeyboard();
+    user.Key("Home");
+    ASSERT_TRUE(user.WaitUntil([&] { return select->ItemListBox->ItemIndex() == 0; }))
+        << user.DescribeKeyboard();
+    user.Key("shift+Down");
+    ASSERT_TRUE(user.WaitUntil([&] { return select->ItemListBox->SelCount() == 2; }))
+        << user.DescribeKeyboard();
+    Shoot(user, select, "covered_items_select_keys");
+    user.Key("alt+k");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Warranty: EXTENDED"));
+    EXPECT_EQ(RowCount(user, warranty), 2);
+    Shoot(user, warranty, "covered_items_warranty");
+    user.Key("alt+c");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    EXPECT_TRUE(ui::display::GetsKeyboard(user, Main())) << user.DescribeKeyboard();
+  });
+}
+
+}  // namespace
+}  // namespace apptest
