@@ -160,8 +160,12 @@ void TfrmClaim::BuildControls() {
   RefundCalendar->OnClick = [this](TObject*) {
     CalendarClick(TClaimDateBox::DateReceived, edtRefundDate, *RefundCalendar);
   };
-  PolicyInfo->OnClick = [this](TObject*) { PolicyInfoClick(); };
-  AdjusterInfo->OnClick = [this](TObject*) { AdjusterInfoClick(); };
+  PolicyInfo->OnClick = [this](TObject*) {
+    ShowInfo(TListType::Policy, PolicyText(), "No Insurance Policy selected");
+  };
+  AdjusterInfo->OnClick = [this](TObject*) {
+    ShowInfo(TListType::Entity, AdjusterText(), "No adjuster selected");
+  };
   cbxPolicy->OnChange = [this](TObject*) { cbxPolicyChange(); };
 
   const int statusTop = gbxClaim->Top() + gbxClaim->Height() + 10;
@@ -764,24 +768,13 @@ void TfrmClaim::cbxPolicyChange() {
   }
 }
 
-void TfrmClaim::PolicyInfoClick() {
+void TfrmClaim::ShowInfo(TListType letter, const std::string& name, const char* noneBox) {
   if (claimUnit.Pending == S::None) ClearMessage();
-  const std::string policy = PolicyText();
-  if (policy.empty()) {
-    Warn("No Insurance Policy selected");
+  if (name.empty()) {
+    Warn(noneBox);
     return;
   }
-  RunListEditor(TListType::Policy, TListEditorMode::LookUp, policy);
-}
-
-void TfrmClaim::AdjusterInfoClick() {
-  if (claimUnit.Pending == S::None) ClearMessage();
-  const std::string adjuster = AdjusterText();
-  if (adjuster.empty()) {
-    Warn("No adjuster selected");
-    return;
-  }
-  RunListEditor(TListType::Entity, TListEditorMode::LookUp, adjuster);
+  RunListEditor(letter, TListEditorMode::LookUp, name);
 }
 
 // ---- Deleting.

@@ -136,8 +136,9 @@ class TfrmClaim : public TListEditor {
   void StatusClick(TClaimStatus target);
   void CalendarClick(TClaimDateBox box, ui::TEdit* edit, const ui::TSpeedButton& button);
   void cbxPolicyChange();
-  void PolicyInfoClick();
-  void AdjusterInfoClick();
+  // The policy's or the adjuster's editor in look-up mode; the box when
+  // none is chosen.
+  void ShowInfo(TListType letter, const std::string& name, const char* noneBox);
   // The closing job after the closing was written; the claim shown again
   // unless the window closes; whether the job reached its end.
   bool RunClosing(bool fromOk);

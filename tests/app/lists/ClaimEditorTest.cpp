@@ -6,8 +6,8 @@
 // claim filed, paid and closed by its buttons, the closing through the item
 // jobs with the claim closing and its journal in one write; a closing
 // refused while the item editor is open; a new claim, its policy's
-// coverage and its deletion; the policy of a claim with items kept; a
-// policy gone selects none. Every case that writes ends with Run All.
+// coverage and its deletion, both reaching the item editor's claim list; the policy of a claim with
+// items kept; a policy gone selects none. Every case that writes ends with Run All.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +27,7 @@
 #include "app/main/JobPort.h"
 #include "app/main/MainState.h"
 #include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/items/FakeEditorHost.h"
 
 namespace app::test {
 namespace {
@@ -318,6 +319,14 @@ TEST_F(ClaimEditorTest, AClosingWithoutItsJournalIsNotWritten) {
 }
 
 TEST_F(ClaimEditorTest, ANewClaimTakesItsPolicysCoverageAndIsDeletedWithoutItems) {
+  // The item editor shows Home Policy's claims on its Insurance page.
+  TFakeEditorHost host;
+  TEditorListHost* before = SetEditorListHost(&host);
+  host.Page = 7;
+  host.Fill(TEditorCombo::Combo1, {"Home Policy"}, 1);
+  host.Fill(TEditorCombo::Combo2, {"Flood"}, 1);
+  ItemEditorOpen = true;
+  ItemEditorMode = TEditorMode::Edit;
   ModalScript script;
   Run(
       TListEditorMode::Add, "",
@@ -351,6 +360,8 @@ TEST_F(ClaimEditorTest, ANewClaimTakesItsPolicysCoverageAndIsDeletedWithoutItems
   EXPECT_EQ(TextAt(dm().Lists, hail, "SR0470"), "500");
   EXPECT_EQ(TextAt(dm().Lists, hail, "SR0350"), "2") << "Bob, chosen before";
   EXPECT_EQ(IntAt(dm().System, {0}, "SC1130"), 4);
+  EXPECT_EQ(TFakeEditorHost::Lines(host.At(TEditorCombo::Combo2)), "Flood|Hail 2024")
+      << "the item editor offers the new claim";
   ExpectVerified("added");
 
   // Flood holds the drill: its policy stays and it is not deleted.
@@ -384,6 +395,8 @@ TEST_F(ClaimEditorTest, ANewClaimTakesItsPolicysCoverageAndIsDeletedWithoutItems
   EXPECT_FALSE(dm().Lists->LocateKey(hail));
   EXPECT_EQ(IntAt(dm().System, {0}, "SC1730"), deleted + 1);
   EXPECT_EQ(IntAt(dm().System, {0}, "SC1120"), 2);
+  EXPECT_EQ(TFakeEditorHost::Lines(host.At(TEditorCombo::Combo2)), "Flood");
+  SetEditorListHost(before);
   ExpectVerified("deleted");
 }
 
