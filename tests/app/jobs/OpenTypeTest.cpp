@@ -252,6 +252,30 @@ TEST_F(OpenTypeTest, OkWithNothingSelectedChangesNothing) {
   EXPECT_EQ(Differences(before, StableNow()), "");
 }
 
+// Apply refuses the item the open item editor holds, with its box, and
+// attaches the others; the refused line stays selected.
+TEST_F(OpenTypeTest, ApplyRefusesTheItemTheEditorHoldsAndAttachesTheOthers) {
+  ItemEditorOpen = true;
+  ItemEditorMode = TEditorMode::Edit;
+  CurrentItemName = "Toaster";
+  Open(
+      TListType::Policy, 2, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
+      [&](ModalScript& script) {
+        script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          SelectLines(s, {"Saw", "Toaster"});
+          Click(s.cmdApply);
+          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Toaster"}));
+          EXPECT_TRUE(s.ItemListBox->Selected(0));
+          EXPECT_EQ(s.pnlItems->Caption(), "1  ");
+          return ui::mrCancel;
+        });
+        ExpectWarningBox(script, "TOASTER cannot be added.", "Locked by ITEM DETAIL window.");
+      });
+  EXPECT_EQ(IntAt(dm().Items20, {0, 26, "SAW"}, "IT0290"), 2);
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "TOASTER"}, "IT0290"), 0);
+  ExpectVerified("saw on Auto");
+}
+
 // Remove All skips the item the open item editor holds and the policy's
 // claim item, each with its box, and removes the others.
 TEST_F(OpenTypeTest, RemoveAllSkipsTheLockedAndTheClaimedItem) {
@@ -311,6 +335,24 @@ TEST_F(OpenTypeTest, TheClaimValueMovesTheClaimTotalsAndCancelStoresNothing) {
   EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 1}, "SR0270"), rtl::Currency::FromInt(120));
   EXPECT_EQ(MoneyAt(dm().System, {0}, "SC2170") - claimed, rtl::Currency::FromInt(90));
   ExpectVerified("drill claimed at its replacement");
+  // A repair cost typed and abandoned by switching back to the replacement
+  // cost is not stored.
+  Open(
+      TListType::Claim, 1, [&](TfrmOpenType& w) { Click(w.cmdCost); },
+      [&](ModalScript& script) {
+        script.Form<TfrmItemValue>([&](TfrmItemValue& v) {
+          v.rbtnRepair->SetChecked(true);
+          v.DBRepair->SetText("55");
+          v.rbtnReplace->SetChecked(true);
+          v.DBReplace->SetText("150");
+          Click(v.cmdOK);
+          return ui::mrNone;
+        });
+      });
+  EXPECT_EQ(MoneyAt(dm().Items20, {0, 26, "DRILL"}, "IT0530"), rtl::Currency::FromInt(30));
+  EXPECT_EQ(MoneyAt(dm().Items20, {0, 26, "DRILL"}, "IT0160"), rtl::Currency::FromInt(150));
+  EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 1}, "SR0285"), rtl::Currency::FromInt(150));
+  ExpectVerified("drill raised to 150");
 }
 
 // Print asks for the listing of the entry's type with the window as its
