@@ -2,6 +2,7 @@
 
 #include "app/jobs/CategoryItems.h"
 #include "app/jobs/ClaimClosing.h"
+#include "app/jobs/ExportItemsDialog.h"
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/OpenType.h"
@@ -24,6 +25,7 @@ class TJobServices final : public TJobPort {
   void CategoryItems(const TCategoryItemsRequest& request) override { RunCategoryItems(request); }
   void ItemRemoval() override { RunItemRemoval(MainForm); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
+  void ExportItems(ui::TComponent* owner) override { ShowExportItems(owner); }
 };
 
 }  // namespace

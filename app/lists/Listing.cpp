@@ -16,6 +16,7 @@
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorListSync.h"
+#include "app/lists/ListExport.h"
 #include "app/lists/ListJournal.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -215,6 +216,7 @@ void TfrmListing::BuildMenus() {
   ViewAllColumns1 = AddMenuItem(popup, "All Colu&mns", [this] { sbtnAllColumnsClick(); });
   SmallSize2 = AddMenuItem(popup, "S&mall Size", [this] { sbtnSmallClick(); });
   AddMenuItem(popup, "-");
+  AddMenuItem(popup, "&Export...", [this] { ExportBrowserEntries(*this); });
   AddMenuItem(popup, "&Close", [this] { Close(); });
   ListGrid->SetPopupMenu(PopupMenu1);
 }

@@ -29,6 +29,9 @@ void TJobPort::RoomItems(const TRoomItemsRequest&) {
 void TJobPort::ItemRemoval() {
   ShowNotBuilt("the removal by status");
 }
+void TJobPort::ExportItems(ui::TComponent*) {
+  ShowNotBuilt("the item export");
+}
 void TJobPort::CoveredItems(const TCoveredItemsRequest&) {
   ShowNotBuilt("the window of covered items");
 }

@@ -85,6 +85,9 @@ class TJobPort {
   virtual void CategoryItems(const TCategoryItemsRequest& request);
   virtual void RoomItems(const TRoomItemsRequest& request);
   virtual void ItemRemoval();
+  // File > Export Items... and Import Items...: the items as a CSV file
+  // for a spreadsheet, and a spreadsheet's CSV file as items.
+  virtual void ExportItems(ui::TComponent* owner);
 
   // ---- The list types' windows and jobs.
   // The modal window of the items a policy, claim or warranty covers,

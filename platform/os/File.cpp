@@ -702,6 +702,16 @@ std::string HomeFolder() {
   return account && account->pw_dir && account->pw_dir[0] == '/' ? account->pw_dir : std::string();
 }
 
+std::string DocumentsFolder() {
+  const char* named = std::getenv("XDG_DOCUMENTS_DIR");
+  std::error_code ec;
+  if (named != nullptr && named[0] == '/' && std::filesystem::is_directory(named, ec)) return named;
+  const std::string home = HomeFolder();
+  if (home.empty()) return home;
+  const std::string documents = home + "/Documents";
+  return std::filesystem::is_directory(documents, ec) ? documents : home;
+}
+
 bool PathInside(const std::string& folder, const std::string& path) {
   std::error_code ec;
   const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, ec);

@@ -209,6 +209,9 @@ std::string TempFolder();
 // The user's home folder: $HOME when it is an absolute path, else the
 // account's; empty when neither is known.
 std::string HomeFolder();
+// The user's documents folder: $XDG_DOCUMENTS_DIR when it names one, else
+// Documents in the home folder when there is one, else the home folder.
+std::string DocumentsFolder();
 // `path` is `folder` or lies below it, both with their links resolved (a
 // part that does not exist yet taken as written).
 bool PathInside(const std::string& folder, const std::string& path);

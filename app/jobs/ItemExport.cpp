@@ -1,0 +1,318 @@
+#include "app/jobs/ItemExport.h"
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "schema/BooksFields.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+
+namespace app {
+
+namespace it = schema::items;
+
+namespace {
+
+using K = TItemColumnKind;
+constexpr TListType kNone = TListType::None;
+
+// Item books are numbered above the books the program keeps for itself.
+constexpr int32_t kFirstItemBook = 25;
+constexpr int32_t kProgressStep = 250;
+
+// The names of the bookset's entries by letter, parent (a room's place) and
+// number, read once.
+class TEntryNames {
+ public:
+  explicit TEntryNames(int32_t bookset) {
+    std::unique_ptr<zdb::TZDBTable> lists(
+        NewTableCursor(nullptr, "ListsCSV", schema::kListsTable,
+                       {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType,
+                        schema::lists::Parent, schema::lists::Entry, schema::lists::Name}));
+    lists->SetIndexName(schema::lists::PrimaryIndex);
+    lists->Open();
+    if (lists->LocateKey({bookset, 0})) {
+      for (; !lists->Eof() && rowfields::Int(*lists, schema::lists::Bookset) == bookset &&
+             rowfields::Int(*lists, schema::lists::Book) == 0;
+           lists->Next()) {
+        names_[{rowfields::Letter(*lists, schema::lists::ListType),
+                rowfields::Int(*lists, schema::lists::Parent),
+                rowfields::Int(*lists, schema::lists::Entry)}] =
+            rowfields::Text(*lists, schema::lists::Name);
+      }
+    }
+    lists->Close();
+  }
+
+  const std::string& Name(TListType letter, int32_t parent, int32_t number) const {
+    static const std::string none;
+    if (number <= 0) return none;
+    auto it = names_.find({static_cast<char>(letter), parent, number});
+    return it == names_.end() ? none : it->second;
+  }
+
+ private:
+  std::map<std::tuple<char, int32_t, int32_t>, std::string> names_;
+};
+
+// The picture file names of the bookset's items by item key, in picture
+// order, one a line.
+std::map<std::string, std::string> PictureNames(int32_t bookset) {
+  namespace im = schema::images;
+  std::map<std::string, std::string> names;
+  std::unique_ptr<zdb::TZDBTable> images(NewTableCursor(
+      nullptr, "ImagesCSV", schema::kImagesTable,
+      {im::Bookset, im::Marker, im::SubjectKind, im::SubjectParent, im::SubjectNumber,
+       im::SubjectItem, im::Picture, im::InPictureFolder, im::FileName, im::FolderFileName}));
+  images->SetIndexName(im::PrimaryIndex);
+  images->Open();
+  if (images->LocateKey({bookset, 0, "0"})) {
+    for (; !images->Eof() && rowfields::Int(*images, im::Bookset) == bookset &&
+           rowfields::Letter(*images, im::SubjectKind) == '0';
+         images->Next()) {
+      if (rowfields::Int(*images, im::Picture) <= 0) continue;
+      const std::string file = rowfields::Flag(*images, im::InPictureFolder)
+                                   ? rowfields::Text(*images, im::FolderFileName)
+                                   : rowfields::Text(*images, im::FileName);
+      std::string& line = names[rowfields::Text(*images, im::SubjectItem)];
+      if (!line.empty()) line += "\r\n";
+      line += file;
+    }
+  }
+  images->Close();
+  return names;
+}
+
+bool StatusChosen(const TItemExportRequest& request, TItemStatus status) {
+  const auto& statuses = ExportStatuses();
+  for (size_t i = 0; i < statuses.size(); ++i)
+    if (statuses[i].Status == status) return request.Statuses[i];
+  return false;
+}
+
+}  // namespace
+
+const std::vector<TItemColumn>& ItemColumns() {
+  static const std::vector<TItemColumn> columns = {
+      {"Book", K::Book, nullptr, kNone},
+      {"Item", K::Text, &it::ItemName, kNone},
+      {"Description", K::Text, &it::Description, kNone},
+      {"Category", K::Entry, &it::Category, TListType::Category},
+      {"Place", K::Entry, &it::Place, TListType::Place},
+      {"Room", K::Entry, &it::Room, TListType::Room},
+      {"Zone", K::Entry, &it::Zone, TListType::Zone},
+      {"Box", K::Entry, &it::Box, TListType::Box},
+      {"Status", K::Status, &it::Status, kNone},
+      {"Status Date", K::Date, &it::StatusChangeDate, kNone},
+      {"Hold", K::Flag, &it::Hold, kNone},
+      {"Quantity", K::Number, &it::Quantity, kNone},
+      {"Made By", K::Entry, &it::MadeBy, TListType::Entity},
+      {"Model", K::Text, &it::ModelNumber, kNone},
+      {"Serial Number", K::Text, &it::SerialNumber, kNone},
+      {"Condition", K::Entry, &it::Condition, TListType::Condition},
+      {"Color", K::Text, &it::Color, kNone},
+      {"Height Feet", K::Number, &it::HeightFeet, kNone},
+      {"Height Inches", K::Number, &it::HeightInches, kNone},
+      {"Length Feet", K::Number, &it::LengthFeet, kNone},
+      {"Length Inches", K::Number, &it::LengthInches, kNone},
+      {"Width Feet", K::Number, &it::WidthFeet, kNone},
+      {"Width Inches", K::Number, &it::WidthInches, kNone},
+      {"Pounds", K::Number, &it::Pounds, kNone},
+      {"Ounces", K::Number, &it::Ounces, kNone},
+      {"Benefactor", K::Entry, &it::Benefactor, TListType::Entity},
+      {"Acquired Date", K::Date, &it::AcquiredDate, kNone},
+      {"Merchant", K::Entry, &it::Merchant, TListType::Entity},
+      {"Purchase Date", K::Date, &it::PurchaseDate, kNone},
+      {"Amount Paid", K::Money, &it::PaidAmount, kNone},
+      {"Current Value", K::Money, &it::CurrentValue, kNone},
+      {"Replacement Cost", K::Money, &it::ReplacementValue, kNone},
+      {"Buyer", K::Entry, &it::Buyer, TListType::Entity},
+      {"Sold Date", K::Date, &it::SoldDate, kNone},
+      {"Sold Amount", K::Money, &it::SoldAmount, kNone},
+      {"Value Type", K::Number, &it::ValueType, kNone},
+      {"Percent Change", K::Float, &it::PercentChange, kNone},
+      {"Change In Years", K::Number, &it::ChangeInYears, kNone},
+      {"Fixed Amount", K::Money, &it::FixedAmount, kNone},
+      {"Final Value", K::Money, &it::FinalValue, kNone},
+      {"Base Value", K::Money, &it::BaseValue, kNone},
+      {"Business Start Date", K::Date, &it::BusinessStartDate, kNone},
+      {"Business End Date", K::Date, &it::BusinessEndDate, kNone},
+      {"Business Update Type", K::Number, &it::UpdateTypeSVC, kNone},
+      {"Standard Start Date", K::Date, &it::StandardStartDate, kNone},
+      {"Standard End Date", K::Date, &it::StandardEndDate, kNone},
+      {"Standard Update Type", K::Number, &it::UpdateTypeITX, kNone},
+      {"Standard Amount", K::Money, &it::StandardWorkAmount, kNone},
+      {"Borrower", K::Entry, &it::Borrower, TListType::Entity},
+      {"Borrowed Date", K::Date, &it::BorrowedDate, kNone},
+      {"Returned Date", K::Date, &it::ReturnedDate, kNone},
+      {"Beneficiary", K::Entry, &it::Beneficiary, TListType::Entity},
+      {"Contingent Beneficiary", K::Entry, &it::Beneficiary2, TListType::Entity},
+      {"Owner", K::Entry, &it::Owner, TListType::Entity},
+      {"Policy", K::Entry, &it::Policy, TListType::Policy},
+      {"Claim", K::Entry, &it::Claim, TListType::Claim},
+      {"Claim Repair", K::Flag, &it::ClaimRepair, kNone},
+      {"Repair Cost", K::Money, &it::RepairCost, kNone},
+      {"Warranty", K::Entry, &it::Warranty, TListType::Warranty},
+      {"Appraisal", K::Flag, &it::Appraisal, kNone},
+      {"Cancelled Check", K::Flag, &it::CancelledCheck, kNone},
+      {"Card Receipt", K::Flag, &it::CardReceipt, kNone},
+      {"Statement", K::Flag, &it::Statement, kNone},
+      {"Original Receipt", K::Flag, &it::OriginalReceipt, kNone},
+      {"Owner's Manual", K::Flag, &it::OwnersManual, kNone},
+      {"Photograph", K::Flag, &it::Photograph, kNone},
+      {"Document Location", K::Text, &it::Location, kNone},
+      {"Document Box", K::Entry, &it::DocumentBox, TListType::Box},
+      {"Notes", K::Text, &it::Notes, kNone},
+      {"Pictures", K::Pictures, nullptr, kNone},
+  };
+  return columns;
+}
+
+const std::array<TStatusName, kExportStatusCount>& ExportStatuses() {
+  static constexpr std::array<TStatusName, kExportStatusCount> statuses = {{
+      {TItemStatus::Claim, "CLAIM"},
+      {TItemStatus::Gift, "GIFT"},
+      {TItemStatus::Lost, "LOST"},
+      {TItemStatus::Own, "OWN"},
+      {TItemStatus::Recycle, "RECYCLE"},
+      {TItemStatus::Sell, "SELL"},
+      {TItemStatus::Sold, "SOLD"},
+      {TItemStatus::Stolen, "STOLEN"},
+      {TItemStatus::Trash, "TRASH"},
+  }};
+  return statuses;
+}
+
+std::string_view StatusWordOf(TItemStatus status) {
+  for (const TStatusName& s : ExportStatuses())
+    if (s.Status == status) return s.Word;
+  return {};
+}
+
+std::vector<TExportBook> ExportBooks(int32_t only) {
+  namespace bk = schema::books;
+  const int32_t bookset = CurrentBookset;
+  std::vector<TExportBook> books;
+  std::unique_ptr<zdb::TZDBTable> cursor(NewTableCursor(
+      nullptr, "BooksCSV", schema::kBooksTable, {bk::Bookset, bk::Book, bk::Name, bk::ItemCount}));
+  cursor->SetIndexName(bk::PrimaryIndex);
+  cursor->Open();
+  if (cursor->LocateKey({bookset})) {
+    for (; !cursor->Eof() && rowfields::Int(*cursor, bk::Bookset) == bookset; cursor->Next()) {
+      const int32_t no = rowfields::Int(*cursor, bk::Book);
+      if (no < kFirstItemBook || (only != 0 && no != only)) continue;
+      books.push_back(
+          {no, rowfields::Text(*cursor, bk::Name), rowfields::Int(*cursor, bk::ItemCount)});
+    }
+  }
+  cursor->Close();
+  return books;
+}
+
+int32_t CountExportItems(const TItemExportRequest& request) {
+  int32_t count = 0;
+  for (const TExportBook& book : ExportBooks(request.BookNo)) count += book.Items;
+  return count;
+}
+
+TExportResult ExportItems(const TItemExportRequest& request, const TExportProgress& progress) {
+  TExportResult result;
+  const int32_t bookset = CurrentBookset;
+  const std::vector<TExportBook> books = ExportBooks(request.BookNo);
+  const TEntryNames entries(bookset);
+  const std::map<std::string, std::string> pictures = PictureNames(bookset);
+  int32_t total = 0;
+  for (const TExportBook& book : books) total += book.Items;
+
+  TCsvExportFile file;
+  if (!file.Open(request.Target)) {
+    result.Error = file.Error();
+    return result;
+  }
+  const std::vector<TItemColumn>& columns = ItemColumns();
+  for (const TItemColumn& c : columns) file.Plain(c.Header);
+  file.EndRow();
+
+  std::unique_ptr<zdb::TZDBTable> items(NewTableCursor(nullptr, "ItemsCSV", schema::kItemsTable));
+  items->SetIndexName(it::PrimaryIndex);
+  items->Open();
+  // Each column's field found once.
+  std::vector<db::TField*> fields(columns.size(), nullptr);
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].Field) fields[i] = rowfields::Field(*items, *columns[i].Field);
+  db::TField* const bookField = rowfields::Field(*items, it::Book);
+  db::TField* const booksetField = rowfields::Field(*items, it::Bookset);
+  db::TField* const statusField = rowfields::Field(*items, it::Status);
+  db::TField* const placeField = rowfields::Field(*items, it::Place);
+  db::TField* const keyField = rowfields::Field(*items, it::UpperName);
+
+  int32_t seen = 0;
+  for (const TExportBook& book : books) {
+    if (!items->LocateKey({bookset, book.No})) continue;
+    for (;
+         !items->Eof() && booksetField->AsInteger() == bookset && bookField->AsInteger() == book.No;
+         items->Next()) {
+      if (progress && ++seen % kProgressStep == 0) progress(seen, total);
+      const std::string status = statusField->AsString();
+      if (!StatusChosen(request, ItemStatusOf(status))) continue;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const TItemColumn& c = columns[i];
+        db::TField* f = fields[i];
+        switch (c.Kind) {
+          case K::Book:
+            file.Text(book.Name);
+            break;
+          case K::Text:
+            PutField(file, TCsvValue::Text, *f);
+            break;
+          case K::Status:
+            file.Plain(StatusWordOf(ItemStatusOf(status)));
+            break;
+          case K::Date:
+            PutField(file, TCsvValue::Date, *f);
+            break;
+          case K::Flag:
+            PutField(file, TCsvValue::Flag, *f);
+            break;
+          case K::Number:
+            PutField(file, TCsvValue::Number, *f);
+            break;
+          case K::Money:
+            PutField(file, TCsvValue::Money, *f);
+            break;
+          case K::Float:
+            PutField(file, TCsvValue::Float, *f);
+            break;
+          case K::Entry:
+            file.Text(entries.Name(c.Letter,
+                                   c.Letter == TListType::Room ? placeField->AsInteger() : 0,
+                                   f->AsInteger()));
+            break;
+          case K::Pictures: {
+            auto p = pictures.find(keyField->AsString());
+            file.Text(p == pictures.end() ? std::string() : p->second);
+            break;
+          }
+        }
+      }
+      if (!file.EndRow()) break;
+      ++result.Rows;
+    }
+  }
+  items->Close();
+  if (!file.Commit()) {
+    result.Error = file.Error();
+    result.Rows = 0;
+    return result;
+  }
+  if (progress) progress(total, total);
+  result.Ok = true;
+  return result;
+}
+
+}  // namespace app
