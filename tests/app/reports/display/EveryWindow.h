@@ -25,6 +25,7 @@
 #include "app/items/PictureRows.h"
 #include "app/items/PictureWindow.h"
 #include "app/jobs/CategoryItems.h"
+#include "app/jobs/ExportItemsDialog.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
@@ -604,6 +605,12 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u, Test& t) -> ui::TForm* {
          return Modal<app::TfrmCategoryItems>(
              u, [&t] { t.Main()->TransferItemsBetweenCategories1Click(); });
+       }},
+      // ---- The item export, from the File menu.
+      {"export_items",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmExportItems>(
+             u, [&t] { t.Main()->MenuItem({"&File", "Expor&t Items..."})->Click(); });
        }},
       // ---- The splash, as the start shows it.
       {"splash",
