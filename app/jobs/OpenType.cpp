@@ -279,6 +279,18 @@ void TfrmOpenType::FillGrid() {
   RowsChanged(Entry.Grid.Rows().empty() ? -1 : 0);
 }
 
+void TfrmOpenType::ShowPeriod(const schema::DateField& end, const char* expiredText) {
+  xLabel6->SetCaption("Starts");
+  xLabel7->SetCaption("Ends");
+  ItemGrid->SetColCount(3);
+  for (int c = 0; const int w : {147, 275, 90}) ItemGrid->SetColWidths(c++, w);
+  expired_ = rtl::DateOf(Today.DateTime) > rtl::DateOf(rowfields::Date(*DataMod->Lists, end));
+  if (!expired_) return;
+  SetMessageError();
+  Say(expiredText);
+  cmdAddItems->SetEnabled(false);
+}
+
 void TfrmOpenType::ShowProvider(const char* notFound, const char* warning,
                                 const char* notSpecified) {
   const int32_t provider = rowfields::Int(*DataMod->Lists, lists::Provider);
@@ -306,16 +318,7 @@ bool TfrmOpenType::OpenPolicy() {
   LoadTransferTargets();
   SetCaption("Items Covered By Policy: " + rowfields::Text(l, lists::UpperName));
   Entry.CoveredPolicyCount = rowfields::Int(l, lists::ItemCount);
-  xLabel6->SetCaption("Starts");
-  xLabel7->SetCaption("Ends");
-  ItemGrid->SetColCount(3);
-  for (int c = 0; const int w : {147, 275, 90}) ItemGrid->SetColWidths(c++, w);
-  expired_ = rtl::DateOf(Today.DateTime) > rtl::DateOf(rowfields::Date(l, lists::PolicyEnd));
-  if (expired_) {
-    SetMessageError();
-    Say(" This policy has expired - no more items may be added.");
-    cmdAddItems->SetEnabled(false);
-  }
+  ShowPeriod(lists::PolicyEnd, " This policy has expired - no more items may be added.");
   ShowProvider("     *** INSURANCE COMPANY NOT FOUND ***",
                "ERROR: Insurance Company not found [123]",
                "     *** INSURANCE COMPANY NOT SPECIFIED ***");
@@ -480,16 +483,7 @@ bool TfrmOpenType::OpenWarranty() {
   xDBEdit1->SetText(rowfields::Text(l, lists::Description));
   xDBEdit2->SetText(rowfields::Text(l, lists::ClaimNumber));
   SetCaption("Items Covered By Warranty: " + rowfields::Text(l, lists::UpperName));
-  xLabel6->SetCaption("Starts");
-  xLabel7->SetCaption("Ends");
-  ItemGrid->SetColCount(3);
-  for (int c = 0; const int w : {147, 275, 90}) ItemGrid->SetColWidths(c++, w);
-  expired_ = rtl::DateOf(Today.DateTime) > rtl::DateOf(rowfields::Date(l, lists::ClaimEventDate));
-  if (expired_) {
-    SetMessageError();
-    Say(" This warranty has expired - no more items may be added.");
-    cmdAddItems->SetEnabled(false);
-  }
+  ShowPeriod(lists::ClaimEventDate, " This warranty has expired - no more items may be added.");
   ShowProvider("     *** WARRANTY PROVIDER NOT FOUND ***",
                "ERROR: Insurance Provider not found [137]",
                "     *** WARRANTY PROVIDER NOT SPECIFIED ***");

@@ -32,6 +32,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
+#include "schema/Field.h"
 
 namespace app {
 
@@ -95,6 +96,9 @@ class TfrmOpenType : public ui::TForm, public TCoveredView {
   bool OpenWarranty();
   void LayOutClaim();
   void LayOutWarranty();
+  // The period's labels and grid of a policy or warranty; an entry whose
+  // end (date part) lies before today takes no more items.
+  void ShowPeriod(const schema::DateField& end, const char* expiredText);
   void ShowProvider(const char* notFound, const char* warning, const char* notSpecified);
   void LoadTransferTargets();
   // The trimmed name of the selected row; empty for a blank row.
