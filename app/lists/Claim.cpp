@@ -116,37 +116,37 @@ void TfrmClaim::BuildControls() {
 
   gbxInsurance = parts::Put<TGroupBox>(this, this, 16, 60, kGroupWidth, 54);
   gbxInsurance->SetCaption(" Insurance ");
-  cbxPolicy = LabelledBox<TComboBox>(this, gbxInsurance, lblPolicy, "Po&licy", 96, 20, 200, 12);
+  cbxPolicy = LabelledBox<TComboBox>(this, gbxInsurance, lblPolicy, "Po&licy", 116, 20, 190, 12);
   cbxPolicy->SetStyle(csDropDownList);
-  PolicyInfo = GlyphButton(this, gbxInsurance, "sbtnLookUp", "Policy Info", 300, 20);
-  DBCoverage = LabelledBox<TDBEdit>(this, gbxInsurance, lblCoverage, "Coverage", 392, 20, 84, 332);
+  PolicyInfo = GlyphButton(this, gbxInsurance, "sbtnLookUp", "Policy Info", 310, 20);
+  DBCoverage = LabelledBox<TDBEdit>(this, gbxInsurance, lblCoverage, "Coverage", 400, 20, 76, 342);
   ShowsFigure(DBCoverage, lists::PolicyCoverage);
 
   gbxClaim = parts::Put<TGroupBox>(this, this, 16, 122, kGroupWidth, 188);
   gbxClaim->SetCaption(" Claim ");
-  edtNumber = LabelledBox<TEdit>(this, gbxClaim, lblNumber, "&Number", 96, 20, 200, 12, 24);
-  DBItems = LabelledBox<TDBEdit>(this, gbxClaim, lblItems, "Items", 392, 20, 84, 332);
+  edtNumber = LabelledBox<TEdit>(this, gbxClaim, lblNumber, "&Number", 116, 20, 190, 12, 24);
+  DBItems = LabelledBox<TDBEdit>(this, gbxClaim, lblItems, "Items", 400, 20, 76, 342);
   ShowsFigure(DBItems, lists::ItemCount);
   edtDescription->SetParent(gbxClaim);
-  edtDescription->SetBounds(96, 48, kGroupWidth - 108, 23);
+  edtDescription->SetBounds(116, 48, kGroupWidth - 128, 23);
   lblDescription->SetParent(gbxClaim);
-  lblDescription->SetBounds(12, 51, 80, 16);
-  cbxAdjuster = LabelledBox<TComboBox>(this, gbxClaim, lblAdjuster, "Adj&uster", 96, 76, 200, 12);
+  lblDescription->SetBounds(12, 51, 100, 16);
+  cbxAdjuster = LabelledBox<TComboBox>(this, gbxClaim, lblAdjuster, "Adj&uster", 116, 76, 190, 12);
   cbxAdjuster->SetStyle(csDropDownList);
-  AdjusterInfo = GlyphButton(this, gbxClaim, "sbtnLookUp", "Adjuster Info", 300, 76);
-  DBAmount = LabelledBox<TDBEdit>(this, gbxClaim, lblAmount, "Amount", 392, 76, 84, 332);
+  AdjusterInfo = GlyphButton(this, gbxClaim, "sbtnLookUp", "Adjuster Info", 310, 76);
+  DBAmount = LabelledBox<TDBEdit>(this, gbxClaim, lblAmount, "Amount", 400, 76, 76, 342);
   ShowsFigure(DBAmount, lists::ClaimAmount);
   edtEventDate =
-      LabelledBox<TEdit>(this, gbxClaim, lblEventDate, "E&vent Date", 96, 104, 90, 12, 10);
-  EventCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 188, 104);
+      LabelledBox<TEdit>(this, gbxClaim, lblEventDate, "E&vent Date", 116, 104, 90, 12, 10);
+  EventCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 208, 104);
   edtDateFiled =
-      LabelledBox<TEdit>(this, gbxClaim, lblDateFiled, "Da&te Filed", 96, 132, 90, 12, 10);
-  FiledCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 188, 132);
+      LabelledBox<TEdit>(this, gbxClaim, lblDateFiled, "Da&te Filed", 116, 132, 90, 12, 10);
+  FiledCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 208, 132);
   edtRefundDate =
-      LabelledBox<TEdit>(this, gbxClaim, lblRefundDate, "Date &Received", 96, 160, 90, 12, 10);
-  RefundCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 188, 160);
+      LabelledBox<TEdit>(this, gbxClaim, lblRefundDate, "Date &Received", 116, 160, 90, 12, 10);
+  RefundCalendar = GlyphButton(this, gbxClaim, "sbtnCalendar", "Calendar", 208, 160);
   DBRefundAmount =
-      LabelledBox<TDBEdit>(this, gbxClaim, lblRefundAmount, "Amo&unt Received", 392, 160, 84, 278);
+      LabelledBox<TDBEdit>(this, gbxClaim, lblRefundAmount, "Amo&unt Received", 400, 160, 76, 272);
   DBRefundAmount->SetDataSource(DataMod->dsLists30);
   DBRefundAmount->SetDataField(std::string(lists::RefundAmount.Name));
   DBRefundAmount->OnKeyPress = [this](TObject*, char& key) { AmountKeyPress(DBRefundAmount, key); };
@@ -313,8 +313,11 @@ void TfrmClaim::ShowOwnFields() {
     case '3':
       txtStatusDate->SetText("   " + edtRefundDate->Text());
       break;
-    default:
-      txtStatusDate->SetText(DateToOptionText(rowfields::Date(row, lists::ClaimClosedAt)));
+    default: {
+      // A closing date not kept (0) shows none.
+      const rtl::TDateTime closed = rowfields::Date(row, lists::ClaimClosedAt);
+      txtStatusDate->SetText(closed > 0 ? DateToOptionText(closed) : std::string());
+    }
   }
   if (EditorMode == TListEditorMode::Edit) {
     EnableMoves(true);

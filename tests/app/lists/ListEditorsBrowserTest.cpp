@@ -14,6 +14,7 @@
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/Claim.h"
 #include "app/lists/Entity.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
@@ -371,6 +372,68 @@ TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
     ui::testing::Keys(warranties).Press(ui::VK_F4);
   }
   ExpectVerifiedAfterExit("policies and warranties from their browsers");
+}
+
+// The claims window's New, Edit and View open the claim editor; the grid
+// follows a new claim and a changed description.
+TEST_F(ListEditorsBrowserTest, ClaimsFromTheirBrowser) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1130", 3}});
+  verifier::test::Change(
+      rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+      {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  // Flood on Home Policy since 1 May; the drill on it bought before.
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+                         {{"SR0275", 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
+  verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
+                         {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+  ASSERT_TRUE(Run(rows));
+  TfrmListing* claims = Open(TListType::Claim);
+  ASSERT_NE(claims, nullptr);
+  EXPECT_EQ(Names(*claims), "Fire|Flood");
+  {
+    ModalScript script;
+    script.Form<app::TfrmClaim>([](app::TfrmClaim& f) {
+      EXPECT_EQ(f.Caption(), " New Claim");
+      f.edtClaim->SetText("Theft");
+      f.cbxPolicy->SetItemIndex(f.cbxPolicy->Items()->IndexOf("Home Policy"));
+      f.edtEventDate->SetText("06/01/2024");
+      tallyo::test::Screenshot(&f, "claim-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(claims->cmdNew);
+  }
+  EXPECT_EQ(Names(*claims), "Fire|Flood|Theft");
+  EXPECT_EQ(claims->SelectedName(), "Theft");
+  {
+    claims->SelectRow(1);
+    ModalScript script;
+    script.Form<app::TfrmClaim>([](app::TfrmClaim& f) {
+      EXPECT_EQ(f.Caption(), " Edit Claim");
+      EXPECT_EQ(f.edtClaim->Text(), "Flood");
+      f.edtDescription->SetText("Basement");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(claims->cmdEdit);
+  }
+  EXPECT_EQ(claims->Rows()[1].Description, "Basement");
+  {
+    claims->SelectRow(0);
+    ModalScript script;
+    script.Form<app::TfrmClaim>([](app::TfrmClaim& f) {
+      EXPECT_EQ(f.Caption(), " View Claim");
+      EXPECT_EQ(f.txtStatus->Text(), "CLOSED");
+      EXPECT_TRUE(f.edtNumber->ReadOnly());
+      EXPECT_FALSE(f.cmdClosed->Enabled());
+      tallyo::test::Screenshot(&f, "claim-view");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    ui::testing::Keys(claims).Press(ui::VK_F4);
+  }
+  ExpectVerifiedAfterExit("claims from their browser");
 }
 
 // The rooms window's New, Edit and View open the room editor on a room of
