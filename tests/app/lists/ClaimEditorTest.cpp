@@ -300,6 +300,36 @@ TEST_F(ClaimEditorTest, AClosingIsRefusedWhileTheItemEditorIsOpenAndStopsWhenThe
   EXPECT_EQ(TextAt(dm().System, {0}, "SC0095"), "1");
 }
 
+// Cancel answered No keeps a waiting closing with its line; OK then saves
+// it and runs the closing before the window closes.
+TEST_F(ClaimEditorTest, OkSavesAWaitingClosingAndRunsItBeforeTheWindowCloses) {
+  AddJobServices();
+  SetFlood({{"SR0070", std::string("3")},
+            {"SR0320", std::string("C-17")},
+            {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+            {"SR0370", rtl::EncodeDate(2024, 5, 20)},
+            {"SR0380", 25.0}});
+  ModalScript script;
+  Run(
+      TListEditorMode::Edit, "Flood",
+      [&](TfrmClaim& f) {
+        CloseBox(script, "YES");
+        Click(f.cmdClosed);
+        script.Message("Changes entered will be lost. Continue?", ui::mrNo);
+        Click(f.cmdCancel);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.txtMessage->Text(),
+                  " Claim set to close - select change or okay to close the claim.");
+        EXPECT_EQ(f.ActiveControl(), f.cmdChange);
+        Click(f.cmdOkay);
+        EXPECT_NE(f.ModalResult(), ui::mrNone) << "the window closes";
+      },
+      script);
+  EXPECT_EQ(Flood("SR0070"), "5");
+  EXPECT_EQ(TextAt(dm().System, {0}, "SC0095"), "2");
+  ExpectVerified("closed by OK");
+}
+
 // The closing's journal is part of the claim's write: when it cannot be
 // written, the claim is not left closing either.
 TEST_F(ClaimEditorTest, AClosingWithoutItsJournalIsNotWritten) {
