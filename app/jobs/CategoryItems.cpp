@@ -130,7 +130,7 @@ TfrmCategoryItems::TfrmCategoryItems(TComponent* owner) : TForm(owner) {
   };
   Label1 = row("From Cat&egory", 12, cbxFrom, btnHome1, Edit2);
   Label2 = row("To Categ&ory", 36, cbxTo, btnHome2, Edit3);
-  lblBook = row("Boo&k", 60, cbxBook, btnHome3, Edit4);
+  lblBook = row("&Book", 60, cbxBook, btnHome3, Edit4);
 
   lblItem = parts::Label(this, this, "Item", 18, 92);
   lblItemDesc = parts::Label(this, this, "Description", 18 + 174, 92);

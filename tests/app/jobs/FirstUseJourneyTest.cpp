@@ -7,7 +7,9 @@
 // viewed page by page, one deleted from the editor and one from the item
 // list, a picture added to one; the four totals windows read, a backup, one
 // more item, the restore of the backup, the exit, a second start that
-// brings the windows back, and the verifier's Run All on the closed file.
+// brings the windows back, an item moved to the other book and a category's
+// items to the other category, and the verifier's Run All on the closed
+// file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/PictureRows.h"
+#include "app/jobs/CategoryItems.h"
 #include "app/lists/Category.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
@@ -163,7 +166,7 @@ class FirstUseJourneyTest : public ::testing::Test {
   }
   TEditItem* Editor() { return OpenEditItem(); }
   static int BookRowOf(TBookList* books, const std::string& name) {
-    for (int row = 1; row < books->BookListGrid->RowCount(); ++row)
+    for (int row = 0; row < books->BookListGrid->RowCount(); ++row)
       if (books->BookListGrid->Cells(0, row) == name) return row;
     ADD_FAILURE() << name << " is not in the book list";
     return 1;
@@ -385,9 +388,46 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
   EXPECT_EQ(BookNumberOf("Kitchen"), kitchen);
   ASSERT_NO_FATAL_FAILURE(Exit());
 
-  // The next start brings the book list back; then the exit, and Run All.
+  // The next start brings the book list back.
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_NE(program_->Main()->FindChild("Item Books"), nullptr);
+  EXPECT_EQ(StoredItems(), 3);
+
+  // The kitchen's first item moved to the garage with the book list's move
+  // button, then every appliance made cookware from the Edit menu.
+  books = OpenBookList();
+  ASSERT_NE(books, nullptr);
+  {
+    ModalScript script;
+    script.Form<TfrmCategoryItems>([](TfrmCategoryItems& w) {
+      EXPECT_EQ(w.cbxFrom->Text(), "Kitchen");
+      Choose(w.cbxTo, "Garage");
+      Click(w.cmdOK);
+      return ui::mrNone;
+    });
+    ui::testing::ClickCell(books->BookListGrid, 0, BookRowOf(books, "Kitchen"));
+    Click(books->sbtnBooks);
+    script.Verify();
+  }
+  EXPECT_EQ(books->BookListGrid->Cells(4, BookRowOf(books, "Garage")), "1");
+  EXPECT_EQ(books->BookListGrid->Cells(4, BookRowOf(books, "Kitchen")), "2");
+  {
+    ModalScript script;
+    script.Form<TfrmCategoryItems>([](TfrmCategoryItems& w) {
+      Choose(w.cbxFrom, "Appliances");
+      Choose(w.cbxTo, "Cookware");
+      Click(w.cmdSelectAll);
+      Click(w.cmdOK);
+      return ui::mrNone;
+    });
+    program_->Main()->TransferItemsBetweenCategories1Click();
+    script.Verify();
+  }
+  const int32_t appliances = ListEntryNumber(TListType::Category, "Appliances");
+  zdb::TZDBTable& rows = *DataMod->Items;
+  TDataMod::OpenOnFirstUse(rows, "idxPrimaryKey");
+  for (rows.First(); !rows.Eof(); rows.Next())
+    EXPECT_NE(rows.FieldByName("IT0070")->AsInteger(), appliances);
   EXPECT_EQ(StoredItems(), 3);
   ASSERT_NO_FATAL_FAILURE(Exit());
   const verifier::VerifyRunResult verified =

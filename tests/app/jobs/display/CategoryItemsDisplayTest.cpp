@@ -4,7 +4,8 @@
 // item list before the buttons, every control fits, a letter typed in the
 // To choice picks the book, Select All and Apply move the lines by their
 // accelerators, and Escape closes it with the keyboard back on the main
-// window. The pictures are taken from the display.
+// window; the category mover's OK by its accelerator. The pictures are
+// taken from the display.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,10 +87,16 @@ TEST_F(CategoryItemsDisplayTest, TheCategoryMoverShowsItsBookRowAndItsLines) {
     ui::testing::SaveImage(
         user.ScreenImage(*user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(mover); })),
         tallyo::test::ScreenshotFile("item_mover_display_categories"));
-    user.Key("Escape");
+    // Alt+K is OK's (the book row's label leaves it alone): the lamp, the
+    // selected line, goes to the unassigned category and the window closes.
+    user.Key("alt+k");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
     EXPECT_TRUE(ui::display::GetsKeyboard(user, Main())) << user.DescribeKeyboard();
   });
+  zdb::TZDBTable& items = *app::DataMod->Items;
+  app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+  ASSERT_TRUE(items.LocateKey({0, 25, "LAMP"}));
+  EXPECT_EQ(items.FieldByName("IT0070")->AsInteger(), 0);
 }
 
 }  // namespace
