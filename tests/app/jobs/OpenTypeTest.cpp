@@ -140,6 +140,20 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
   });
 }
 
+// A coverage below the total shows its difference in maroon, in
+// parentheses unless the minus option is on.
+TEST_F(OpenTypeTest, ANegativeDifferenceShowsInMaroon) {
+  zdb::TZDBTable& policy = At(dm().Lists20, {0, 0, "I", 0, 1});
+  policy.Edit();
+  policy.FieldByName("SR0285")->SetAsCurrency(rtl::Currency::FromInt(100));
+  policy.Post();
+  Open(TListType::Policy, 1, [&](TfrmOpenType& w) {
+    EXPECT_EQ(w.pnlDifference->Caption(), "(525.00)  ");
+    EXPECT_EQ(w.pnlDifference->Font()->Color(), ui::clMaroon);
+    EXPECT_EQ(w.pnlReplacement->Font()->Color(), ui::clBlack);
+  });
+}
+
 TEST_F(OpenTypeTest, AnExpiredPolicyTakesNoMoreItemsAndAClosedClaimNoChanges) {
   const auto endPolicy = [&](int day) {
     zdb::TZDBTable& policy = At(dm().Lists20, {0, 0, "I", 0, 2});
@@ -295,6 +309,10 @@ TEST_F(OpenTypeTest, RemoveAllSkipsTheLockedAndTheClaimedItem) {
       });
   EXPECT_EQ(IntAt(dm().Items20, {0, 25, "SHELF"}, "IT0290"), 0);
   EXPECT_EQ(IntAt(dm().Items20, {0, 25, "LAMP"}, "IT0290"), 1);
+  // The close after a change repaints the list browsers and item lists.
+  for (char letter : std::string("XCLPIRW"))
+    EXPECT_NE(windows_.RefreshLetters.find(letter), std::string::npos) << letter;
+  EXPECT_EQ(windows_.ItemListRefreshes, 1);
   ExpectVerified("remove all");
 }
 
