@@ -50,7 +50,7 @@ void TZDBCursor::RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count) {
                                  fieldNo, count);
 }
 
-int32_t TZDBCursor::CountOf(const std::unique_ptr<TZDBFieldDefs>& defs) {
+int32_t TZDBCursor::CountOf(const std::shared_ptr<const TZDBFieldDefs>& defs) {
   return defs ? defs->GetCount() : 0;
 }
 
@@ -82,16 +82,22 @@ const TZDBConstraintDefs& TZDBCursor::ConstraintDefs() const {
 // For the implementations
 
 void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
-  fieldDefs_ = std::make_unique<TZDBFieldDefs>();
-  fieldDefs_->Assign(fieldDefs);
-  fieldDefs_->CalcOffsets();
+  auto fields = std::make_shared<TZDBFieldDefs>();
+  fields->Assign(fieldDefs);
+  fields->CalcOffsets();
+  std::shared_ptr<TZDBFieldDefs> visible;
   if (!projectionSet_) {
-    visibleFieldDefs_ = std::make_unique<TZDBFieldDefs>();
-    visibleFieldDefs_->Assign(*fieldDefs_);
-    for (int32_t i = 0; i < visibleFieldDefs_->GetCount(); ++i) {
-      visibleFieldDefs_->GetFieldDef(i)->PhysicalNo = i;
-    }
+    visible = std::make_shared<TZDBFieldDefs>();
+    visible->Assign(*fields);
+    for (int32_t i = 0; i < visible->GetCount(); ++i) visible->GetFieldDef(i)->PhysicalNo = i;
   }
+  TakeSharedFieldDefs(std::move(fields), visible);
+}
+
+void TZDBCursor::TakeSharedFieldDefs(std::shared_ptr<const TZDBFieldDefs> fields,
+                                     const std::shared_ptr<const TZDBFieldDefs>& visible) {
+  fieldDefs_ = std::move(fields);
+  if (!projectionSet_) visibleFieldDefs_ = visible;
   layout_ = TZDBCursorLayout::Of(*fieldDefs_);
   RefreshVisibleReads();
 }
@@ -166,7 +172,11 @@ void TZDBCursor::RenameField(std::string_view oldName, std::string_view newName)
                                    "Cannot rename field '%s'. Field '%s' already exists", oldName,
                                    newName);
   }
-  fieldDefs_->GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
+  // The definitions may be shared: the cursor renames in a copy of its own.
+  auto renamed = std::make_shared<TZDBFieldDefs>();
+  renamed->Assign(*fieldDefs_);
+  renamed->GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
+  fieldDefs_ = std::move(renamed);
 }
 
 TZDBIndexDefs* TZDBCursor::GetIndexDefs() {
@@ -345,7 +355,7 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
   if (!few)
     for (int32_t i = 0; i < physicalCount; ++i)
       physical.try_emplace(rtl::AnsiUpperCase(fieldDefs_->GetFieldDef(i)->Name), i);
-  auto visible = std::make_unique<TZDBFieldDefs>();
+  auto visible = std::make_shared<TZDBFieldDefs>();
   const auto physicalOf = [&](const std::string& name) {
     if (!few) {
       const auto found = physical.find(rtl::AnsiUpperCase(name));

@@ -470,13 +470,18 @@ class TZDBCursor {
   // "Invalid field number - FieldNo = %d, FieldCount = %d" with code.
   [[noreturn]] static void RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count);
   // Entries of a list that may not be there.
-  static int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs);
+  static int32_t CountOf(const std::shared_ptr<const TZDBFieldDefs>& defs);
 
   // ---- for the implementations ----
 
   // FieldDefs := a copy of fieldDefs with offsets computed, the layout from
   // them and, unless the projection is fixed, every field visible.
   void TakeFieldDefs(const TZDBFieldDefs& fieldDefs);
+  // The same from definitions shared with others (never changed while
+  // shared: a change makes the cursor its own copy first): fields with
+  // offsets computed and their visible list (entry i shows field i).
+  void TakeSharedFieldDefs(std::shared_ptr<const TZDBFieldDefs> fields,
+                           const std::shared_ptr<const TZDBFieldDefs>& visible);
   // IndexDefs := a copy of indexDefs.
   void TakeIndexDefs(const TZDBIndexDefs& indexDefs);
   // Opened on table: an empty stale record bitmap, before the first record.
@@ -540,8 +545,9 @@ class TZDBCursor {
   bool projectionSet_ = false;
 
   // Layout: the definitions and the buffers' geometry.
-  std::unique_ptr<TZDBFieldDefs> fieldDefs_;
-  std::unique_ptr<TZDBFieldDefs> visibleFieldDefs_;
+  // Shared with the table and its other cursors, never changed in place.
+  std::shared_ptr<const TZDBFieldDefs> fieldDefs_;
+  std::shared_ptr<const TZDBFieldDefs> visibleFieldDefs_;
   std::vector<TVisibleRead> visibleReads_;  // by visible number
   std::unique_ptr<TZDBIndexDefs> indexDefs_;
   std::unique_ptr<TZDBConstraintDefs> constraintDefs_;

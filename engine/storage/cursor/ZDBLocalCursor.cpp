@@ -255,7 +255,12 @@ void TZDBLocalCursor::Attach(TZDBTableData& tableData) {
 
 void TZDBLocalCursor::InitFieldDefs() {
   TZDBTableData& table = Table(ecCursorNoTableData);
-  TakeFieldDefs(table.FieldDefs());
+  if (table.HasDefinitions()) {
+    const TZDBSharedFieldDefs& shared = table.CursorFieldDefs();
+    TakeSharedFieldDefs(shared.Fields, shared.Visible);
+  } else {
+    TakeFieldDefs(table.FieldDefs());
+  }
   auto constraints = std::make_unique<TZDBConstraintDefs>();
   constraints->Assign(table.ConstraintDefs());
   constraintDefs_ = std::move(constraints);
@@ -455,7 +460,8 @@ void TZDBLocalCursor::Last() {
 TZDBLocalCursor::TFieldCopy TZDBLocalCursor::PlanFieldCopy(int32_t fieldNo, bool byPhysicalNo,
                                                            int32_t destFieldNo,
                                                            TZDBCursor& destCursor) const {
-  const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? fieldDefs_ : visibleFieldDefs_;
+  const std::shared_ptr<const TZDBFieldDefs>& source =
+      byPhysicalNo ? fieldDefs_ : visibleFieldDefs_;
   if (fieldNo < 0 || fieldNo >= CountOf(source))
     RaiseBadFieldNo(ecCursorCopySourceFieldNumber, fieldNo, CountOf(source));
   const int32_t destCount = destCursor.VisibleFieldDefs().GetCount();

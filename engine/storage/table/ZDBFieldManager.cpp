@@ -54,13 +54,27 @@ TZDBBaseFieldManager::TZDBBaseFieldManager(TZDBTableData* tableData)
 
 TZDBBaseFieldManager::~TZDBBaseFieldManager() = default;
 
+const TZDBSharedFieldDefs& TZDBBaseFieldManager::CursorFieldDefs() const {
+  if (cursorDefs_.Fields) return cursorDefs_;
+  auto fields = std::make_shared<TZDBFieldDefs>();
+  fields->Assign(fieldDefs_);
+  fields->CalcOffsets();
+  auto visible = std::make_shared<TZDBFieldDefs>();
+  visible->Assign(*fields);
+  for (int32_t i = 0; i < visible->GetCount(); ++i) visible->GetFieldDef(i)->PhysicalNo = i;
+  cursorDefs_ = {std::move(fields), std::move(visible)};
+  return cursorDefs_;
+}
+
 void TZDBBaseFieldManager::SetFieldDefs(const TZDBFieldDefs& fieldDefs) {
+  cursorDefs_ = {};
   fieldDefs_.Assign(fieldDefs);
   CalcOffsets();
   ResetAutoincCounters();
 }
 
 void TZDBBaseFieldManager::LoadFieldDefs(rtl::TStream& stream) {
+  cursorDefs_ = {};
   fieldDefs_.LoadFromStream(stream);
   CalcOffsets();
   ResetAutoincCounters();
@@ -71,6 +85,7 @@ void TZDBBaseFieldManager::SaveFieldDefs(rtl::TStream& stream) const {
 }
 
 void TZDBBaseFieldManager::CalcOffsets() {
+  cursorDefs_ = {};
   fieldDefs_.CalcOffsets();
   const int32_t count = fieldDefs_.GetCount();
   nullBitmapSize_ = fieldDefs_.GetNullBitmapSize();

@@ -49,9 +49,18 @@ class TZDBBaseFieldManager {
   TZDBBaseFieldManager& operator=(const TZDBBaseFieldManager&) = delete;
   ~TZDBBaseFieldManager();
 
-  // The master field definitions of the table.
-  TZDBFieldDefs& FieldDefs() { return fieldDefs_; }
+  // The master field definitions of the table. A change of them goes
+  // through MutableFieldDefs (or the setters below), which drops the copy
+  // the cursors share.
   const TZDBFieldDefs& FieldDefs() const { return fieldDefs_; }
+  TZDBFieldDefs& MutableFieldDefs() {
+    cursorDefs_ = {};
+    return fieldDefs_;
+  }
+  // The definitions as a cursor of the table holds them: one copy per
+  // state of the definitions, shared by every cursor that opens the table,
+  // instead of two copies made and freed by each.
+  const TZDBSharedFieldDefs& CursorFieldDefs() const;
   TZDBTableData* TableData() const { return tableData_; }
 
   // Takes a copy of the definitions, computes the layout and resets the
@@ -125,6 +134,7 @@ class TZDBBaseFieldManager {
 
   TZDBTableData* tableData_;
   TZDBFieldDefs fieldDefs_;
+  mutable TZDBSharedFieldDefs cursorDefs_;  // empty: made at the next open
   std::vector<int64_t> autoincCounters_;
   // Derived from the definitions by CalcOffsets.
   std::vector<int32_t> autoincFields_;

@@ -346,6 +346,14 @@ class TZDBFieldDefs : public TZDBMetaObjectDefs {
   int32_t GetStoredRecordSize() const;
 };
 
+// A table's field definitions as its cursors hold them, shared and never
+// changed in place: the fields with offsets computed, and the visible list
+// before a projection (entry i shows field i).
+struct TZDBSharedFieldDefs {
+  std::shared_ptr<const TZDBFieldDefs> Fields;
+  std::shared_ptr<const TZDBFieldDefs> Visible;
+};
+
 class TZDBIndexDefs : public TZDBMetaObjectDefs {
  public:
   const char* ClassName() const override { return "TZDBIndexDefs"; }

@@ -81,6 +81,10 @@ const TZDBFieldDefs& TZDBTableData::FieldDefs() const {
   return fieldManager_ ? fieldManager_->FieldDefs() : kNoFields;
 }
 
+const TZDBSharedFieldDefs& TZDBTableData::CursorFieldDefs() const {
+  return fieldManager_->CursorFieldDefs();
+}
+
 const TZDBIndexDefs& TZDBTableData::IndexDefs() const {
   return indexManager_ ? indexManager_->IndexDefs() : kNoIndexes;
 }
@@ -203,7 +207,7 @@ void TZDBTableData::DetachCursor(TZDBCursor* cursor) {
 }
 
 void TZDBTableData::RenameField(std::string_view oldName, std::string_view newName) {
-  TZDBFieldDefs& fields = fieldManager_->FieldDefs();
+  TZDBFieldDefs& fields = fieldManager_->MutableFieldDefs();
   const int32_t at = fields.IndexOfName(oldName);
   if (at < 0)
     throw EZDBException::CreateFmt(ecTableRenameFieldNotFound, "Field '%s' not found", oldName);

@@ -44,6 +44,7 @@ namespace zdb {
 
 class TZDBBaseConstraintManager;
 class TZDBBaseFieldManager;
+struct TZDBSharedFieldDefs;
 class TZDBBaseIndexManager;
 class TZDBBaseRecordManager;
 class TZDBBaseSession;
@@ -131,6 +132,9 @@ class TZDBTableData {
   const TZDBIndexDefs& IndexDefs() const;
   const TZDBConstraintDefs& ConstraintDefs() const;
   bool HasDefinitions() const { return fieldManager_ != nullptr; }
+  // The field definitions as the table's cursors share them (requires
+  // HasDefinitions).
+  const TZDBSharedFieldDefs& CursorFieldDefs() const;
 
   // ---- session changes ----
 

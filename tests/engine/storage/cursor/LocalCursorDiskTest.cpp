@@ -196,6 +196,30 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   EXPECT_FALSE(s->TableExists("Items"));
 }
 
+// The cursors of a table share one copy of its field definitions: a rename
+// through one of them is what every cursor opened after it shows (in the
+// physical and the visible list, by which it reads and projects), while a
+// cursor opened before keeps the definitions it opened with.
+TEST_F(LocalCursorDiskTest, ACursorOpenedAfterARenameShowsTheNewName) {
+  CreateFileWithItems();
+  auto s = Session();
+  s->SetConnected(true);
+  OpenCursor before = OpenTableCursor(*s, "Items");
+  ASSERT_EQ(before.InsertItem(1, "a", 5), rcOK);
+  before->RenameField("QTY", "Count");
+  EXPECT_EQ(before->FieldDefs().GetFieldDef(2)->Name, "QTY");
+  OpenCursor after = OpenTableCursor(*s, "Items");
+  EXPECT_EQ(after->FieldDefs().GetFieldDef(2)->Name, "Count");
+  EXPECT_EQ(after->VisibleFieldDefs().GetFieldDef(2)->Name, "Count");
+  after->SetProjection({"Count"}, {""});
+  after->First();
+  ASSERT_EQ(after->GetRecord(grmNext), grrFound);
+  int32_t count = 0;
+  after->GetFieldData(0, &count, after->RecordBuffer());
+  EXPECT_EQ(count, 5);
+  s->SetConnected(false);
+}
+
 // A disk table whose creation fails reports its own error, leaves no table
 // of the name (in the process nor in the file) and no table data behind; the
 // name can then be used.
