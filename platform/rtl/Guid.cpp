@@ -1,25 +1,70 @@
 #include "platform/rtl/Guid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/rtl/Exception.h"
 
 namespace rtl {
 
+namespace {
+
+// The system's random bytes are fetched a block at a time and handed out
+// sixteen at a time: the engine names a temporary table and index with a
+// GUID at every statement, and one system call per GUID weighed on short
+// statements. A child process after fork starts with an empty pool, so that
+// it never hands out the bytes its parent will.
+class RandomPool {
+ public:
+  RandomPool() {
+    // Held across the fork, so that no other thread holds it then.
+    pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                   [] {
+                     Instance().left_ = 0;
+                     Instance().mutex_.unlock();
+                   });
+  }
+  static RandomPool& Instance() {
+    static RandomPool* pool = new RandomPool();
+    return *pool;
+  }
+  void Take(uint8_t* out, size_t size) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (left_ < size) Fill();
+    std::memcpy(out, bytes_ + sizeof bytes_ - left_, size);
+    // What was handed out is not kept.
+    std::memset(bytes_ + sizeof bytes_ - left_, 0, size);
+    left_ -= size;
+  }
+
+ private:
+  void Fill() {
+    size_t got = 0;
+    while (got < sizeof bytes_) {
+      const ssize_t n = getrandom(bytes_ + got, sizeof bytes_ - got, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw Exception(std::string("Cannot create a GUID: ") + std::strerror(errno));
+      }
+      got += static_cast<size_t>(n);
+    }
+    left_ = sizeof bytes_;
+  }
+
+  std::mutex mutex_;
+  uint8_t bytes_[4096];
+  size_t left_ = 0;
+};
+
+}  // namespace
+
 TGUID CreateGUID() {
   uint8_t bytes[16];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Exception(std::string("Cannot create a GUID: ") + std::strerror(errno));
-    }
-    got += static_cast<size_t>(n);
-  }
+  RandomPool::Instance().Take(bytes, sizeof bytes);
   TGUID g;
   g.D1 = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
          static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];

@@ -1,6 +1,8 @@
 #include "platform/rtl/Guid.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -55,4 +57,27 @@ TEST(Guid, CreatedGuidsAreRandomVersionFour) {
     EXPECT_EQ(StringToGUID(s), g);
     EXPECT_TRUE(seen.insert(s).second) << s;
   }
+}
+
+// The random bytes come from a pool: a child process after fork must not
+// hand out the ones its parent hands out next.
+TEST(Guid, AChildProcessNeverRepeatsItsParentsNextGuid) {
+  CreateGUID();  // the pool holds bytes now
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const TGUID g = CreateGUID();
+    const ssize_t written = write(channel[1], &g, sizeof g);
+    _exit(written == static_cast<ssize_t>(sizeof g) ? 0 : 1);
+  }
+  close(channel[1]);
+  TGUID theirs;
+  ASSERT_EQ(read(channel[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(CreateGUID(), theirs);
 }
