@@ -310,20 +310,43 @@ namespace {
 
 constexpr size_t kLongestKeyword = 24;  // BLOBCOMPRESSIONALGORITHM
 
-// The words by text; built once. Every word is distinct, so the first match
-// of a scan and the map agree.
-const std::unordered_map<std::string_view, int32_t>& KeywordMap() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<std::string_view, int32_t>();
-    m->reserve(kReservedWordCount * 2);
-    for (int32_t i = 0; i < kReservedWordCount; ++i) m->emplace(SQLReservedWords[i], i);
-    return m;
-  }();
-  return *map;
+// The words by a hash of their text, in an open-addressed table built once
+// (every word is distinct, so the first match of a scan and the table
+// agree). The words are ASCII: a word with another byte is none of them,
+// and the upper case of an ASCII letter is the 1252 rules' own.
+constexpr size_t kKeywordSlots = 1024;  // a power of two, over three times the words
+
+uint32_t KeywordHash(const char* upper, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<uint8_t>(upper[i])) * 16777619u;
+  return h;
+}
+
+struct KeywordTable {
+  std::array<int16_t, kKeywordSlots> Slots;
+  std::array<uint8_t, kReservedWordCount> Sizes;
+  KeywordTable() {
+    Slots.fill(-1);
+    for (int32_t i = 0; i < kReservedWordCount; ++i) {
+      const size_t size = std::strlen(SQLReservedWords[i]);
+      Sizes[static_cast<size_t>(i)] = static_cast<uint8_t>(size);
+      size_t at = KeywordHash(SQLReservedWords[i], size) & (kKeywordSlots - 1);
+      while (Slots[at] >= 0) at = (at + 1) & (kKeywordSlots - 1);
+      Slots[at] = static_cast<int16_t>(i);
+    }
+  }
+};
+
+const KeywordTable& Keywords() {
+  static const KeywordTable table;
+  return table;
 }
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+bool IsWordChar(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -334,11 +357,20 @@ bool IsBlank(char c) {
 int32_t FindKeyword(std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return -1;
   char upper[kLongestKeyword];
-  for (size_t i = 0; i < word.size(); ++i)
-    upper[i] = static_cast<char>(rtl::AnsiUpperChar(static_cast<unsigned char>(word[i])));
-  const auto& map = KeywordMap();
-  auto it = map.find(std::string_view(upper, word.size()));
-  return it == map.end() ? -1 : it->second;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return -1;
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const KeywordTable& table = Keywords();
+  for (size_t at = KeywordHash(upper, word.size()) & (kKeywordSlots - 1);;
+       at = (at + 1) & (kKeywordSlots - 1)) {
+    const int32_t i = table.Slots[at];
+    if (i < 0) return -1;
+    if (table.Sizes[static_cast<size_t>(i)] == word.size() &&
+        std::memcmp(SQLReservedWords[i], upper, word.size()) == 0)
+      return i;
+  }
 }
 
 bool IsKeyword(const TToken& token, uint16_t keywordNo) {
@@ -396,6 +428,13 @@ class TZDBLexer::Tokenizer {
         StartToken(c, next);
       } else if (!tokenOpen_) {
         StartToken(c, next);
+      } else if (const size_t run = PlainRun(); run > 1) {
+        // The rest of a word or of an integer's digits in one piece: each of
+        // these characters would only be appended. The last one is passed
+        // below.
+        Token().Text.append(s_, pos_, run);
+        pos_ += run - 1;
+        column_ += static_cast<int32_t>(run - 1);
       } else {
         Append(c);
       }
@@ -580,6 +619,19 @@ class TZDBLexer::Tokenizer {
       default:
         return;
     }
+  }
+
+  // The characters from pos_ on that the open token takes as they are: the
+  // letters, digits and underscores of a word, the digits of an integer.
+  size_t PlainRun() const {
+    const TZDBTokenType kind = lexer_.Current()->Tokens.back().TokenType;
+    size_t end = pos_;
+    if (kind == tktString) {
+      while (end < s_.size() && IsWordChar(s_[end])) ++end;
+    } else if (kind == tktInt) {
+      while (end < s_.size() && IsDigit(s_[end])) ++end;
+    }
+    return end - pos_;
   }
 
   void Append(char c) {

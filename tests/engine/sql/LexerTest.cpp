@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ TEST(TZDBLexer, TokenTable) {
       {"a /* open", "1:a"},
       {"END-EXEC", "kw73 1:- kw78"},
       {"'a;b' -- c;", "2:a;b"},
+      {"x_1y2 98765 a.b9 9.75", "1:x_1y2 4:98765 1:a 11:. 1:b9 5:9.75"},
+      {"nam\xE9s_2 ok", "1:nam\xE9s_2 1:ok"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,6 +62,8 @@ TEST(TZDBLexer, TokenTable) {
     ASSERT_EQ(lexer.CommandCount(), 1);
     EXPECT_EQ(Describe(lexer), c.tokens);
   }
+  // A word read in one piece still moves the column by each of its letters.
+  EXPECT_EQ(TZDBLexer("long_name_1 next", nullptr).Command(0).Tokens[1].Column, 13);
   // A bracketed or back-quoted word is no keyword.
   TZDBLexer quoted("[select] `from`", nullptr);
   EXPECT_EQ(quoted.Command(0).Tokens[0].KeywordNo, kNoKeyword);
@@ -194,6 +199,26 @@ TEST(TZDBLexer, Navigation) {
   EXPECT_EQ(FindKeyword("rndup"), 291);
   EXPECT_EQ(FindKeyword("nokeyword"), -1);
   EXPECT_FALSE(IsKeyword(lexer.Command(0).Tokens[0], kNoKeyword));
+}
+
+// Every reserved word is found by its text in any letter case; a word one
+// letter short or long of one, or with a byte beyond ASCII (which no
+// reserved word holds), is none.
+TEST(LexerTest, EveryReservedWordIsFoundInAnyCaseAndNothingElse) {
+  for (int32_t i = 0; i < kReservedWordCount; ++i) {
+    const std::string word = SQLReservedWords[i];
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = word;
+    mixed[0] = lower[0];
+    for (const std::string& text : {word, lower, mixed}) EXPECT_EQ(FindKeyword(text), i) << text;
+    EXPECT_NE(FindKeyword(word + "S"), i) << word;
+    EXPECT_NE(FindKeyword(word.substr(1)), i) << word;
+    EXPECT_EQ(FindKeyword(word + "\xE9"), -1) << word;
+  }
+  for (const char* none : {"", "SELECTED", "S\xC9LECT", "BLOBCOMPRESSIONALGORITHMX"})
+    EXPECT_EQ(FindKeyword(none), -1) << none;
+  EXPECT_GE(FindKeyword("BLOBCOMPRESSIONALGORITHM"), 0);
 }
 
 }  // namespace
