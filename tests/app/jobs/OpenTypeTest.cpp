@@ -140,6 +140,22 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
   });
 }
 
+// A claim holding every item of its policy takes no more until one goes.
+TEST_F(OpenTypeTest, AClaimWithAllItsPolicysItemsTakesNoMoreUntilOneIsRemoved) {
+  TCoveredEntry flood = EntryOf(TListType::Claim, 1);
+  for (const char* item : {"Lamp", "Bike", "Shelf"}) AddItemToPolicy(flood, item);
+  Open(TListType::Claim, 1, [&](TfrmOpenType& w) {
+    EXPECT_EQ(w.txtMessage->Text(), " All covered items are filed on this claim.");
+    EXPECT_FALSE(w.cmdAddItems->Enabled());
+    w.ItemGrid->SetRow(0);
+    Click(w.cmdRemoveOne);
+    EXPECT_EQ(RowNames(w), (std::vector<std::string>{"Drill", "Lamp", "Shelf"}));
+    EXPECT_TRUE(w.cmdAddItems->Enabled());
+  });
+  EXPECT_EQ(TextAt(dm().Items20, {0, 25, "BIKE"}, "IT0060"), "1");
+  ExpectVerified("bike off the full claim");
+}
+
 // A coverage below the total shows its difference in maroon, in
 // parentheses unless the minus option is on.
 TEST_F(OpenTypeTest, ANegativeDifferenceShowsInMaroon) {
