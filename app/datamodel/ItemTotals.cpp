@@ -15,6 +15,7 @@
 #include "app/datamodel/Snapshots.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/SnapshotFields.h"
@@ -205,6 +206,27 @@ void AddWeightDelta(int32_t& pounds, int32_t& ounces) {
   ChangePair(pounds, ounces, DataMod->ItemDelta.Ounces, kOuncesPerPound);
   if (ounces < 0) Warn("ERROR: Ounces is less than ZERO!", "Ounces must never be less than ZERO");
   if (pounds < 0) Warn("ERROR: Pounds is less than ZERO!", "{Pounds must never be less than ZERO");
+}
+
+void SetItemDeltaEntries(const zdb::TZDBTable& item, TItemDelta& d) {
+  namespace items = schema::items;
+  d.Box = Int(item, items::Box);
+  d.Category = Int(item, items::Category);
+  d.Claim = Int(item, items::Claim);
+  d.Condition = Int(item, items::Condition);
+  d.Place = Int(item, items::Place);
+  d.Policy = Int(item, items::Policy);
+  d.Room = Int(item, items::Room);
+  d.Warranty = Int(item, items::Warranty);
+  d.Zone = Int(item, items::Zone);
+  d.Benefactor = Int(item, items::Benefactor);
+  d.Beneficiary = Int(item, items::Beneficiary);
+  d.Beneficiary2 = Int(item, items::Beneficiary2);
+  d.Borrower = Int(item, items::Borrower);
+  d.Buyer = Int(item, items::Buyer);
+  d.MadeBy = Int(item, items::MadeBy);
+  d.Merchant = Int(item, items::Merchant);
+  d.Owner = Int(item, items::Owner);
 }
 
 void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {

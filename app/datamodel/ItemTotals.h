@@ -42,6 +42,10 @@
 #include "platform/rtl/Currency.h"
 #include "schema/Field.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // The fields of one status's totals; null for "C" and unknown codes.
@@ -65,6 +69,11 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
 
 // Resets DataMod->ItemDelta; Backdate, Month and Year keep their values.
 void ClearItemDelta();
+
+// The numbers of the item's list entries (box, category, claim, condition,
+// place, policy, room, warranty, zone) and of its eight entity roles, from
+// its Items row, into the delta.
+void SetItemDeltaEntries(const zdb::TZDBTable& item, TItemDelta& d);
 
 // Posts DataMod->ItemDelta into the bookset, the book and the item's list
 // entries, dating the snapshots (year, month) and, when ItemDelta.Backdate

@@ -292,23 +292,7 @@ void PostValueChangeDelta(int32_t year, int32_t month, rtl::Currency valueDelta,
   // A claimed item's value is also its claim's value in the book and the
   // bookset.
   if (d.Status == TItemStatus::Claim) d.ClaimValue = valueDelta;
-  d.Box = Int(item, items::Box);
-  d.Category = Int(item, items::Category);
-  d.Claim = Int(item, items::Claim);
-  d.Condition = Int(item, items::Condition);
-  d.Place = Int(item, items::Place);
-  d.Policy = Int(item, items::Policy);
-  d.Room = Int(item, items::Room);
-  d.Warranty = Int(item, items::Warranty);
-  d.Zone = Int(item, items::Zone);
-  d.Benefactor = Int(item, items::Benefactor);
-  d.Beneficiary = Int(item, items::Beneficiary);
-  d.Beneficiary2 = Int(item, items::Beneficiary2);
-  d.Borrower = Int(item, items::Borrower);
-  d.Buyer = Int(item, items::Buyer);
-  d.MadeBy = Int(item, items::MadeBy);
-  d.Merchant = Int(item, items::Merchant);
-  d.Owner = Int(item, items::Owner);
+  SetItemDeltaEntries(item, d);
   d.Backdate = true;
   d.Year = year;
   d.Month = month;

@@ -1,5 +1,6 @@
 #include "app/jobs/ItemTakeOut.h"
 
+#include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/RowFields.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ItemsFields.h"
@@ -35,24 +36,8 @@ void FillTakeOutDelta(const zdb::TZDBTable& it, TItemDelta& d) {
       Int(it, items::LengthInches), Int(it, items::WidthFeet), Int(it, items::WidthInches)));
   d.Ounces =
       static_cast<int32_t>(-schema::ItemOunces(Int(it, items::Pounds), Int(it, items::Ounces)));
-  d.Box = Int(it, items::Box);
-  d.Category = Int(it, items::Category);
-  d.Claim = Int(it, items::Claim);
-  d.Condition = Int(it, items::Condition);
-  d.Place = Int(it, items::Place);
-  d.Policy = Int(it, items::Policy);
-  d.Room = Int(it, items::Room);
-  d.Warranty = Int(it, items::Warranty);
-  d.Zone = Int(it, items::Zone);
+  SetItemDeltaEntries(it, d);
   d.CountUnassignedPlace = true;
-  d.Benefactor = Int(it, items::Benefactor);
-  d.Beneficiary = Int(it, items::Beneficiary);
-  d.Beneficiary2 = Int(it, items::Beneficiary2);
-  d.Borrower = Int(it, items::Borrower);
-  d.Buyer = Int(it, items::Buyer);
-  d.MadeBy = Int(it, items::MadeBy);
-  d.Merchant = Int(it, items::Merchant);
-  d.Owner = Int(it, items::Owner);
   d.Backdate = false;
   d.Month = 0;
   d.Year = 0;

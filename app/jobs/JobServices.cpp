@@ -7,6 +7,7 @@
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/OpenType.h"
 #include "app/jobs/Recovery.h"
+#include "app/jobs/RoomItems.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
@@ -23,6 +24,7 @@ class TJobServices final : public TJobPort {
   void ValueRun(const TValueRunRequest& request) override { RunValueUpdateAuto(MainForm, request); }
   void CoveredItems(const TCoveredItemsRequest& request) override { ShowCoveredItems(request); }
   void CategoryItems(const TCategoryItemsRequest& request) override { RunCategoryItems(request); }
+  void RoomItems(const TRoomItemsRequest& request) override { RunRoomItems(MainForm, request); }
   void ItemRemoval() override { RunItemRemoval(MainForm); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
   void ExportItems(ui::TComponent* owner) override { ShowExportItems(owner); }

@@ -21,6 +21,7 @@
 #include "app/lists/PolicyRecords.h"
 #include "app/lists/Room.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -116,6 +117,7 @@ std::vector<TNameCacheKind> NameKindsOf(TListType letter, const zdb::TZDBTable& 
 class TBrowserCommands : public TListingCommands {
  public:
   void Delete(TfrmListing& browser) override;
+  void Items(TfrmListing& browser) override;
   void Print(TfrmListing& browser) override;
 };
 
@@ -177,6 +179,56 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   if (auto* rooms = dynamic_cast<TRoomRecords*>(records.get());
       rooms && !rooms->PlaceProblem.empty())
     Say(rooms->PlaceProblem, rooms->PlaceProblem2);
+}
+
+void TBrowserCommands::Items(TfrmListing& browser) {
+  if (browser.EntryCount <= 0) {
+    Say("There are no " + browser.PluralName + " to open.");
+    return;
+  }
+  if (ItemEditorOpen) {
+    Say("Please close the ITEM DETAIL window before calling this function.");
+    return;
+  }
+  const TListType letter = browser.ListLetter;
+  const std::string name = browser.SelectedName();
+  zdb::TZDBTable& entries = *DataMod->Lists;
+  const int32_t subKey = letter == TListType::Room ? browser.PlaceNo : 0;
+  if (!LocateListEntry(entries, letter, subKey, name)) {
+    Say("ERROR: " + browser.SingularName + " " + name + " not found [72]");
+    return;
+  }
+  const int32_t number = rowfields::Int(entries, lists::Entry);
+  switch (letter) {
+    case TListType::Policy:
+      if (!name.empty() && name[0] == '*') {
+        if (BeepOnMessages) ui::MessageBeep(0);
+        Say("\"Not covered\" cannot be opened.");
+        return;
+      }
+      [[fallthrough]];
+    case TListType::Claim:
+    case TListType::Warranty:
+      JobPort().CoveredItems({letter, number});
+      break;
+    case TListType::Category:
+    case TListType::Box:
+      JobPort().CategoryItems(
+          {letter == TListType::Box ? TMoveMode::Boxes : TMoveMode::Categories, name, {}});
+      break;
+    case TListType::Place:
+      JobPort().RoomItems({TMoveMode::Items, name, {}});
+      break;
+    case TListType::Room:
+      JobPort().RoomItems({TMoveMode::Items, browser.PlaceName, name});
+      break;
+    default:
+      return;
+  }
+  // What the window moved or changed shows at once, on the same entry.
+  browser.LoadGrid();
+  browser.ApplyView();
+  browser.FindRow(name);
 }
 
 void TBrowserCommands::Print(TfrmListing& browser) {

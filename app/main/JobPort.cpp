@@ -24,10 +24,10 @@ void TJobPort::CategoryItems(const TCategoryItemsRequest&) {
   NoteMissingService("the item mover");
 }
 void TJobPort::RoomItems(const TRoomItemsRequest&) {
-  ShowNotBuilt("the location mover");
+  NoteMissingService("the location mover");
 }
 void TJobPort::ItemRemoval() {
-  ShowNotBuilt("the removal by status");
+  NoteMissingService("the removal by status");
 }
 void TJobPort::ExportItems(ui::TComponent*) {
   ShowNotBuilt("the item export");

@@ -5,10 +5,14 @@
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/Recovery.h"
 #include "platform/rtl/Clock.h"
 #include "schema/DataFolder.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/common/InventoryGenerator.h"
 #include "tests/platform/os/TempFolder.h"
 
@@ -61,6 +65,61 @@ const std::string& GeneratedOneBookInventory() {
 
 const std::string& RecoveredOneBookInventory() {
   static const std::string path = Recovered(GeneratedOneBookInventory());
+  return path;
+}
+
+const std::string& ThousandInBoxOneInventory() {
+  static const os::test::TempFolder folder("tallyo-bench-box");
+  static const std::string path = [] {
+    namespace lists = schema::lists;
+    namespace it = schema::items;
+    using app::rowfields::Int;
+    using app::rowfields::SetInt;
+    using app::rowfields::SetText;
+    const std::string data = CopyOf(GeneratedInventory(), folder.File("data"));
+    {
+      app::TDataMod dataMod(nullptr);
+      dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
+      if (!dataMod.DataModCreate()) std::abort();
+      app::DataMod = &dataMod;
+      app::CurrentBookset = 0;
+      zdb::TZDBTable& items = *dataMod.Items;
+      app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+      int32_t inBox = 0;
+      for (items.First(); !items.Eof(); items.Next())
+        if (Int(items, it::Book) > 0 && Int(items, it::Box) == 1) ++inBox;
+      zdb::TZDBTable& box = *dataMod.Lists;
+      box.SetIndexName(lists::PrimaryIndex);
+      if (!box.LocateKey({0, 0, "X", 0, 1})) std::abort();
+      const int32_t place = Int(box, lists::BoxPlace), room = Int(box, lists::BoxRoom),
+                    zone = Int(box, lists::BoxZone);
+      const std::string boxName = app::rowfields::Text(box, lists::Name);
+      const std::string placeName = app::ListEntryName(app::TListType::Place, place);
+      const std::string roomName = app::RoomNameOf(place, room);
+      const std::string zoneName = zone > 0 ? app::ListEntryName(app::TListType::Zone, zone) : "";
+      for (items.First(); !items.Eof() && inBox < 1000; items.Next()) {
+        if (Int(items, it::Book) <= 0 || Int(items, it::Box) < 2) continue;
+        ++inBox;
+        items.Edit();
+        SetInt(items, it::Box, 1);
+        SetText(items, it::BoxName, boxName);
+        SetInt(items, it::Place, place);
+        SetText(items, it::PlaceName, placeName);
+        SetInt(items, it::Room, room);
+        SetText(items, it::RoomName, roomName);
+        SetInt(items, it::Zone, zone);
+        SetText(items, it::ZoneName, zoneName);
+        items.Post();
+      }
+      dataMod.CloseTables();
+      dataMod.DataModDestroy();
+      app::DataMod = nullptr;
+    }
+    rtl::TManualClock clock(InventoryToday());
+    rtl::TScopedClock scoped(clock);
+    Recover(data);
+    return data;
+  }();
   return path;
 }
 

@@ -28,6 +28,10 @@ const std::string& RecoveredInventory();         // 40 books, recovered
 const std::string& GeneratedOneBookInventory();  // 1 book, no totals
 const std::string& RecoveredOneBookInventory();  // 1 book, recovered
 
+// The generated 40-book file with items of other boxes put into box 1, at
+// its place, room and zone, until it holds 1,000; then recovered.
+const std::string& ThousandInBoxOneInventory();
+
 // A fresh copy of the data folder `from` at `to`; answers `to`.
 std::string CopyOf(const std::string& from, const std::string& to);
 

@@ -22,12 +22,6 @@ using ui::testing::Click;
 using ui::testing::ModalScript;
 using verifier::test::Change;
 
-class RecordingReports final : public TReportPort {
- public:
-  void ReportItems(const TReportItemsRequest& request) override { Requests.push_back(request); }
-  std::vector<TReportItemsRequest> Requests;
-};
-
 class ItemRemovalTest : public JobsTest {
  protected:
   Rows StartRows() override {
@@ -86,7 +80,7 @@ class ItemRemovalTest : public JobsTest {
     ExpectVerified(step);
   }
 
-  RecordingReports reports_;
+  TRecordedReportItems reports_;
 };
 
 TEST_F(ItemRemovalTest, AllOfThemRemovesWhatLeftAndKeepsHeldSellDeleteAndClaimItems) {

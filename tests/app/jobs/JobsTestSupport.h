@@ -21,6 +21,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/Recovery.h"
+#include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -158,6 +159,14 @@ inline Rows RenameRows(const char* oldName, const char* newName, const char* ite
   }
   return rows;
 }
+
+// The item reports' requests as a job window hands them to the report
+// options.
+class TRecordedReportItems final : public TReportPort {
+ public:
+  void ReportItems(const TReportItemsRequest& request) override { Requests.push_back(request); }
+  std::vector<TReportItemsRequest> Requests;
+};
 
 // The fixture with the jobs run as the program's creators run them.
 class JobsTest : public RollUpTest {

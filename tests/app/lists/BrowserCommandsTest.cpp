@@ -5,7 +5,8 @@
 // pictures, snapshots and per-book copies (four books) while SC1730, SC1740
 // and the type's count follow, a deletion that fails halfway leaving it all
 // as it was; Run All on the closed file. Print hands the selected entry
-// (and the rooms window's place) to the report menu.
+// (and the rooms window's place) to the report menu, Items to the window of
+// its items (the movers, the covered items).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,9 @@
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
+#include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/ReportPort.h"
 #include "engine/dataset/ZDBTable.h"
@@ -361,6 +364,70 @@ TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
     EXPECT_EQ(request.BookName, p.Place);
     EXPECT_EQ(request.BookNo, p.PlaceNo);
   }
+}
+
+// The job windows as the browser's Items opens them.
+class TJobRequests : public app::TJobPort {
+ public:
+  void CategoryItems(const app::TCategoryItemsRequest& r) override {
+    Log.push_back(std::string("move ") + static_cast<char>(r.MoveMode) + " " + r.PresetSource);
+  }
+  void RoomItems(const app::TRoomItemsRequest& r) override {
+    Log.push_back(std::string("location ") + static_cast<char>(r.MoveMode) + " " + r.PresetPlace +
+                  "/" + r.PresetRoom);
+  }
+  void CoveredItems(const app::TCoveredItemsRequest& r) override {
+    Log.push_back("covered " + app::ToText(r.ListLetter) + " " + std::to_string(r.EntryNo));
+  }
+  std::vector<std::string> Log;
+};
+
+TEST_F(BrowserCommandsTest, ItemsOpensTheWindowOfTheSelectedEntrysItems) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  struct TItems {
+    TListType Letter;
+    const char* Name;
+    const char* Opened;  // empty: refused with `Refusal`
+    const char* Refusal = "";
+  };
+  const TItems cases[] = {
+      {TListType::Category, "Tools", "move C Tools"},
+      {TListType::Box, "Box B", "move X Box B"},
+      {TListType::Place, "House", "location I House/"},
+      {TListType::Room, "Loft", "location I Shed/Loft"},
+      {TListType::Policy, "Auto", "covered I 2"},
+      {TListType::Claim, "Flood", "covered L 1"},
+      {TListType::Warranty, "Extended", "covered W 1"},
+      {TListType::Policy, "*not covered", "", "\"Not covered\" cannot be opened."},
+  };
+  for (const TItems& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrmListing* browser = Open(c.Letter);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->FindRow(c.Name));
+    TJobRequests jobs;
+    app::TPortGuard<app::TJobPort> guard(jobs);
+    ModalScript script;
+    if (*c.Refusal) ExpectMsgBox(script, c.Refusal, "", app::msganswer::Ok);
+    Click(browser->cmdItems);
+    script.Verify();
+    EXPECT_EQ(jobs.Log,
+              *c.Opened ? std::vector<std::string>{c.Opened} : std::vector<std::string>{});
+    // The browser stays on the entry.
+    EXPECT_EQ(browser->SelectedName(), c.Name);
+  }
+  // With the item editor open, nothing opens.
+  TfrmListing* places = Open(TListType::Place);
+  TJobRequests jobs;
+  app::TPortGuard<app::TJobPort> guard(jobs);
+  app::ItemEditorOpen = true;
+  ModalScript script;
+  ExpectMsgBox(script, "Please close the ITEM DETAIL window before calling this function.", "",
+               app::msganswer::Ok);
+  Click(places->cmdItems);
+  script.Verify();
+  app::ItemEditorOpen = false;
+  EXPECT_TRUE(jobs.Log.empty());
 }
 
 }  // namespace

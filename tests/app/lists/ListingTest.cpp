@@ -319,9 +319,7 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
     const char* notice;
   };
   const Case cases[] = {
-      {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
       {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
-      {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
       {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
   };
   for (const Case& c : cases) {

@@ -37,6 +37,7 @@
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobWrites.h"
 #include "app/jobs/OpenType.h"
+#include "app/jobs/RoomItems.h"
 #include "app/jobs/SelectItems.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
@@ -388,6 +389,35 @@ void RemoveGiftsAndSold(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the removal asked less than expected");
 }
 
+// The location mover in MODE ("I" items, "X" boxes) from FROMPLACE and
+// FROMROOM to TOPLACE and TOROOM ("-" for none), the last LINES lines
+// selected (0: all of them) and moved by OK, as its user moves them.
+void MoveToLocation(const TWork& work) {
+  const auto& a = work.Args;
+  auto choose = [](ui::TComboBox* box, const std::string& name) {
+    if (name == "-") return;
+    const int at = box->Items()->IndexOf(name);
+    if (at < 0) throw std::runtime_error("no choice " + name);
+    box->UserChoose(at);
+  };
+  ui::testing::ModalScript script;
+  script.Form<app::TfrmRoomItems>([&](app::TfrmRoomItems& w) {
+    w.cbxPlaceFrom->UserChoose(0);
+    choose(w.cbxPlaceFrom, a[1]);
+    choose(w.cbxRoomFrom, a[2]);
+    choose(w.cbxPlaceTo, a[3]);
+    choose(w.cbxRoomTo, a[4]);
+    const int lines = w.ListBox->Items()->Count();
+    const int last = std::atoi(a[5].c_str());
+    for (int i = last > 0 ? lines - last : 0; i < lines; ++i) w.ListBox->SetSelected(i, true);
+    work.Arm();
+    ui::testing::Click(w.cmdOK);
+    return ui::mrNone;
+  });
+  app::RunRoomItems(nullptr, {a[0] == "X" ? app::TMoveMode::Boxes : app::TMoveMode::Items, {}, {}});
+  if (script.Pending() != 0) throw std::runtime_error("the mover asked less than expected");
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -562,6 +592,8 @@ const TWorkKind kWorkKinds[] = {
     // (LIMIT 0: all of
     // them, through the window).
     {"remove-by-status", "LIMIT", 1, false, RemoveGiftsAndSold},
+    // A clean start, then the location mover's OK (MoveToLocation).
+    {"move-location", "MODE FROMPLACE FROMROOM TOPLACE TOROOM LINES", 6, false, MoveToLocation},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.

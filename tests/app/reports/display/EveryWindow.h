@@ -26,7 +26,9 @@
 #include "app/items/PictureWindow.h"
 #include "app/jobs/CategoryItems.h"
 #include "app/jobs/ExportItemsDialog.h"
+#include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/RoomItems.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
@@ -611,6 +613,30 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        [](TUser& u, Test& t) -> ui::TForm* {
          return Modal<app::TfrmExportItems>(
              u, [&t] { t.Main()->MenuItem({"&File", "Expor&t Items..."})->Click(); });
+       }},
+      // ---- The location mover, each mode from its menu command; the
+      // removal by status and its counts.
+      {"location_mover_items",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmRoomItems>(
+             u, [&t] { t.Main()->TransferItemsBetweenLocations1Click(app::TMoveMode::Items); });
+       }},
+      {"location_mover_boxes",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmRoomItems>(
+             u, [&t] { t.Main()->TransferItemsBetweenLocations1Click(app::TMoveMode::Boxes); });
+       }},
+      {"item_removal",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmItemRemoval>(u, [&t] { t.Main()->RemoveItemsByStatus1Click(); });
+       }},
+      {"items_removed",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         return Modal<app::TfrmRemoveTotals>(u, [&t] {
+           app::TfrmRemoveTotals counts(t.Main());
+           counts.Total = counts.Sold = 1234;
+           counts.ShowModal();
+         });
        }},
       // ---- The splash, as the start shows it.
       {"splash",

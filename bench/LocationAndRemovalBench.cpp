@@ -1,0 +1,137 @@
+// The location mover and the removal by status on the 100,000-item file of
+// bench/common (RecoveredInventory.h), in the program as it runs on the
+// offscreen platform:
+//   - a box of 1,000 items moved to another place, room and zone and back,
+//     in turns, each move one MoveBoxToLocation (the box's figures at both
+//     locations with their snapshots, its zones' counts, and every item in
+//     it with its links and its books' place and room copies, in one
+//     transaction);
+//   - 10,000 sold items removed by status from all item books, each item
+//     in its own transaction (links, value history, pictures, its share of
+//     every total, its row), on a fresh copy of the file each time.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/ItemRemoval.h"
+#include "app/jobs/RoomMoves.h"
+#include "app/lists/BoxRelocation.h"
+#include "bench/common/RecoveredInventory.h"
+#include "bench/common/RunningProgram.h"
+#include "engine/dataset/ZDBTable.h"
+#include "platform/rtl/Clock.h"
+#include "schema/DataFolder.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "tests/platform/os/TempFolder.h"
+
+namespace {
+
+namespace lists = schema::lists;
+namespace it = schema::items;
+using app::rowfields::Int;
+using app::rowfields::SetInt;
+using app::rowfields::SetText;
+using app::rowfields::Text;
+
+// A generated file changed by `change` on its own data module, then
+// recovered.
+template <class Change>
+std::string Prepared(const std::string& folder, Change change) {
+  const std::string data = tallyo::bench::CopyOf(tallyo::bench::GeneratedInventory(), folder);
+  {
+    app::TDataMod dataMod(nullptr);
+    dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
+    if (!dataMod.DataModCreate()) std::abort();
+    app::DataMod = &dataMod;
+    app::CurrentBookset = 0;
+    change(dataMod);
+    dataMod.CloseTables();
+    dataMod.DataModDestroy();
+    app::DataMod = nullptr;
+  }
+  rtl::TManualClock clock(tallyo::bench::InventoryToday());
+  rtl::TScopedClock scoped(clock);
+  tallyo::bench::Recover(data);
+  return data;
+}
+
+void BM_MoveABoxOfAThousandItemsBetweenPlaces(benchmark::State& state) {
+  tallyo::bench::TRunningProgram program(tallyo::bench::ThousandInBoxOneInventory());
+  zdb::TZDBTable& boxes = *app::DataMod->Lists30;
+  app::TDataMod::OpenOnFirstUse(boxes, lists::PrimaryIndex);
+  boxes.SetIndexName(lists::PrimaryIndex);
+  if (!boxes.LocateKey({app::CurrentBookset, 0, "X", 0, 1})) std::abort();
+  const int32_t items = Int(boxes, lists::ItemCount);
+  const std::string key = Text(boxes, lists::UpperName);
+  const app::TBoxLocation home = app::BoxLocationOf(boxes);
+  auto target = [](const app::TBoxLocation& at) {
+    app::TLocationTarget to;
+    to.Place = at.Place;
+    to.Room = at.Room;
+    to.Zone = at.Zone;
+    to.PlaceName = app::ListEntryName(app::TListType::Place, at.Place);
+    to.RoomName = app::RoomNameOf(at.Place, at.Room);
+    to.ZoneName = app::ListEntryName(app::TListType::Zone, at.Zone);
+    return to;
+  };
+  // Another place (its room of the same number is another room), room and
+  // zone.
+  const app::TLocationTarget there =
+      target({home.Place % 12 + 1, home.Room % 5 + 1, home.Zone % 8 + 1});
+  const app::TLocationTarget back = target(home);
+  bool away = false;
+  for (auto _ : state) {
+    app::MoveBoxToLocation(key, away ? back : there);
+    away = !away;
+  }
+  state.counters["items"] = items;
+}
+BENCHMARK(BM_MoveABoxOfAThousandItemsBetweenPlaces)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Every tenth owned item not on a claim sold, until 10,000 are.
+const std::string& TenThousandSold() {
+  static const os::test::TempFolder folder("tallyo-bench-sold");
+  static const std::string path = Prepared(folder.File("data"), [](app::TDataMod& dm) {
+    zdb::TZDBTable& items = *dm.Items;
+    app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+    int32_t seen = 0, sold = 0;
+    for (items.First(); !items.Eof() && sold < 10000; items.Next()) {
+      if (Int(items, it::Book) <= 24 || Text(items, it::Status) == "C") continue;
+      if (++seen % 10 != 0) continue;
+      items.Edit();
+      SetText(items, it::Status, "6");
+      app::rowfields::SetFlag(items, it::Hold, false);
+      items.Post();
+      ++sold;
+    }
+    if (sold < 10000) std::abort();
+  });
+  return path;
+}
+
+void BM_RemoveTenThousandSoldItems(benchmark::State& state) {
+  app::TRemovalChoice sold{};
+  sold[3] = true;
+  int32_t removed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      tallyo::bench::TRunningProgram program(TenThousandSold());
+      state.ResumeTiming();
+      removed = app::RemoveCheckedItems(0, sold).Items;
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  if (removed != 10000) std::abort();
+  state.counters["items"] = removed;
+}
+BENCHMARK(BM_RemoveTenThousandSoldItems)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
