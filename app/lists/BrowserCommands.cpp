@@ -13,6 +13,7 @@
 #include "app/items/EditorListSync.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
+#include "app/lists/ClaimRecords.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/Listing.h"
@@ -74,8 +75,9 @@ std::unique_ptr<TListRecordService> RecordsOf(TListType letter) {
     case TListType::Zone:
     case TListType::Condition:
       return std::make_unique<TSimpleListRecords>(letter);
+    case TListType::Claim:
+      return std::make_unique<TClaimRecords>();
     default:
-      // Claims keep no rows of their own beside the common ones.
       return std::make_unique<TListRecordService>(letter);
   }
 }
