@@ -550,7 +550,7 @@ class TZDBCursor {
   std::shared_ptr<const TZDBFieldDefs> visibleFieldDefs_;
   std::vector<TVisibleRead> visibleReads_;  // by visible number
   std::unique_ptr<TZDBIndexDefs> indexDefs_;
-  std::unique_ptr<TZDBConstraintDefs> constraintDefs_;
+  std::shared_ptr<const TZDBConstraintDefs> constraintDefs_;  // shared, as fieldDefs_
   TZDBCursorLayout layout_;
   uint8_t* recordBuffer_ = nullptr;           // not owned
   const uint8_t* oldRecordBuffer_ = nullptr;  // not owned

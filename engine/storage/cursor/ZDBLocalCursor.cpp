@@ -261,9 +261,7 @@ void TZDBLocalCursor::InitFieldDefs() {
   } else {
     TakeFieldDefs(table.FieldDefs());
   }
-  auto constraints = std::make_unique<TZDBConstraintDefs>();
-  constraints->Assign(table.ConstraintDefs());
-  constraintDefs_ = std::move(constraints);
+  constraintDefs_ = table.CursorConstraintDefs();
 }
 
 void TZDBLocalCursor::CloseTable() {

@@ -24,6 +24,16 @@ namespace {
 
 }  // namespace
 
+const std::shared_ptr<const TZDBConstraintDefs>& TZDBBaseConstraintManager::CursorConstraintDefs()
+    const {
+  if (!cursorDefs_) {
+    auto copy = std::make_shared<TZDBConstraintDefs>();
+    copy->Assign(constraintDefs_);
+    cursorDefs_ = std::move(copy);
+  }
+  return cursorDefs_;
+}
+
 bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& check) {
   const int32_t sessionID = check.SessionID;
   const uint8_t* buffer = check.Buffer;
@@ -114,6 +124,7 @@ bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& chec
 #undef ZDB_VIOLATION
 
 void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
+  cursorDefs_.reset();
   const TZDBFieldDefs& fields = tableData_->FieldDefs();
   switch (def.Kind) {
     case ckPrimaryKey:
@@ -152,12 +163,14 @@ void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
 }
 
 void TZDBBaseConstraintManager::ResolveAllConstraints() {
+  cursorDefs_.reset();
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     ResolveConstraint(*constraintDefs_.GetConstraintDef(i));
   }
 }
 
 void TZDBBaseConstraintManager::NameUnnamedConstraints() {
+  cursorDefs_.reset();
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(i);
     if (!def.Name.empty()) continue;
@@ -186,6 +199,7 @@ void TZDBBaseConstraintManager::NameUnnamedConstraints() {
 }
 
 void TZDBBaseConstraintManager::AddKeyConstraintForIndex(const TZDBIndexDef& indexDef) {
+  cursorDefs_.reset();
   TZDBConstraintDef* added = AddIndexKeyConstraint(indexDef, constraintDefs_);
   if (!added) return;
   added->ObjectID = tableData_->Database().GetNextObjectID();
@@ -193,6 +207,7 @@ void TZDBBaseConstraintManager::AddKeyConstraintForIndex(const TZDBIndexDef& ind
 }
 
 void TZDBBaseConstraintManager::RemoveKeyConstraintForIndex(int32_t indexID) {
+  cursorDefs_.reset();
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     const TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(i);
     if ((def.Kind == ckPrimaryKey || def.Kind == ckUnique) && def.Pairs[2].ObjectID == indexID) {

@@ -11,6 +11,8 @@
 // Threads: no lock of its own; the callers hold the table's lock.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 
@@ -32,10 +34,21 @@ class TZDBBaseConstraintManager {
   TZDBBaseConstraintManager(const TZDBBaseConstraintManager&) = delete;
   TZDBBaseConstraintManager& operator=(const TZDBBaseConstraintManager&) = delete;
 
-  TZDBConstraintDefs& ConstraintDefs() { return constraintDefs_; }
+  // A change of the definitions goes through MutableConstraintDefs or the
+  // operations below, which drop the copy the cursors share.
   const TZDBConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+  TZDBConstraintDefs& MutableConstraintDefs() {
+    cursorDefs_.reset();
+    return constraintDefs_;
+  }
+  // The definitions as the table's cursors hold them: one copy per state of
+  // the definitions, shared by every cursor that opens the table.
+  const std::shared_ptr<const TZDBConstraintDefs>& CursorConstraintDefs() const;
 
-  void LoadConstraintDefs(rtl::TStream& stream) { constraintDefs_.LoadFromStream(stream); }
+  void LoadConstraintDefs(rtl::TStream& stream) {
+    cursorDefs_.reset();
+    constraintDefs_.LoadFromStream(stream);
+  }
   void SaveConstraintDefs(rtl::TStream& stream) const { constraintDefs_.SaveToStream(stream); }
 
   // Checks the constraints in list order against the record to be written
@@ -59,6 +72,7 @@ class TZDBBaseConstraintManager {
  private:
   TZDBTableData* tableData_;
   TZDBConstraintDefs constraintDefs_;
+  mutable std::shared_ptr<const TZDBConstraintDefs> cursorDefs_;  // null: made at the next open
 };
 
 }  // namespace zdb

@@ -85,6 +85,13 @@ const TZDBSharedFieldDefs& TZDBTableData::CursorFieldDefs() const {
   return fieldManager_->CursorFieldDefs();
 }
 
+std::shared_ptr<const TZDBConstraintDefs> TZDBTableData::CursorConstraintDefs() const {
+  if (constraintManager_) return constraintManager_->CursorConstraintDefs();
+  auto none = std::make_shared<TZDBConstraintDefs>();
+  none->Assign(kNoConstraints);
+  return none;
+}
+
 const TZDBIndexDefs& TZDBTableData::IndexDefs() const {
   return indexManager_ ? indexManager_->IndexDefs() : kNoIndexes;
 }
@@ -129,7 +136,7 @@ void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   if (!constraintManager_) {
     constraintManager_ = std::make_unique<TZDBBaseConstraintManager>(this);
   }
-  constraintManager_->ConstraintDefs().Assign(constraintDefs);
+  constraintManager_->MutableConstraintDefs().Assign(constraintDefs);
   constraintManager_->NameUnnamedConstraints();
   constraintManager_->ResolveAllConstraints();
 }

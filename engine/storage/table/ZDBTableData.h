@@ -135,6 +135,8 @@ class TZDBTableData {
   // The field definitions as the table's cursors share them (requires
   // HasDefinitions).
   const TZDBSharedFieldDefs& CursorFieldDefs() const;
+  // The constraint definitions as the table's cursors share them.
+  std::shared_ptr<const TZDBConstraintDefs> CursorConstraintDefs() const;
 
   // ---- session changes ----
 

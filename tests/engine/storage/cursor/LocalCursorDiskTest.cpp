@@ -196,10 +196,12 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   EXPECT_FALSE(s->TableExists("Items"));
 }
 
-// The cursors of a table share one copy of its field definitions: a rename
-// through one of them is what every cursor opened after it shows (in the
-// physical and the visible list, by which it reads and projects), while a
-// cursor opened before keeps the definitions it opened with.
+// The cursors of a table share one copy of its field and constraint
+// definitions: a rename through one of them, or the key constraint of a
+// unique index it adds, is what every cursor opened after it shows (a
+// rename in the physical and the visible list, by which it reads and
+// projects), while a cursor opened before keeps the field definitions it
+// opened with.
 TEST_F(LocalCursorDiskTest, ACursorOpenedAfterARenameShowsTheNewName) {
   CreateFileWithItems();
   auto s = Session();
@@ -217,6 +219,16 @@ TEST_F(LocalCursorDiskTest, ACursorOpenedAfterARenameShowsTheNewName) {
   int32_t count = 0;
   after->GetFieldData(0, &count, after->RecordBuffer());
   EXPECT_EQ(count, 5);
+
+  const int32_t constraints = after->ConstraintDefs().GetCount();
+  TZDBIndexDef unique;
+  unique.Name = "ByCount";
+  unique.SetColumns({"Count"}, {""}, {""});
+  unique.Unique = 1;
+  before->AddIndex(unique);
+  OpenCursor last = OpenTableCursor(*s, "Items");
+  ASSERT_EQ(last->ConstraintDefs().GetCount(), constraints + 1);
+  EXPECT_EQ(last->ConstraintDefs().Get(constraints)->Name, "C_Unique$Count");
   s->SetConnected(false);
 }
 

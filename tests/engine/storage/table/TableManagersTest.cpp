@@ -126,15 +126,15 @@ TEST_F(TableManagersTest, ConstraintsAreResolvedAndNamed) {
   // name; a long name keeps its number inside the stored length.
   rtl::SetRandSeed(1);
   TZDBBaseConstraintManager& manager = *table_->ConstraintManager();
-  manager.ConstraintDefs().AddNotNull()->Pairs[2].Name = "F";
+  manager.MutableConstraintDefs().AddNotNull()->Pairs[2].Name = "F";
   manager.NameUnnamedConstraints();
   const std::string& second = defs.Get(4)->Name;
   EXPECT_EQ(second.rfind("$C_NotNull$T$F", 0), 0u);
   EXPECT_GT(second.size(), std::string("$C_NotNull$T$F").size());
   EXPECT_EQ(second.find_first_not_of("0123456789", 14), std::string::npos);
   table_->SetTableName(std::string(300, 'x'));
-  manager.ConstraintDefs().AddCheck()->Pairs[2].Name = "B";
-  manager.ConstraintDefs().AddCheck()->Pairs[2].Name = "B";
+  manager.MutableConstraintDefs().AddCheck()->Pairs[2].Name = "B";
+  manager.MutableConstraintDefs().AddCheck()->Pairs[2].Name = "B";
   manager.NameUnnamedConstraints();
   EXPECT_EQ(defs.Get(5)->Name.size(), 254u);
   EXPECT_NE(defs.Get(6)->Name, defs.Get(5)->Name);
