@@ -102,11 +102,28 @@ std::string Cp1252ToUtf8(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The bytes from i on below 0x80: the same in UTF-8 and in 1252.
+size_t AsciiRun(std::string_view s, size_t i) {
+  size_t end = i;
+  while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) ++end;
+  return end - i;
+}
+
+}  // namespace
+
 std::string Utf8ToCp1252(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    // A script or a name is mostly ASCII: it is copied a run at a time.
+    if (const size_t run = AsciiRun(s, i); run > 0) {
+      out.append(s, i, run);
+      i += run;
+      continue;
+    }
     char32_t cp = 0;
     const size_t len = DecodeUtf8(s, i, cp);
     if (len == 0) {
