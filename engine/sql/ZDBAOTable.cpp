@@ -32,9 +32,11 @@ TZDBAOTable::TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::
   }
   SetResultTable(table_.get(), false);
   const TZDBFieldDefs& defs = table_->FieldDefs();
+  // Made in place, in one allocation: every statement opens its tables.
+  Links().reserve(Links().size() + static_cast<size_t>(defs.GetCount()));
   for (int32_t i = 0; i < defs.GetCount(); ++i) {
     const TZDBFieldDef& def = *defs.GetFieldDef(i);
-    TZDBFieldLink link;
+    TZDBFieldLink& link = Links().emplace_back();
     link.Name = def.Name;
     link.DataType = def.AdvancedType;
     link.Size = def.Size;
@@ -45,7 +47,6 @@ TZDBAOTable::TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::
     link.SourceFieldNo = i;
     link.SourcePhysical = true;
     link.Hidden = true;
-    Links().push_back(std::move(link));
   }
 }
 
