@@ -11,6 +11,7 @@
 //     every total, its row), on a fresh copy of the file each time.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -94,23 +95,29 @@ void BM_MoveABoxOfAThousandItemsBetweenPlaces(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveABoxOfAThousandItemsBetweenPlaces)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// Every tenth owned item not on a claim sold, until 10,000 are.
+// Every ninth item of an item book not on a claim sold, until 10,000 are;
+// the generator's other sold items owned.
 const std::string& TenThousandSold() {
   static const os::test::TempFolder folder("tallyo-bench-sold");
   static const std::string path = Prepared(folder.File("data"), [](app::TDataMod& dm) {
     zdb::TZDBTable& items = *dm.Items;
     app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
     int32_t seen = 0, sold = 0;
-    for (items.First(); !items.Eof() && sold < 10000; items.Next()) {
+    for (items.First(); !items.Eof(); items.Next()) {
       if (Int(items, it::Book) <= 24 || Text(items, it::Status) == "C") continue;
-      if (++seen % 10 != 0) continue;
+      // The generator's own sold items are owned here: 10,000 sold, no more.
+      const bool sell = ++seen % 9 == 0 && sold < 10000;
+      if (!sell && Text(items, it::Status) != "6") continue;
       items.Edit();
-      SetText(items, it::Status, "6");
-      app::rowfields::SetFlag(items, it::Hold, false);
+      SetText(items, it::Status, sell ? "6" : "1");
+      if (sell) app::rowfields::SetFlag(items, it::Hold, false);
       items.Post();
-      ++sold;
+      sold += sell;
     }
-    if (sold < 10000) std::abort();
+    if (sold < 10000) {
+      std::fprintf(stderr, "only %d items to sell\n", sold);
+      std::abort();
+    }
   });
   return path;
 }
@@ -129,7 +136,10 @@ void BM_RemoveTenThousandSoldItems(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  if (removed != 10000) std::abort();
+  if (removed != 10000) {
+    std::fprintf(stderr, "%d items removed\n", removed);
+    std::abort();
+  }
   state.counters["items"] = removed;
 }
 BENCHMARK(BM_RemoveTenThousandSoldItems)->Unit(benchmark::kMillisecond)->Iterations(2);
