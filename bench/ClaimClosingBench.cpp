@@ -35,36 +35,21 @@ using app::rowfields::SetInt;
 // 1,000; then recovered (which rebuilds their links and every total).
 const std::string& ThousandOnAClaim() {
   static const os::test::TempFolder folder("tallyo-bench-claim");
-  static const std::string path = [] {
-    const std::string data =
-        tallyo::bench::CopyOf(tallyo::bench::GeneratedInventory(), folder.File("data"));
-    {
-      app::TDataMod dataMod(nullptr);
-      dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
-      if (!dataMod.DataModCreate()) std::abort();
-      app::DataMod = &dataMod;
-      app::CurrentBookset = 0;
-      zdb::TZDBTable& items = *dataMod.Items;
-      app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
-      int32_t onClaim = 0;
-      for (items.First(); !items.Eof(); items.Next())
-        if (Int(items, it::Book) > 0 && Int(items, it::Claim) == 1) ++onClaim;
-      for (items.First(); !items.Eof() && onClaim < 1000; items.Next()) {
-        if (Int(items, it::Book) <= 0 || Int(items, it::Claim) < 2) continue;
-        ++onClaim;
-        items.Edit();
-        SetInt(items, it::Claim, 1);
-        items.Post();
-      }
-      dataMod.CloseTables();
-      dataMod.DataModDestroy();
-      app::DataMod = nullptr;
-    }
-    rtl::TManualClock clock(tallyo::bench::InventoryToday());
-    rtl::TScopedClock scoped(clock);
-    tallyo::bench::Recover(data);
-    return data;
-  }();
+  static const std::string path =
+      tallyo::bench::ChangedInventory(folder.File("data"), [](app::TDataMod& dataMod) {
+        zdb::TZDBTable& items = *dataMod.Items;
+        app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+        int32_t onClaim = 0;
+        for (items.First(); !items.Eof(); items.Next())
+          if (Int(items, it::Book) > 0 && Int(items, it::Claim) == 1) ++onClaim;
+        for (items.First(); !items.Eof() && onClaim < 1000; items.Next()) {
+          if (Int(items, it::Book) <= 0 || Int(items, it::Claim) < 2) continue;
+          ++onClaim;
+          items.Edit();
+          SetInt(items, it::Claim, 1);
+          items.Post();
+        }
+      });
   return path;
 }
 

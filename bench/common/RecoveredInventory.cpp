@@ -70,56 +70,41 @@ const std::string& RecoveredOneBookInventory() {
 
 const std::string& ThousandInBoxOneInventory() {
   static const os::test::TempFolder folder("tallyo-bench-box");
-  static const std::string path = [] {
+  static const std::string path = ChangedInventory(folder.File("data"), [](app::TDataMod& dataMod) {
     namespace lists = schema::lists;
     namespace it = schema::items;
     using app::rowfields::Int;
     using app::rowfields::SetInt;
     using app::rowfields::SetText;
-    const std::string data = CopyOf(GeneratedInventory(), folder.File("data"));
-    {
-      app::TDataMod dataMod(nullptr);
-      dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
-      if (!dataMod.DataModCreate()) std::abort();
-      app::DataMod = &dataMod;
-      app::CurrentBookset = 0;
-      zdb::TZDBTable& items = *dataMod.Items;
-      app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
-      int32_t inBox = 0;
-      for (items.First(); !items.Eof(); items.Next())
-        if (Int(items, it::Book) > 0 && Int(items, it::Box) == 1) ++inBox;
-      zdb::TZDBTable& box = *dataMod.Lists;
-      box.SetIndexName(lists::PrimaryIndex);
-      if (!box.LocateKey({0, 0, "X", 0, 1})) std::abort();
-      const int32_t place = Int(box, lists::BoxPlace), room = Int(box, lists::BoxRoom),
-                    zone = Int(box, lists::BoxZone);
-      const std::string boxName = app::rowfields::Text(box, lists::Name);
-      const std::string placeName = app::ListEntryName(app::TListType::Place, place);
-      const std::string roomName = app::RoomNameOf(place, room);
-      const std::string zoneName = zone > 0 ? app::ListEntryName(app::TListType::Zone, zone) : "";
-      for (items.First(); !items.Eof() && inBox < 1000; items.Next()) {
-        if (Int(items, it::Book) <= 0 || Int(items, it::Box) < 2) continue;
-        ++inBox;
-        items.Edit();
-        SetInt(items, it::Box, 1);
-        SetText(items, it::BoxName, boxName);
-        SetInt(items, it::Place, place);
-        SetText(items, it::PlaceName, placeName);
-        SetInt(items, it::Room, room);
-        SetText(items, it::RoomName, roomName);
-        SetInt(items, it::Zone, zone);
-        SetText(items, it::ZoneName, zoneName);
-        items.Post();
-      }
-      dataMod.CloseTables();
-      dataMod.DataModDestroy();
-      app::DataMod = nullptr;
+    zdb::TZDBTable& items = *dataMod.Items;
+    app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+    int32_t inBox = 0;
+    for (items.First(); !items.Eof(); items.Next())
+      if (Int(items, it::Book) > 0 && Int(items, it::Box) == 1) ++inBox;
+    zdb::TZDBTable& box = *dataMod.Lists;
+    box.SetIndexName(lists::PrimaryIndex);
+    if (!box.LocateKey({0, 0, "X", 0, 1})) std::abort();
+    const int32_t place = Int(box, lists::BoxPlace), room = Int(box, lists::BoxRoom),
+                  zone = Int(box, lists::BoxZone);
+    const std::string boxName = app::rowfields::Text(box, lists::Name);
+    const std::string placeName = app::ListEntryName(app::TListType::Place, place);
+    const std::string roomName = app::RoomNameOf(place, room);
+    const std::string zoneName = zone > 0 ? app::ListEntryName(app::TListType::Zone, zone) : "";
+    for (items.First(); !items.Eof() && inBox < 1000; items.Next()) {
+      if (Int(items, it::Book) <= 0 || Int(items, it::Box) < 2) continue;
+      ++inBox;
+      items.Edit();
+      SetInt(items, it::Box, 1);
+      SetText(items, it::BoxName, boxName);
+      SetInt(items, it::Place, place);
+      SetText(items, it::PlaceName, placeName);
+      SetInt(items, it::Room, room);
+      SetText(items, it::RoomName, roomName);
+      SetInt(items, it::Zone, zone);
+      SetText(items, it::ZoneName, zoneName);
+      items.Post();
     }
-    rtl::TManualClock clock(InventoryToday());
-    rtl::TScopedClock scoped(clock);
-    Recover(data);
-    return data;
-  }();
+  });
   return path;
 }
 
@@ -140,6 +125,26 @@ void Recover(const std::string& dataFolder) {
   dataMod.CloseTables();
   dataMod.DataModDestroy();
   app::DataMod = nullptr;
+}
+
+std::string ChangedInventory(const std::string& to,
+                             const std::function<void(::app::TDataMod&)>& change) {
+  const std::string data = CopyOf(GeneratedInventory(), to);
+  {
+    ::app::TDataMod dataMod(nullptr);
+    dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
+    if (!dataMod.DataModCreate()) std::abort();
+    ::app::DataMod = &dataMod;
+    ::app::CurrentBookset = 0;
+    change(dataMod);
+    dataMod.CloseTables();
+    dataMod.DataModDestroy();
+    ::app::DataMod = nullptr;
+  }
+  rtl::TManualClock clock(InventoryToday());
+  rtl::TScopedClock scoped(clock);
+  Recover(data);
+  return data;
 }
 
 }  // namespace tallyo::bench

@@ -11,9 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/DateTime.h"
+
+namespace app {
+class TDataMod;
+}
 
 namespace tallyo::bench {
 
@@ -38,5 +43,12 @@ std::string CopyOf(const std::string& from, const std::string& to);
 // The full data recovery on the data folder, as the start-up runs it,
 // under the caller's clock.
 void Recover(const std::string& dataFolder);
+
+// A copy of the generated file at `to`, changed by `change` through an
+// open data module (bookset 0 current), then recovered under the
+// inventory's day, so that every total and link follows the change;
+// answers `to`.
+std::string ChangedInventory(const std::string& to,
+                             const std::function<void(::app::TDataMod&)>& change);
 
 }  // namespace tallyo::bench

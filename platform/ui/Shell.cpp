@@ -30,6 +30,31 @@ bool OpenPage(const QString& page) {
   return ShowFile(detail::FromQ(page), "help page");
 }
 
+// Starts the desktop's opener on `path`; false when it does not start.
+bool StartOpener(const AnsiString& path, const AnsiString& what) {
+  // The opener hands the file on and ends, or (on a desktop it does not
+  // know) runs the browser it found until that ends: its end is waited for
+  // by the event loop, never here, and only a failure is told, when it comes.
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({detail::ToQ(path)});
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, path, what](int code, QProcess::ExitStatus status) {
+                     opener->deleteLater();
+                     if (status == QProcess::NormalExit && code == 0) return;
+                     ShowMessage("The desktop's opener, xdg-open, found no program to open the " +
+                                 what + ":\n" + path +
+                                 "\n\nInstall a web browser (or name one in the BROWSER "
+                                 "variable), or open the file yourself.");
+                   });
+  opener->start();
+  if (opener->waitForStarted()) return true;
+  delete opener;
+  return false;
+}
+
 }  // namespace
 
 bool OpenHelpContext(const AnsiString& helpFile, int context) {
@@ -81,27 +106,7 @@ bool ShowFile(const AnsiString& path, const AnsiString& what) {
                 "\n\nIt may not be written yet, or the program was installed without it.");
     return false;
   }
-  if (detail::TestMode()) return OpenDocument(path, {}) > 32;
-  // The opener hands the file on and ends, or (on a desktop it does not
-  // know) runs the browser it found until that ends: its end is waited for
-  // by the event loop, never here, and only a failure is told, when it comes.
-  auto* opener = new QProcess;
-  opener->setProgram(QStringLiteral("xdg-open"));
-  opener->setArguments({detail::ToQ(path)});
-  opener->setProcessChannelMode(QProcess::ForwardedChannels);
-  opener->setStandardInputFile(QProcess::nullDevice());
-  QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, path, what](int code, QProcess::ExitStatus status) {
-                     opener->deleteLater();
-                     if (status == QProcess::NormalExit && code == 0) return;
-                     ShowMessage("The desktop's opener, xdg-open, found no program to open the " +
-                                 what + ":\n" + path +
-                                 "\n\nInstall a web browser (or name one in the BROWSER "
-                                 "variable), or open the file yourself.");
-                   });
-  opener->start();
-  if (opener->waitForStarted()) return true;
-  delete opener;
+  if (detail::TestMode() ? OpenDocument(path, {}) > 32 : StartOpener(path, what)) return true;
   ShowMessage("No program could be started to open the " + what + ":\n" + path +
               "\n\nThe desktop's opener, xdg-open (Debian package xdg-utils), is missing or "
               "did not start. Install it, or open the file yourself.");
