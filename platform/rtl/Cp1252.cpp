@@ -89,19 +89,6 @@ unsigned char UnicodeToCp1252(char32_t cp) {
   return '?';
 }
 
-std::string Cp1252ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 4);
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      AppendUtf8(out, Cp1252ToUnicode(c));
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // The bytes from i on below 0x80: the same in UTF-8 and in 1252.
@@ -112,6 +99,21 @@ size_t AsciiRun(std::string_view s, size_t i) {
 }
 
 }  // namespace
+
+std::string Cp1252ToUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 4);
+  size_t i = 0;
+  while (i < s.size()) {
+    if (const size_t run = AsciiRun(s, i); run > 0) {
+      out.append(s, i, run);
+      i += run;
+      continue;
+    }
+    AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(s[i++])));
+  }
+  return out;
+}
 
 std::string Utf8ToCp1252(std::string_view s) {
   std::string out;
