@@ -205,9 +205,6 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // The notes memo is bound to its field: nothing to show.
   void StoreNotesPageValues();
   void ShowValuePageValues();
-  // The schedule's rhythm list and dates as the value type chosen (from
-  // `before`) uses them; a business type's cost from the item's value.
-  void ShowTypeSchedule(int before, int type);
   void StoreValuePageValues();
   void ShowEstatePageValues();
   void StoreEstatePageValues();
@@ -230,9 +227,6 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // radio buttons), or locked on the replacement value without a claim.
   void ShowClaimAction(bool repair);
   void LockClaimAmount();
-  // The update type last chosen on page 5 for the standard (0) and the
-  // business (1) value types.
-  int32_t RememberedUpdateType[2] = {1, 0};
   // In view mode on page 2: the item read again and shown (its location
   // may have moved under it).
   void ReloadViewedItem();
@@ -302,6 +296,38 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   bool LoadWarrantyDates(const std::string& warrantyName);
   void RevertStatusAndLocation();
   // ---- The Value page's routines (EditorValuePage.cpp).
+  // The schedule's inputs as the page last showed or projected them: the
+  // type the page was laid out for, each kind of type's rhythm, and the
+  // amounts the grid's projection was made from (a change of an amount
+  // field to another amount invalidates the grid).
+  struct TScheduleSnapshot {
+    int Type = 0;
+    double Percent = 0;
+    int32_t Years = 0;
+    rtl::Currency BaseValue, BaseAmount, Final, Fixed;  // IT0580, IT0720, ...
+    std::string StandardStart, StandardEnd, BusinessStart, BusinessEnd;
+    int32_t StandardRhythm = 1, BusinessRhythm = 0;
+  };
+  TScheduleSnapshot ScheduleSnapshot;
+  // The snapshot from the page's controls and the item's row (a projection
+  // starts with it).
+  void TakeScheduleSnapshot();
+  // The page laid out for the standard types (0 to 6) or the business
+  // types (7 and up) chosen in combobox1, from the snapshot's type: the
+  // percent put aside or given back, the base field and its caption, the
+  // rhythm list and the start date of the kind, the fields' read-only
+  // state and shading.
+  void ShowStandardTypeFields();
+  void ShowBusinessTypeFields();
+  // What the two share: the percent kept, the base field of the type, the
+  // fields editable for a type and locked for "No Changes".
+  void LayOutValueFields(int type);
+  // The grid from row 1: the item's first value and its recorded changes
+  // (a business type's before `cutoff`, a day number).
+  void ShowValueHistory(int32_t cutoff);
+  // An input changed since the grid's projection: the grid emptied, Calc
+  // shown.
+  void InvalidateValuesGrid();
   void ShadeValueFields();
   // The values grid emptied below its headings, its first row current.
   void ResetValuesGrid();
@@ -312,9 +338,8 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // A selected cell in the highlight colour, the others white (the heading
   // yellow); the dates and headings from the left, the amounts to the right.
   void ValuesGridDrawCell(int col, int row, const ui::TRect& rect, ui::TGridDrawState state);
-  // The type the Value page last showed, and the percent put aside when
-  // the type chosen takes none (given back when one takes it again).
-  int ValuePageType = 0;
+  // The percent put aside when the type chosen takes none (given back
+  // when one takes it again).
   double SavedPercent = 0;
   // The next grid row AddValuesGridRow fills, from 1.
   int ValuesGridNextRow = 1;

@@ -160,77 +160,75 @@ void BoxChange(F& e) {
 
 // ---- The value type (page 5)
 
-// The value fields as the type chosen uses them: the fixed amount in the
-// base value's place for the types of a fixed amount, the captions of the
-// business types (7 and above) or of the standard ones.
-void LayOutValueType(F& e, TValueType type) {
-  const auto caption = [](const char* text) {
-    return Viewing() ? StripHotkey(text) : std::string(text);
-  };
-  e.Label9->SetCaption(caption(!IsBusinessType(type) ? "Ch&g" : "  &On"));
-  // Types 0, 2 and 5 change from the current value, which the base
-  // value's field then shows.
-  const bool fromCurrent = type == TValueType::NoChanges || ChangesFromCurrentValue(type);
-  e.Label4->SetCaption(fromCurrent ? std::string("Current Value") : caption("&Base Value"));
-  e.DBEdit3->SetDataField(std::string(BaseFieldOf(type).Name));
-  e.sbtnCurrVal->SetVisible(TakesCurrentValueAsBase(type));
-  const bool fixed = ChangesByFixedAmount(type);
-  e.Label6->SetVisible(fixed);
-  e.DBEdit5->SetVisible(fixed);
-  e.Label4->SetVisible(!fixed);
-  e.DBEdit3->SetVisible(!fixed);
-}
-
-// The percent put aside when the type no longer takes one and given back
-// when a type takes one again; the fixed types' 0, double declining
-// balance's 200.
-bool KeepsPercent(int type) {
-  return type != 3 && type != 6 && type != 7 && type != 10 && type != 11;
-}
-void KeepPercent(F& e, int type) {
-  zdb::TZDBTable& row = Row();
-  auto set = [&](double percent) {
-    if (row.State() != db::dsEdit && row.State() != db::dsInsert) row.Edit();
-    rowfields::SetFloat(row, items::PercentChange, percent);
-  };
-  const int before = e.ValuePageType;
-  if (KeepsPercent(type) && !KeepsPercent(before)) set(e.SavedPercent);
-  if (KeepsPercent(before) && !KeepsPercent(type))
-    e.SavedPercent = rowfields::Float(row, items::PercentChange);
-  if (!KeepsPercent(type)) set(type == 10 ? 200 : 0);
-  e.ValuePageType = type;
-}
-
 void ValueTypeChange(F& e) {
-  const int type = e.combobox1->ItemIndex();
-  const int before = e.ValuePageType;
-  KeepPercent(e, type > 0 ? type : 0);
-  e.ShowTypeSchedule(before, type);
+  const int type = e.combobox1->ItemIndex() < 0 ? 0 : e.combobox1->ItemIndex();
   e.ResetValuesGrid();
   e.edtField1->SetText("");
-  LayOutValueType(e, ValueTypeOf(type > 0 ? type : 0));
-  const bool typed = type > 0;
-  // A data-aware edit's read-only state is its own (its field link's too).
-  for (TDBEdit* field : {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5}) {
-    field->SetReadOnly(!typed);
-    field->SetTabStop(typed);
-  }
-  for (TEdit* field : {e.edtField2, e.edtField3}) {
-    field->SetReadOnly(!typed);
-    field->SetTabStop(typed);
-  }
-  // A type without a percent of its own shows what it uses.
-  e.DBEdit1->SetReadOnly(!typed || !KeepsPercent(type));
-  e.DBEdit1->SetTabStop(typed && KeepsPercent(type));
-  e.combobox2->SetEnabled(typed);
-  e.combobox2->SetTabStop(typed);
-  e.sbtnValuesGrid->SetVisible(typed);
-  if (!typed) {
+  if (IsBusinessType(ValueTypeOf(type)))
+    e.ShowBusinessTypeFields();
+  else
+    e.ShowStandardTypeFields();
+  if (type == 0) {
+    // "No Changes": the grid shows what the item has been worth.
+    e.ShowValueHistory(0);
+    e.sbtnValuesGrid->Hide();
     e.txtMessage->SetText(" GRID SHOWS: Current Value Only (no changes will be made)");
     e.txtMessage->Font()->SetStyle({});
+  } else {
+    e.sbtnValuesGrid->Show();
   }
-  e.ShadeValueFields();
+  e.ScheduleSnapshot.Type = type;
   e.RememberSelection(e.combobox1);
+}
+
+// The amount typed into a field of page 5 ("0.00" when empty, a "$" and
+// commas dropped); false when it reads as none.
+bool TypedAmount(const TEdit* edit, rtl::Currency& amount) {
+  const std::string text = MoneyTextToNumberText(edit->Text());
+  return rtl::TryStrToCurr(text.empty() ? std::string_view("0.00") : text, amount);
+}
+
+// A change of a Value page input while the grid shows a projection: the
+// percent, years and end date always; the amounts only when they differ
+// from what the projection was made from; the start date for a type.
+void ValueInputChange(F& e, TWinControl* input) {
+  if (e.ItemEditorPage != TEditorPage::Value || e.ShowingPage || Viewing()) return;
+  const int type = e.combobox1->ItemIndex();
+  const F::TScheduleSnapshot& snap = e.ScheduleSnapshot;
+  rtl::Currency amount;
+  bool changed = true;
+  if (input == e.DBEdit3) {
+    const TValueType t = ValueTypeOf(type < 0 ? 0 : type);
+    if (ChangesFromBaseValue(t))
+      changed = !TypedAmount(e.DBEdit3, amount) || amount != snap.BaseAmount;
+    else if (IsBusinessType(t))
+      changed = !TypedAmount(e.DBEdit3, amount) || amount != snap.BaseValue;
+    else
+      changed = false;
+  } else if (input == e.DBEdit4) {
+    changed = !TypedAmount(e.DBEdit4, amount) || amount != snap.Final;
+  } else if (input == e.DBEdit5) {
+    changed = !TypedAmount(e.DBEdit5, amount) || amount != snap.Fixed;
+  } else if (input == e.edtField2) {
+    changed = type > 0;
+  }
+  if (changed) e.InvalidateValuesGrid();
+}
+
+// Entering a Value page input: "No Changes" sends the focus to the grid;
+// the current value's field of types 2 and 5 to the start date; an amount
+// of a type empties the grid.
+void ValueInputEnter(F& e, TWinControl* input) {
+  if (e.ItemEditorPage != TEditorPage::Value || e.ShowingPage) return;
+  if (Viewing()) {
+    if (input != e.combobox2 && input != e.edtField2 && input != e.edtField3) Focus(e.cmdCancel);
+    return;
+  }
+  if (input == e.combobox2) e.ClearMessage();
+  const int type = e.combobox1->ItemIndex();
+  if (type <= 0) return Focus(e.ValuesGrid);
+  if (input == e.DBEdit3 && (type == 2 || type == 5)) return Focus(e.edtField2);
+  if (input == e.DBEdit3 || input == e.DBEdit4 || input == e.DBEdit5) e.ResetValuesGrid();
 }
 
 // ---- The drop-downs' changes
@@ -675,6 +673,20 @@ void AttachFieldHandlers(TEditItem& e) {
     c->OnKeyPress = [self, c](TObject*, char& key) { FieldKeyPress(*self, c, key); };
 
   e.DBEdit1->OnEnter = [self](TObject*) { DBEdit1Enter(*self); };
+  // Page 5's inputs: the change handlers of the amounts are switched off
+  // while the page writes them itself (DetachValueEditHandlers).
+  TDBEdit* const valueEdits[5] = {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5};
+  for (int i = 0; i < 5; ++i) {
+    TDBEdit* edit = valueEdits[i];
+    e.ValueEditChange[i] = [self, edit](TObject*) { ValueInputChange(*self, edit); };
+    if (i > 0) edit->OnEnter = [self, edit](TObject*) { ValueInputEnter(*self, edit); };
+  }
+  e.AttachValueEditHandlers();
+  for (TEdit* date : {e.edtField2, e.edtField3})
+    date->OnChange = [self, date](TObject*) { ValueInputChange(*self, date); };
+  for (TWinControl* c :
+       std::initializer_list<TWinControl*>{e.combobox2, e.edtField1, e.edtField2, e.edtField3})
+    c->OnEnter = [self, c](TObject*) { ValueInputEnter(*self, c); };
   for (TDBEdit* amount : {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5})
     amount->OnExit = [self, amount](TObject*) { AmountExit(*self, amount); };
 

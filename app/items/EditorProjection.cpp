@@ -208,6 +208,7 @@ void TEditItem::RunValueProjection() {
   r.GridMaxYears = Settings.ValueGridMaxYears;
 
   ResetValuesGrid();
+  TakeScheduleSnapshot();
   ValuesGridNextRow = 1;
   const TValueHistoryRows history = ReadValueHistory(acquired);
   const TValueProjection out = ComputeValueProjection(r, history);
@@ -258,6 +259,13 @@ void TEditItem::RunValueProjection() {
   sbtnValuesGrid->Hide();
   ValuesGrid->SetRow(1);
   Focus(ValuesGrid);
+}
+
+void TEditItem::ShowValueHistory(int32_t cutoff) {
+  const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
+  ValuesGridNextRow = 1;
+  const THistoryPart part = HistoryGridRows(ReadValueHistory(ItemAcquisitionDate()), type, cutoff);
+  for (const TGridRow& shown : part.Rows) AddValuesGridRow(shown);
 }
 
 void TEditItem::sbtnCurrValClick() {

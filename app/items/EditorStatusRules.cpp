@@ -156,11 +156,13 @@ void TEditItem::RoomChange() {
 }
 
 void TEditItem::UpdateTypeChange() {
-  ResetValuesGrid();
-  sbtnValuesGrid->Show();
+  InvalidateValuesGrid();
   // The standard and the business types keep their own rhythm.
-  const bool business = combobox1->ItemIndex() > 6;
-  RememberedUpdateType[business ? 1 : 0] = combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex();
+  const int32_t rhythm = combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex();
+  if (combobox1->ItemIndex() > 6)
+    ScheduleSnapshot.BusinessRhythm = rhythm;
+  else
+    ScheduleSnapshot.StandardRhythm = rhythm;
 }
 
 // ---- Page 7: the claim, the policy and the claim action

@@ -39,60 +39,171 @@ constexpr const char* kBusinessRhythms[] = {"Start Date", "Year End"};
 
 void TEditItem::ShowValuePageValues() {
   TCurrentItem& item = CurrentItem;
-  ValuePageType = item.ValueType.New;
   SavedPercent = 0;
+  const bool business = IsBusinessType(ValueTypeOf(item.ValueType.New));
+  // The snapshot of the schedule as stored; the rhythm of the other kind
+  // of type starts from its first choice (yearly for the standard types).
+  TScheduleSnapshot& snap = ScheduleSnapshot;
+  snap = {};
+  snap.Type = item.ValueType.New;
+  snap.Percent = item.PercentChange.New;
+  snap.Years = item.ChangeInYears.New;
+  snap.BaseValue = item.BaseValue.New;
+  snap.BaseAmount = item.StandardWorkAmount.New;
+  snap.Final = item.FinalValue.New;
+  snap.Fixed = item.FixedAmount.New;
+  snap.StandardStart = item.StandardStartDate.New;
+  snap.StandardEnd = item.StandardEndDate.New;
+  snap.BusinessStart = item.BusinessStartDate.New;
+  snap.BusinessEnd = item.BusinessEndDate.New;
+  snap.StandardRhythm = business ? 1 : item.UpdateTypeITX.New;
+  snap.BusinessRhythm = business ? item.UpdateTypeSVC.New : 0;
   // The fields page 5 shares show the item's own schedule (its store
   // writes them back): the dates and the rhythm of its kind of value
   // type; the end of a projection only once one has been made.
-  const bool business = IsBusinessType(ValueTypeOf(item.ValueType.New));
   edtField1->SetText("");
-  edtField2->SetText(business ? item.BusinessStartDate.New : item.StandardStartDate.New);
-  edtField3->SetText(business ? item.BusinessEndDate.New : item.StandardEndDate.New);
+  edtField2->SetText(business ? snap.BusinessStart : snap.StandardStart);
+  edtField3->SetText(business ? snap.BusinessEnd : snap.StandardEnd);
   combobox2->Items()->BeginUpdate();
   combobox2->Clear();
   for (const char* line : business ? kBusinessRhythms : kStandardRhythms)
     combobox2->Items()->Add(line);
   combobox2->Items()->EndUpdate();
-  const int rhythm = business ? item.UpdateTypeSVC.New : item.UpdateTypeITX.New;
+  const int rhythm = business ? snap.BusinessRhythm : snap.StandardRhythm;
   combobox2->SetItemIndex(rhythm == 1 ? 1 : 0);
-  RememberedUpdateType[0] = item.UpdateTypeITX.New;
-  RememberedUpdateType[1] = item.UpdateTypeSVC.New;
 }
 
-void TEditItem::ShowTypeSchedule(int before, int type) {
-  if (type <= 0) return;
-  TCurrentItem& item = CurrentItem;
-  const bool business = IsBusinessType(ValueTypeOf(type));
-  const bool wasBusiness = IsBusinessType(ValueTypeOf(before));
-  // The rhythm list of the type's kind, rebuilt only when it shows the
-  // other kind's, with the rhythm last chosen for that kind.
-  const char* const* lines = business ? kBusinessRhythms : kStandardRhythms;
-  if (combobox2->Items()->Count() != 2 || (*combobox2->Items())[0] != lines[0]) {
-    combobox2->Items()->BeginUpdate();
-    combobox2->Clear();
-    for (int i = 0; i < 2; ++i) combobox2->Items()->Add(lines[i]);
-    combobox2->Items()->EndUpdate();
-    combobox2->SetItemIndex(RememberedUpdateType[business ? 1 : 0] == 1 ? 1 : 0);
-  }
+void TEditItem::TakeScheduleSnapshot() {
   zdb::TZDBTable& row = Row();
-  if (business) {
-    // A business schedule starts from the cost: the item's value when none
-    // is set.
-    if (rowfields::Money(row, items::BaseValue) == rtl::Currency()) {
-      if (row.State() != db::dsEdit && row.State() != db::dsInsert) row.Edit();
-      rowfields::SetMoney(row, items::BaseValue, item.CurrentValue.New);
-    }
-    if (type != before) {
-      if (item.BusinessStartDate.New.empty())
-        item.BusinessStartDate.New = DateToUserText(DayFirstOption, DashDatesOption, rtl::Date());
-      edtField2->SetText(item.BusinessStartDate.New);
-      edtField3->SetText("");
-    }
+  TScheduleSnapshot& snap = ScheduleSnapshot;
+  const int type = combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex();
+  snap.Type = type;
+  snap.Percent = rowfields::Float(row, items::PercentChange);
+  snap.Years = rowfields::Int(row, items::ChangeInYears);
+  snap.BaseValue = rowfields::Money(row, items::BaseValue);
+  snap.BaseAmount = rowfields::Money(row, items::StandardWorkAmount);
+  snap.Final = rowfields::Money(row, items::FinalValue);
+  snap.Fixed = rowfields::Money(row, items::FixedAmount);
+  const int32_t rhythm = combobox2->ItemIndex() == 1 ? 1 : 0;
+  if (IsBusinessType(ValueTypeOf(type))) {
+    snap.BusinessStart = edtField2->Text();
+    snap.BusinessEnd = edtField3->Text();
+    snap.BusinessRhythm = rhythm;
   } else {
-    if (wasBusiness || before <= 0) edtField2->SetText(item.StandardStartDate.New);
-    if (edtField2->Text().empty())
-      edtField2->SetText(DateToUserText(DayFirstOption, DashDatesOption, rtl::Date() + 1));
+    snap.StandardStart = edtField2->Text();
+    snap.StandardEnd = edtField3->Text();
+    snap.StandardRhythm = rhythm;
   }
+}
+
+namespace {
+
+// The types that take a percent of their own: the others show 0 (200 for
+// the double declining balance), read-only.
+bool KeepsPercent(int type) {
+  return type != 3 && type != 6 && type != 7 && type != 10 && type != 11;
+}
+
+void OpenRow(zdb::TZDBTable& row) {
+  if (row.State() != db::dsEdit && row.State() != db::dsInsert) row.Edit();
+}
+
+// The rhythm list of the kind, rebuilt only when it shows the other kind's,
+// with the rhythm last chosen for that kind.
+void ShowRhythms(TComboBox& list, bool business, int32_t rhythm) {
+  const char* const* lines = business ? kBusinessRhythms : kStandardRhythms;
+  if (list.Items()->Count() == 2 && (*list.Items())[0] == lines[0]) return;
+  list.Items()->BeginUpdate();
+  list.Clear();
+  for (int i = 0; i < 2; ++i) list.Items()->Add(lines[i]);
+  list.Items()->EndUpdate();
+  list.SetItemIndex(rhythm == 1 ? 1 : 0);
+}
+
+}  // namespace
+
+void TEditItem::LayOutValueFields(int type) {
+  const TValueType valueType = ValueTypeOf(type);
+  zdb::TZDBTable& row = Row();
+  const int before = ScheduleSnapshot.Type;
+  if (KeepsPercent(type) && !KeepsPercent(before)) {
+    OpenRow(row);
+    rowfields::SetFloat(row, items::PercentChange, SavedPercent);
+  }
+  if (KeepsPercent(before) && !KeepsPercent(type))
+    SavedPercent = rowfields::Float(row, items::PercentChange);
+  if (!KeepsPercent(type)) {
+    OpenRow(row);
+    rowfields::SetFloat(row, items::PercentChange, type == 10 ? 200 : 0);
+  }
+  const auto caption = [](const char* text) {
+    return ItemEditorMode == TEditorMode::View ? StripHotkey(text) : std::string(text);
+  };
+  Label9->SetCaption(caption(!IsBusinessType(valueType) ? "Ch&g" : "  &On"));
+  // Types 0, 2 and 5 change from the current value, which the base
+  // value's field then shows.
+  const bool fromCurrent = valueType == TValueType::NoChanges || ChangesFromCurrentValue(valueType);
+  Label4->SetCaption(fromCurrent ? std::string("Current Value") : caption("&Base Value"));
+  DBEdit3->SetDataField(std::string(BaseFieldOf(valueType).Name));
+  sbtnCurrVal->SetVisible(TakesCurrentValueAsBase(valueType));
+  const bool fixed = ChangesByFixedAmount(valueType);
+  Label6->SetVisible(fixed);
+  DBEdit5->SetVisible(fixed);
+  Label4->SetVisible(!fixed);
+  DBEdit3->SetVisible(!fixed);
+  const bool typed = type > 0;
+  // A data-aware edit's read-only state is its own (its field link's too).
+  for (TDBEdit* field : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5}) {
+    field->SetReadOnly(!typed);
+    field->SetTabStop(typed);
+  }
+  for (TEdit* field : {edtField2, edtField3}) {
+    field->SetReadOnly(!typed);
+    field->SetTabStop(typed);
+  }
+  // A type without a percent of its own shows what it uses.
+  DBEdit1->SetReadOnly(!typed || !KeepsPercent(type));
+  DBEdit1->SetTabStop(typed && KeepsPercent(type));
+  combobox2->SetEnabled(typed);
+  combobox2->SetTabStop(typed);
+  ShadeValueFields();
+}
+
+void TEditItem::ShowStandardTypeFields() {
+  const int type = combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex();
+  LayOutValueFields(type);
+  if (type <= 0) return;
+  ShowRhythms(*combobox2, false, ScheduleSnapshot.StandardRhythm);
+  const int before = ScheduleSnapshot.Type;
+  if (before <= 0 || IsBusinessType(ValueTypeOf(before)))
+    edtField2->SetText(CurrentItem.StandardStartDate.New);
+  if (edtField2->Text().empty())
+    edtField2->SetText(DateToUserText(DayFirstOption, DashDatesOption, rtl::Date() + 1));
+}
+
+void TEditItem::ShowBusinessTypeFields() {
+  const int type = combobox1->ItemIndex();
+  LayOutValueFields(type);
+  TCurrentItem& item = CurrentItem;
+  zdb::TZDBTable& row = Row();
+  // A business schedule starts from the cost: the item's value when none
+  // is set.
+  if (rowfields::Money(row, items::BaseValue) == rtl::Currency()) {
+    OpenRow(row);
+    rowfields::SetMoney(row, items::BaseValue, item.CurrentValue.New);
+  }
+  ShowRhythms(*combobox2, true, ScheduleSnapshot.BusinessRhythm);
+  if (type != ScheduleSnapshot.Type) {
+    if (item.BusinessStartDate.New.empty())
+      item.BusinessStartDate.New = DateToUserText(DayFirstOption, DashDatesOption, rtl::Date());
+    edtField2->SetText(item.BusinessStartDate.New);
+    edtField3->SetText("");
+  }
+}
+
+void TEditItem::InvalidateValuesGrid() {
+  ResetValuesGrid();
+  sbtnValuesGrid->Show();
 }
 
 void TEditItem::StoreValuePageValues() {

@@ -4,7 +4,9 @@
 // "Ends" and what the grid shows, or the schedule's refusal with its field
 // focused; the first value and the recorded changes come from the item's
 // value history; Current Value puts the item's value into the base value
-// once; Print hands the print box the item, and refuses while adding.
+// once; Print hands the print box the item, and refuses while adding; the
+// grid is emptied only by an input that leaves the schedule it shows, and
+// "No Changes" shows the item's history.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -305,6 +307,94 @@ TEST_F(ValuePageTest, TheScheduleFollowsTheKindOfTheTypeChosen) {
   EXPECT_EQ((*e->combobox2->Items())[0], "Monthly");
   EXPECT_EQ(e->combobox2->Text(), "Yearly");
   EXPECT_EQ(e->edtField2->Text(), "07/01/2024");
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
+// After a projection the grid stays while an amount typed reads as the
+// amount it was made from ("60" for 60.00, empty for 0.00); any other
+// amount, the percent, the years and the dates empty it and offer Calc.
+TEST_F(ValuePageTest, TheGridEmptiesOnlyWhenAnInputLeavesTheScheduleItShows) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0600", 1},
+                          {"IT0540", 5.0},
+                          {"IT0720", 60},
+                          {"IT0710", 1},
+                          {"IT0690", 45474.0},
+                          {"IT0670", 100}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  struct Case {
+    ui::TEdit* field;
+    const char* text;
+    bool empties;
+  } cases[] = {
+      {e->DBEdit3, "60", false},
+      {e->DBEdit4, "", false},
+      {e->DBEdit4, "0", false},
+      {e->DBEdit3, "61", true},
+      {e->DBEdit4, "200", true},
+      {e->DBEdit1, "5.0", true},
+      {e->DBEdit2, "2", true},
+      {e->edtField2, "07/02/2024", true},
+      {e->edtField3, "07/01/2030", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field->Name()) + " \"" + c.text + "\"");
+    Click(e->sbtnValuesGrid);
+    ASSERT_FALSE(GridRows(e).empty());
+    ASSERT_FALSE(e->sbtnValuesGrid->Visible());
+    c.field->SetText(c.text);
+    EXPECT_EQ(GridRows(e).empty(), c.empties);
+    EXPECT_EQ(e->sbtnValuesGrid->Visible(), c.empties);
+  }
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
+// "No Changes" (its button, F2 and the type's line 0) shows the item's
+// first value and its recorded changes, as Calc shows them for type 0.
+TEST_F(ValuePageTest, NoChangesShowsWhatTheItemHasBeenWorth) {
+  Rows rows = EditorRows();
+  using verifier::test::Change;
+  Change(rows, "Items", {{"IT0020", "LAMP"}},
+         {{"IT0600", 3},
+          {"IT0710", 1},
+          {"IT0630", 5},
+          {"IT0690", 45474.0},
+          {"IT0660", true},
+          {"IT0670", 40}});
+  Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}},
+         {{"CV0050", 1},
+          {"CV0070", rtl::EncodeDate(2024, 4, 1)},
+          {"CV0090", 40},
+          {"CV0100", 45},
+          {"CV0160", true}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  const std::vector<std::string> history = {"03/01/2024|First Value   |40.00",
+                                            "04/01/2024|5.00|45.00"};
+  for (const char* how : {"button", "F2", "type"}) {
+    SCOPED_TRACE(how);
+    ui::testing::Choose(e->combobox1, 3);
+    ASSERT_TRUE(GridRows(e).empty());
+    if (std::string(how) == "button")
+      Click(e->ComboNone1);
+    else if (std::string(how) == "F2")
+      ui::testing::Keys(e).Press(ui::VK_F2);
+    else
+      ui::testing::Choose(e->combobox1, 0);
+    EXPECT_EQ(GridRows(e), history);
+    EXPECT_FALSE(e->sbtnValuesGrid->Visible());
+    EXPECT_EQ(e->txtMessage->Text(), " GRID SHOWS: Current Value Only (no changes will be made)");
+  }
+  Click(e->sbtnValuesGrid);
+  EXPECT_EQ(GridRows(e), history) << "as Calc shows type 0";
   CloseGivingUp(e);
   ExitProgram();
 }

@@ -5,7 +5,8 @@
 // modal question (No keeps the editor), and Escape closes it, giving the
 // item list it came from the keyboard back; the claim action and the
 // no-selection buttons of the insurance page take the mouse; the Value
-// page's F9 and F3 say that their calculations are not built yet.
+// page's F9 shows the projection, and its No Changes button the item's
+// first value alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -299,6 +300,34 @@ TEST_F(EditItemDisplayTest, CalcShowsTheProjectionOfATypeThreeAndATypeEightItem)
                                  [&] { return ui::display::ScreenRect(editor); })),
                              tallyo::test::ScreenshotFile(step.shot));
     }
+  });
+}
+
+// "No Changes" beside the value type, clicked: the grid shows the item's
+// first value alone, Calc goes and the line says what the grid shows.
+TEST_F(EditItemDisplayTest, NoChangesByItsButtonShowsTheFirstValueAlone) {
+  Rows rows = EditorRows();
+  verifier::test::Change(
+      rows, "Items", {{"IT0020", "LAMP"}},
+      {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}, {"IT0670", 100}});
+  EditInTheKitchen(rows, [&](TUser& user, app::TEditItem* editor) {
+    user.Key("alt+5");
+    ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 5; }));
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->ValuesGrid->Cells(1, 2) == "5.00"; }));
+    user.Click(editor->ComboNone1);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      const ui::TStringGrid& grid = *editor->ValuesGrid;
+      return editor->combobox1->ItemIndex() == 0 && grid.Cells(2, 1) == "100.00" &&
+             grid.Cells(0, 2).empty();
+    })) << user.DescribeKeyboard();
+    EXPECT_EQ(*user.GuiValue<bool>([&] { return editor->sbtnValuesGrid->Visible(); }), false);
+    EXPECT_EQ(*user.GuiValue<std::string>([&] { return editor->txtMessage->Text(); }),
+              " GRID SHOWS: Current Value Only (no changes will be made)");
+    ui::testing::SaveImage(user.ScreenImage(*user.GuiValue<ui::TRect>(
+                               [&] { return ui::display::ScreenRect(editor); })),
+                           tallyo::test::ScreenshotFile("value_page_no_changes_display"));
+    // The schedule as loaded again, so that Escape drops nothing.
+    ASSERT_TRUE(user.Gui([&] { ui::testing::Choose(editor->combobox1, 3); }));
   });
 }
 
