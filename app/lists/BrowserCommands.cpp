@@ -18,9 +18,11 @@
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/Listing.h"
 #include "app/lists/ListingCommands.h"
+#include "app/lists/ListingLayout.h"
 #include "app/lists/NewList.h"
 #include "app/lists/PolicyRecords.h"
 #include "app/lists/Room.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
@@ -120,7 +122,11 @@ class TBrowserCommands : public TListingCommands {
  public:
   void Delete(TfrmListing& browser) override;
   void Items(TfrmListing& browser) override;
+  void Box(TfrmListing& browser) override;
+  void Rooms(TfrmListing& browser) override;
   void Print(TfrmListing& browser) override;
+  void ChangeColor(TfrmListing& browser) override;
+  void ChangePlace(TfrmListing& browser) override;
 };
 
 void TBrowserCommands::Delete(TfrmListing& browser) {
@@ -231,6 +237,80 @@ void TBrowserCommands::Items(TfrmListing& browser) {
   browser.LoadGrid();
   browser.ApplyView();
   browser.FindRow(name);
+}
+
+void TBrowserCommands::Box(TfrmListing& browser) {
+  if (browser.EntryCount <= 0) {
+    Say("There are no " + browser.PluralName + " to open.");
+    return;
+  }
+  const std::string name = browser.SelectedName();
+  zdb::TZDBTable& lists = *DataMod->Lists40;
+  if (!LocateListEntry(lists, TListType::Box, 0, name)) {
+    Say("ERROR: Box " + name + " not found [72]");
+    return;
+  }
+  // The box's item list (kind 6), opened or brought forward.
+  RequestedBoxName = rowfields::Text(lists, lists::Name);
+  ActiveItemListView = 6;
+  if (MainForm) MainForm->ShowBoxItems();
+}
+
+void TBrowserCommands::Rooms(TfrmListing& browser) {
+  if (browser.EntryCount <= 0) {
+    Say("There are no " + browser.PluralName + " to open.");
+    return;
+  }
+  const std::string name = browser.SelectedName();
+  const int32_t place = ListEntryNumber(TListType::Place, name);
+  // The grid shows only entries of the file: a place it shows is there.
+  if (place <= 0) ShowAbortBox("0151", "PLACE " + name + " NOT FOUND.", "");
+  Settings.RoomListPlace = place;
+  if (MainForm) MainForm->OpenRoomList();
+}
+
+void TBrowserCommands::ChangeColor(TfrmListing& browser) {
+  int32_t index = browser.ColorIndex;
+  {
+    std::unique_ptr<TfrmColor> chooser(ui::Create<TfrmColor>(nullptr));
+    chooser->ColorIndex = index;
+    // Just below and right of the window's coloured header.
+    int32_t top = browser.Top() + browser.Panel1->Top() + 44;
+    int32_t left = browser.Left() + browser.Panel1->Left() + 44;
+    if (MainForm) {
+      top += MainForm->Top() + MainForm->Height() - MainForm->ClientHeight();
+      left += MainForm->Left();
+    }
+    chooser->FormTop = top;
+    chooser->FormLeft = left;
+    if (chooser->ShowModal() != ui::mrOk) return;
+    index = chooser->ColorIndex;
+  }
+  const schema::IntField field = ListingTypeOf(browser.ListLetter)->ColorField;
+  if (!WriteBooksetRow([&](zdb::TZDBTable& system) { rowfields::SetInt(system, field, index); })) {
+    Say("Color change did not take.");
+    return;
+  }
+  browser.ColorIndex = index;
+  browser.ApplyColor();
+}
+
+void TBrowserCommands::ChangePlace(TfrmListing& browser) {
+  if (browser.ListLetter != TListType::Room) return;
+  std::string name;
+  {
+    std::unique_ptr<TfrmSelectPlace> chooser(ui::Create<TfrmSelectPlace>(nullptr));
+    chooser->PlaceName = browser.PlaceName;
+    chooser->FromListWindow = true;
+    if (chooser->ShowModal() != ui::mrOk) return;
+    name = chooser->PlaceName;
+  }
+  if (name.empty() || name == browser.PlaceName) return;
+  Settings.RoomListPlace = ListEntryNumber(TListType::Place, name);
+  WriteBooksetRow([](zdb::TZDBTable& system) {
+    rowfields::SetInt(system, schema::system::RoomListPlace, Settings.RoomListPlace);
+  });
+  browser.ShowPlace(Settings.RoomListPlace);
 }
 
 void TBrowserCommands::Print(TfrmListing& browser) {

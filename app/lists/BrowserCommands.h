@@ -20,6 +20,14 @@
 // upper case. The "*" rows ("*unassigned", "*not covered") are never
 // deleted.
 //
+// Items opens the selected entry's window of the job port (JobPort.h):
+// categories and boxes CategoryItems, places and rooms RoomItems, policies,
+// claims and warranties CoveredItems ("*not covered" has none), and reads
+// the grid's figures again after it. Box opens the box's item list (kind
+// 6), Rooms the rooms window of the selected place. The colour (TfrmColor)
+// is stored in the type's colour field of System; the rooms window's place
+// (TfrmSelectPlace) in SC1100.
+//
 // Print hands the window's type, its selected entry and (rooms) the place
 // it shows to the main window's list report menu.
 //

@@ -344,12 +344,17 @@ void TfrmListing::FormPaint() {
   // The refresh pass reloaded the entries (RefreshEntries): this paint only
   // draws them.
   if (ListRefreshRunning && ListWindowRefresh[ListLetter]) return;
-  if (ListLetter == TListType::Room && PlaceNo != Settings.RoomListPlace) {
-    SetPlace(Settings.RoomListPlace);
-    ClearGrid();
-    LoadGrid();
-    ApplyView();
-  }
+  if (ListLetter == TListType::Room && PlaceNo != Settings.RoomListPlace)
+    return ShowPlace(Settings.RoomListPlace);
+  FitRows();
+  ColumnLayout();
+}
+
+void TfrmListing::ShowPlace(int32_t placeNo) {
+  SetPlace(placeNo);
+  ClearGrid();
+  LoadGrid();
+  ApplyView();
   FitRows();
   ColumnLayout();
 }

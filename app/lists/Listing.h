@@ -127,6 +127,9 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   void ApplyJournalAfterEdit(const std::vector<std::string>& lines);
   void SyncPictureSubject();
   void SaveWindowState();
+  // Rooms: the window shows the rooms of that place (its caption, count,
+  // grid, view and layout follow).
+  void ShowPlace(int32_t placeNo);
   // The text of a cell as the grid shows it (columns 0 to 4) or holds it
   // (the data columns 5 to 15).
   std::string Cell(int32_t col, int32_t row) const;

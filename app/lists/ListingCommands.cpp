@@ -2,7 +2,6 @@
 
 #include "app/lists/Listing.h"
 #include "app/main/NotBuilt.h"
-#include "platform/rtl/Cp1252.h"
 
 namespace app {
 
@@ -18,23 +17,11 @@ void TListingCommands::View(TfrmListing& browser) {
 }
 // The browser's own (BrowserCommands.h).
 void TListingCommands::Delete(TfrmListing&) {}
-void TListingCommands::Items(TfrmListing& browser) {
-  ShowNotBuilt("the " + rtl::AnsiLowerCase(browser.SingularName) + "'s item list");
-}
-void TListingCommands::Box(TfrmListing&) {
-  ShowNotBuilt("the box's item list");
-}
-void TListingCommands::Rooms(TfrmListing&) {
-  ShowNotBuilt("the place's room list");
-}
-void TListingCommands::Print(TfrmListing& browser) {
-  ShowNotBuilt("printing the " + rtl::AnsiLowerCase(browser.SingularName) + " list");
-}
-void TListingCommands::ChangeColor(TfrmListing&) {
-  ShowNotBuilt("the list colour");
-}
-void TListingCommands::ChangePlace(TfrmListing&) {
-  ShowNotBuilt("choosing the rooms' place");
-}
+void TListingCommands::Items(TfrmListing&) {}
+void TListingCommands::Box(TfrmListing&) {}
+void TListingCommands::Rooms(TfrmListing&) {}
+void TListingCommands::Print(TfrmListing&) {}
+void TListingCommands::ChangeColor(TfrmListing&) {}
+void TListingCommands::ChangePlace(TfrmListing&) {}
 
 }  // namespace app

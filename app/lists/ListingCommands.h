@@ -1,13 +1,11 @@
 // The list browser's commands (New, Edit, View, Delete, Items, Box, Rooms,
 // Print, the colour, the place): a port (app/datamodel/PortSlot.h) that the
 // browser's buttons, keys and menus call after their type-ahead guard
-// (TfrmListing::RunCommand). The defaults below say that the command is not
-// built yet (Delete, which the browser's commands of BrowserCommands.h
-// always serve, does nothing); the list editors install New, Edit and View
-// for the letters that have an editor (ListEditors.h) over whatever was
-// installed, and the commands still to come replace their default in
-// BrowserCommands.cpp, one command at a time, rather than in the browser's
-// window (Listing.cpp).
+// (TfrmListing::RunCommand). The browser's own commands (BrowserCommands.h)
+// serve all but New, Edit and View, whose defaults say that the letter's
+// editor is not built yet; the list editors install those for the letters
+// that have an editor (ListEditors.h) over whatever was installed. The
+// other defaults do nothing.
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -5,10 +5,16 @@
 // pictures, snapshots and per-book copies (four books) while SC1730, SC1740
 // and the type's count follow, a deletion that fails halfway leaving it all
 // as it was; Run All on the closed file. Print hands the selected entry
-// (and the rooms window's place) to the report menu, Items to the window of
-// its items (the movers, the covered items).
+// (and the rooms window's place) to the report menu. Items hands each
+// letter's entry to its window of the job port and reads the figures
+// again; Box opens the box's item list, Rooms the rooms window of the
+// place; the colour and the rooms window's place are stored in System; the
+// View menu's totals and pictures open their windows; New accepts the
+// 32,000th category and refuses the next.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/BrowserCommands.h"
+#include "app/lists/Category.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
@@ -27,7 +34,9 @@
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/ReportPort.h"
+#include "app/main/TotalsWindows.h"
 #include "engine/dataset/ZDBTable.h"
+#include "schema/DataFolder.h"
 #include "schema/ImagesFields.h"
 #include "schema/ListsFields.h"
 #include "schema/SnapshotFields.h"
@@ -150,6 +159,16 @@ class BrowserCommandsTest : public ListWindowsTest {
     Main()->OpenListBrowser(letter);
     TfrmListing* browser = BrowserOf(Main(), letter);
     EXPECT_NE(browser, nullptr);
+    return browser;
+  }
+  // The browser of the letter on the row of that name; null when either is
+  // missing.
+  TfrmListing* OpenOn(TListType letter, const std::string& name) {
+    TfrmListing* browser = Open(letter);
+    if (!browser || !browser->FindRow(name)) {
+      ADD_FAILURE() << "no row " << name;
+      return nullptr;
+    }
     return browser;
   }
 };
@@ -350,9 +369,8 @@ TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
   };
   for (const TPrint& p : prints) {
     SCOPED_TRACE(p.Name);
-    TfrmListing* browser = Open(p.Letter);
+    TfrmListing* browser = OpenOn(p.Letter, p.Name);
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(browser->FindRow(p.Name));
     TMenuRequests menu;
     app::TPortGuard<app::TReportPort> guard(menu);
     Click(browser->cmdPrint);
@@ -371,6 +389,7 @@ class TJobRequests : public app::TJobPort {
  public:
   void CategoryItems(const app::TCategoryItemsRequest& r) override {
     Log.push_back(std::string("move ") + static_cast<char>(r.MoveMode) + " " + r.PresetSource);
+    if (Moved) Moved();
   }
   void RoomItems(const app::TRoomItemsRequest& r) override {
     Log.push_back(std::string("location ") + static_cast<char>(r.MoveMode) + " " + r.PresetPlace +
@@ -380,6 +399,8 @@ class TJobRequests : public app::TJobPort {
     Log.push_back("covered " + app::ToText(r.ListLetter) + " " + std::to_string(r.EntryNo));
   }
   std::vector<std::string> Log;
+  // The window's work, run as it opens.
+  std::function<void()> Moved;
 };
 
 TEST_F(BrowserCommandsTest, ItemsOpensTheWindowOfTheSelectedEntrysItems) {
@@ -415,6 +436,14 @@ TEST_F(BrowserCommandsTest, ItemsOpensTheWindowOfTheSelectedEntrysItems) {
               *c.Opened ? std::vector<std::string>{c.Opened} : std::vector<std::string>{});
     // The browser stays on the entry.
     EXPECT_EQ(browser->SelectedName(), c.Name);
+    // A double click on a row of boxes, policies, places and claims is
+    // Items too.
+    jobs.Log.clear();
+    const bool runs = app::IsOneOf(c.Letter, "XIPL");
+    if (runs && *c.Refusal) ExpectMsgBox(script, c.Refusal, "", app::msganswer::Ok);
+    ui::testing::DblClick(browser->ListGrid);
+    script.Verify();
+    EXPECT_EQ(jobs.Log.size(), runs && *c.Opened ? 1u : 0u);
   }
   // With the item editor open, nothing opens.
   TfrmListing* places = Open(TListType::Place);
@@ -428,6 +457,253 @@ TEST_F(BrowserCommandsTest, ItemsOpensTheWindowOfTheSelectedEntrysItems) {
   script.Verify();
   app::ItemEditorOpen = false;
   EXPECT_TRUE(jobs.Log.empty());
+}
+
+TEST_F(BrowserCommandsTest, ItemsReadsTheFiguresTheMoverChanged) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* browser = OpenOn(TListType::Category, "Tools");
+  ASSERT_NE(browser, nullptr);
+  const std::string before = browser->Cell(9, browser->ListGrid->Row());
+  TJobRequests windows;
+  // The mover's work as the browser sees it: Tools holds 7 items after it.
+  windows.Moved = [] {
+    zdb::TZDBTable& lists = *app::DataMod->Lists20;
+    lists.SetIndexName(schema::lists::PrimaryIndex);
+    ASSERT_TRUE(lists.LocateKey({0, 0, std::string("C"), 0, 1}));
+    lists.Edit();
+    app::rowfields::SetInt(lists, schema::lists::ItemCount, 7);
+    lists.Post();
+  };
+  app::TPortGuard<app::TJobPort> guard(windows);
+  Click(browser->cmdItems);
+  EXPECT_EQ(browser->SelectedName(), "Tools");
+  EXPECT_NE(before, "7");
+  EXPECT_EQ(browser->Cell(9, browser->ListGrid->Row()), "7");
+}
+
+TEST_F(BrowserCommandsTest, BoxOpensTheBoxsItemListOnceAndRoomsTheRoomsOfThePlace) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* boxes = OpenOn(TListType::Box, "Box B");
+  ASSERT_NE(boxes, nullptr);
+  auto boxLists = [&] {
+    int n = 0;
+    for (int i = 0; i < Main()->MDIChildCount(); ++i)
+      if (Main()->MDIChildren(i)->Caption() == "Items In Box: Box B") ++n;
+    return n;
+  };
+  for (int time : {1, 2}) {
+    SCOPED_TRACE(time);
+    Click(boxes->cmdBox);
+    ui::testing::Idle();
+    EXPECT_EQ(boxLists(), 1);
+  }
+  EXPECT_EQ(app::ActiveItemListView, 6);
+
+  TfrmListing* places = Open(TListType::Place);
+  ASSERT_NE(places, nullptr);
+  for (const char* place : {"Shed", "House"}) {
+    SCOPED_TRACE(place);
+    ASSERT_TRUE(places->FindRow(place));
+    Click(places->cmdRooms);
+    ui::testing::Idle();
+    TfrmListing* rooms = BrowserOf(Main(), TListType::Room);
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->Caption(), std::string("Rooms in ") + place);
+    EXPECT_EQ(app::Settings.RoomListPlace, app::ListEntryNumber(TListType::Place, place));
+    for (int row = 0; row <= rooms->LastRow; ++row)
+      EXPECT_EQ(app::RoomNumberOf(rooms->PlaceNo, rooms->Rows()[row].Name),
+                rooms->Rows()[row].Entry);
+  }
+  // A place the grid shows that is gone from the file ends the program.
+  ASSERT_TRUE(places->FindRow("Shed"));
+  zdb::TZDBTable& lists = *app::DataMod->Lists20;
+  lists.SetIndexName(schema::lists::PrimaryIndex);
+  ASSERT_TRUE(lists.LocateKey({0, 0, std::string("P"), 0, 2}));
+  lists.Edit();
+  app::rowfields::SetText(lists, schema::lists::UpperName, "BARN");
+  lists.Post();
+  ModalScript script;
+  ExpectAbort(script, "0151", "PLACE Shed NOT FOUND.", "");
+  Click(places->cmdRooms);
+  ui::testing::Reset();
+}
+
+TEST_F(BrowserCommandsTest, TheColourIsStoredForTheTypeAndCancelKeepsIt) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* browser = Open(TListType::Zone);
+  ASSERT_NE(browser, nullptr);
+  const schema::IntField field = app::ListingTypeOf(TListType::Zone)->ColorField;
+  const int32_t before = browser->ColorIndex;
+  auto stored = [&] { return Live(std::string(field.Name).c_str())->AsInteger(); };
+  struct TChoice {
+    ui::TModalResult Answer;
+    int32_t Index;  // clicked
+    int32_t Stored;
+  };
+  const TChoice choices[] = {{ui::mrCancel, 6, before}, {ui::mrOk, 2, 2}, {ui::mrOk, 8, 8}};
+  for (const TChoice& c : choices) {
+    SCOPED_TRACE(c.Index);
+    ModalScript script;
+    script.Form<app::TfrmColor>([&](app::TfrmColor& chooser) {
+      EXPECT_EQ(chooser.ColorIndex, browser->ColorIndex);
+      // Below and right of the header, in the screen's places.
+      EXPECT_EQ(chooser.Left(), Main()->Left() + browser->Left() + browser->Panel1->Left() + 44);
+      EXPECT_EQ(chooser.Top(), Main()->Top() + Main()->Height() - Main()->ClientHeight() +
+                                   browser->Top() + browser->Panel1->Top() + 44);
+      Click(chooser.Panels[c.Index]);
+      return c.Answer;
+    });
+    browser->ChangeColor1Click();
+    script.Verify();
+    EXPECT_EQ(stored(), c.Stored);
+    EXPECT_EQ(browser->ColorIndex, c.Stored);
+    EXPECT_EQ(browser->Panel1->Color(), app::ListColor(c.Stored));
+  }
+  // Without the bookset's System row nothing changes.
+  MoveSystemRow(app::CurrentBookset, 99);
+  {
+    ModalScript script;
+    script.Form<app::TfrmColor>([](app::TfrmColor& chooser) {
+      Click(chooser.Panels[2]);
+      return ui::mrOk;
+    });
+    ExpectMsgBox(script, "Color change did not take.", "", app::msganswer::Ok);
+    browser->ChangeColor1Click();
+  }
+  MoveSystemRow(99, app::CurrentBookset);
+  EXPECT_EQ(browser->ColorIndex, 8);
+  EXPECT_EQ(stored(), 8);
+  ExpectVerifiedAfterExit("the colours stored");
+}
+
+TEST_F(BrowserCommandsTest, ChangePlaceShowsTheRoomsOfTheChosenPlaceAndStoresIt) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* rooms = Open(TListType::Room);
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_EQ(rooms->Caption(), "Rooms in Shed");
+  struct TChoice {
+    ui::TModalResult Answer;
+    const char* Place;  // chosen
+    const char* Shown;
+  };
+  const TChoice choices[] = {
+      {ui::mrCancel, "House", "Shed"}, {ui::mrOk, "Shed", "Shed"}, {ui::mrOk, "House", "House"}};
+  for (const TChoice& c : choices) {
+    SCOPED_TRACE(std::string(c.Place) + (c.Answer == ui::mrOk ? " OK" : " Cancel"));
+    const std::string from = rooms->PlaceName;
+    ModalScript script;
+    script.Form<app::TfrmSelectPlace>([&](app::TfrmSelectPlace& chooser) {
+      // The window's place is preselected.
+      EXPECT_EQ(chooser.cbxPlace->Text(), from);
+      ui::testing::Choose(chooser.cbxPlace, chooser.cbxPlace->Items()->IndexOf(c.Place));
+      return c.Answer;
+    });
+    ui::TMenuItem* item = rooms->ChangePlace1;
+    ASSERT_TRUE(item->Visible());
+    item->Click();
+    script.Verify();
+    const int32_t place = app::ListEntryNumber(TListType::Place, c.Shown);
+    EXPECT_EQ(rooms->Caption(), std::string("Rooms in ") + c.Shown);
+    EXPECT_EQ(rooms->PlaceNo, place);
+    EXPECT_EQ(app::Settings.RoomListPlace, place);
+    EXPECT_EQ(Live("SC1100")->AsInteger(), place);
+    int32_t count = 0;
+    for (const app::TListingRow& row : rooms->Rows()) {
+      EXPECT_EQ(app::RoomNumberOf(place, row.Name), row.Entry) << row.Name;
+      ++count;
+    }
+    EXPECT_EQ(rooms->EntryCount, count);
+  }
+  // The other browsers have no such command.
+  TfrmListing* places = Open(TListType::Place);
+  ASSERT_NE(places, nullptr);
+  EXPECT_FALSE(places->ChangePlace1->Visible());
+  ExpectVerifiedAfterExit("the rooms window's place stored");
+}
+
+// The browser's View menu item of that caption.
+ui::TMenuItem* ViewItem(TfrmListing* browser, const std::string& caption) {
+  ui::TMenuItem* view = browser->MainMenu1->Items()->Items(0);
+  for (int i = 0; i < view->Count(); ++i)
+    if (view->Items(i)->Caption() == caption) return view->Items(i);
+  return nullptr;
+}
+
+TEST_F(BrowserCommandsTest, TheViewMenuOpensTheTotalsAndThePicturesOfTheEntry) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* browser = OpenOn(TListType::Category, "Lamps");
+  ASSERT_NE(browser, nullptr);
+  struct TTotals {
+    const char* Caption;
+    std::function<void(ModalScript&)> Expect;
+  };
+  const TTotals totals[] = {
+      {"&Deletion Totals", [](ModalScript& s) { s.Form<app::TfrmDeletions>(ui::mrOk); }},
+      {"&Item Totals", [](ModalScript& s) { s.Form<app::TfrmItemTotals>(ui::mrOk); }},
+      {"&List Totals", [](ModalScript& s) { s.Form<app::TfrmListTypes>(ui::mrOk); }},
+      {"&Status Totals", [](ModalScript& s) { s.Form<app::TfrmStatusTotals>(ui::mrOk); }},
+  };
+  for (const TTotals& t : totals) {
+    SCOPED_TRACE(t.Caption);
+    ui::TMenuItem* item = ViewItem(browser, t.Caption);
+    ASSERT_NE(item, nullptr);
+    ModalScript script;
+    t.Expect(script);
+    item->Click();
+    script.Verify();
+  }
+  ui::TMenuItem* pictures = ViewItem(browser, "View &Pictures");
+  ASSERT_NE(pictures, nullptr);
+  calls_.clear();
+  pictures->Click();
+  EXPECT_EQ(calls_, std::vector<std::string>{"pictures C 2"});
+  EXPECT_TRUE(app::ImageWindowOpen);
+}
+
+TEST_F(BrowserCommandsTest, NewAcceptsThe32000thCategoryAndRefusesTheNext) {
+  Rows rows = DeleteRows();
+  // Tools and Lamps, and categories 3 to 31,999.
+  constexpr int kLast = 31999;
+  for (int number = 3; number <= kLast; ++number)
+    rows.push_back(verifier::test::Entry(0, "C", 0, number, "Kind " + std::to_string(number), {}));
+  verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                         {{"SC0920", kLast}, {"SC0840", kLast + 1}});
+  {
+    // In one transaction: a commit per row would take a minute.
+    tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);
+    zdb::TZDBLocalSession* session = db.Connect();
+    session->StartTransaction();
+    for (const schema::Row& row : rows) db.Add(row);
+    session->Commit(true);
+    db.Close();
+  }
+  std::ofstream(std::filesystem::path(schema::DatabaseFileIn(data_)).parent_path() /
+                    schema::kWindowStateFileName,
+                std::ios::binary);
+  ASSERT_TRUE(StartAndShow());
+  TfrmListing* browser = Open(TListType::Category);
+  ASSERT_NE(browser, nullptr);
+  {
+    ModalScript script;
+    script.Form<app::TfrmCategory>([](app::TfrmCategory& f) {
+      f.edtCategory->SetText("Last Kind");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdNew);
+    script.Verify();
+  }
+  EXPECT_EQ(Live("SC0920")->AsInteger(), 32000);
+  EXPECT_TRUE(browser->FindRow("Last Kind"));
+  {
+    ModalScript script;
+    ExpectMsgBox(script, "Maximum limit has been reached. No more Categories can be added.", "",
+                 app::msganswer::Ok);
+    Click(browser->cmdNew);
+    script.Verify();
+  }
+  EXPECT_EQ(Live("SC0920")->AsInteger(), 32000);
+  ExpectVerifiedAfterExit("32,000 categories");
 }
 
 }  // namespace

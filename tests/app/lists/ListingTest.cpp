@@ -17,6 +17,7 @@
 
 #include "app/lists/ListJournal.h"
 #include "app/lists/ListServices.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -310,17 +311,22 @@ TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditL
 }
 
 // A command whose window is not built yet names the window the user asked
-// for, in a sentence that reads: "The room editor is not built yet."
+// for, in a sentence that reads: "The room editor is not built yet." The
+// browser's Items reaches the job port, whose defaults say so for each
+// letter.
 TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
   ASSERT_TRUE(Run(BrowserRows()));
+  app::TJobPort jobDefaults;
+  app::TPortGuard<app::TJobPort> jobs(jobDefaults);
   struct Case {
     TListType letter;
     ui::TBitBtn* TfrmListing::*button;
     const char* notice;
   };
   const Case cases[] = {
-      {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
-      {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
+      {TListType::Policy, &TfrmListing::cmdItems, "The window of covered items"},
+      {TListType::Claim, &TfrmListing::cmdItems, "The window of covered items"},
+      {TListType::Warranty, &TfrmListing::cmdItems, "The window of covered items"},
   };
   for (const Case& c : cases) {
     TfrmListing* browser = Open(c.letter);

@@ -30,6 +30,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
@@ -45,6 +46,8 @@
 #include "app/lists/ClaimRecords.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
 #include "app/lists/PolicyRecords.h"
 #include "app/lists/Room.h"
 #include "app/main/BackupDialogs.h"
@@ -418,6 +421,36 @@ void MoveToLocation(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the mover asked less than expected");
 }
 
+// The list browser's Delete of NAME in the window of LETTER, as its user
+// confirms it; counted from the confirmation.
+void DeleteInTheBrowser(const TWork& work) {
+  app::AddListServices();
+  const auto letter = static_cast<app::TListType>(work.Args[0].at(0));
+  app::MainForm->OpenListBrowser(letter);
+  ui::testing::Idle();
+  app::TfrmListing* browser = nullptr;
+  for (int i = 0; i < app::MainForm->MDIChildCount(); ++i)
+    if (auto* b = dynamic_cast<app::TfrmListing*>(app::MainForm->MDIChildren(i));
+        b && b->ListLetter == letter)
+      browser = b;
+  if (!browser || !browser->FindRow(work.Args[1]))
+    throw std::runtime_error("no browser shows " + work.Args[1]);
+  ui::testing::ModalScript script;
+  script.Form<app::TfrmNotifyLong>([&](app::TfrmNotifyLong&) {
+    work.Arm();
+    return ui::mrOk;
+  });
+  ui::testing::Click(browser->cmdDelete);
+  // The deletion's writes end here; the window's own follow.
+  zdb::TZDBRowWrites::Disarm();
+  if (script.Pending() != 0) throw std::runtime_error("the browser asked less than expected");
+  if (browser->FindRow(work.Args[1])) throw std::runtime_error(work.Args[1] + " was not deleted");
+  // Closed, so that the next start (which shows no browser) has none to
+  // bring back.
+  browser->Close();
+  ui::testing::Idle();
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -594,6 +627,8 @@ const TWorkKind kWorkKinds[] = {
     {"remove-by-status", "LIMIT", 1, false, RemoveGiftsAndSold},
     // A clean start, then the location mover's OK (MoveToLocation).
     {"move-location", "MODE FROMPLACE FROMROOM TOPLACE TOROOM LINES", 6, false, MoveToLocation},
+    // A clean start, then the list browser's Delete (DeleteInTheBrowser).
+    {"browser-delete", "LETTER NAME", 2, false, DeleteInTheBrowser},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.

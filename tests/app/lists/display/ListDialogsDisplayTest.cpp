@@ -11,8 +11,8 @@
 //   typed letters, and Escape gives the browser the keyboard back.
 // - Over a list browser or the main window: the zone editor by the zones'
 //   Edit (OK without a change says so first), the condition editor by New
-//   (OK adds the typed condition), the colour chooser (its command is not
-//   built: shown from code over the categories' browser), the place chooser
+//   (OK adds the typed condition), the colour chooser from the categories'
+//   View menu (OK colours the header as clicked), the place chooser
 //   by Ctrl+R from the book list (OK opens the rooms of the place, which
 //   take the keyboard), the deletion totals from a browser's View menu.
 //   The browser or the book list then moves its selection by typed
@@ -328,9 +328,8 @@ struct WindowDialog {
   const char* first;
   const char* second;
   // How the user opens it: a click on the browser's New or Edit on the
-  // `first` row, or keys in the main window; without either it is shown
-  // from code.
-  enum class Open { New, Edit, Keys, Code } open;
+  // `first` row, or keys.
+  enum class Open { New, Edit, Keys } open;
   std::vector<std::string> keys;
   const char* caption;
   std::vector<Close> closings;
@@ -382,8 +381,8 @@ const std::vector<WindowDialog> kWindowDialogs = {
      "Categories",
      "Lamps",
      "Tools",
-     WindowDialog::Open::Code,
-     {},
+     WindowDialog::Open::Keys,
+     {"alt+v", "o"},
      "Change Color",
      {Close::Cancel, Close::Escape, Close::Ok}},
     {"select_place",
@@ -425,8 +424,6 @@ class WindowDialogsDisplayTest : public ListDialogsTest,
 TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) {
   const WindowDialog& dialog = GetParam();
   ASSERT_TRUE(Run(DialogRows()));
-  int colorShown = 0;
-  int32_t colorChosen = -1;
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     TfrmListing* browser = nullptr;
@@ -457,29 +454,18 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
             }
           }
           break;
-        case WindowDialog::Open::Code:
-          // As the browser's command would: the chooser on the current
-          // colour, its choice taken when the answer is OK.
-          user.GuiLater([&] {
-            std::unique_ptr<app::TfrmColor> chooser(ui::Create<app::TfrmColor>(nullptr));
-            chooser->ColorIndex = 2;
-            chooser->FormLeft = browser->Left() + 44;
-            chooser->FormTop = browser->Top() + 44;
-            ++colorShown;
-            if (chooser->ShowModal() == ui::mrOk) colorChosen = chooser->ColorIndex;
-          });
-          break;
       }
       ASSERT_TRUE(ui::display::WaitForModal(user, dialog.caption))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
       Type(user, dialog.typed);
-      if (dialog.open == WindowDialog::Open::Code) {
-        // Its main control: a click on the Navy panel shows it as the sample.
+      const bool colour = dialog.caption == std::string("Change Color");
+      if (colour) {
+        // Its main control: a click on the Teal panel shows it as the sample.
         auto* chooser = dynamic_cast<app::TfrmColor*>(
             *user.GuiValue<ui::TForm*>([] { return ui::Screen->ActiveForm(); }));
         ASSERT_NE(chooser, nullptr);
-        user.Click(chooser->Panels[4]);
-        ASSERT_TRUE(user.WaitUntil([&] { return chooser->pnlColor->Caption() == "Navy"; }));
+        user.Click(chooser->Panels[6]);
+        ASSERT_TRUE(user.WaitUntil([&] { return chooser->pnlColor->Caption() == "Teal"; }));
       }
       CloseModal(user, closing, dialog.ok, "Cancel");
       if (closing == Close::Ok && *dialog.thenOk) {
@@ -487,6 +473,12 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
       }
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      if (colour) {
+        // OK takes the colour clicked; Cancel and Escape keep the one before
+        // (the delivered Navy).
+        EXPECT_EQ(*user.GuiValue<int32_t>([&] { return browser->ColorIndex; }),
+                  closing == Close::Ok ? 6 : 4);
+      }
       if (closing == Close::Ok && *dialog.openedAfterOk) {
         TfrmListing* opened = nullptr;
         ASSERT_TRUE(user.WaitUntil([&] {
@@ -511,10 +503,6 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
       }
     }
   });
-  if (dialog.open == WindowDialog::Open::Code) {
-    EXPECT_EQ(colorShown, 3);
-    EXPECT_EQ(colorChosen, 4) << "OK hands back the colour clicked";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, WindowDialogsDisplayTest, ::testing::ValuesIn(kWindowDialogs),
