@@ -14,7 +14,6 @@
 #include <cctype>
 #include <chrono>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app/datamodel/forms/SmallDialogs.h"
@@ -41,17 +40,6 @@ class BrowserCommandsDisplayTest : public ListWindowsTest {
   BrowserCommandsDisplayTest() { app::AddListServices(); }
   ~BrowserCommandsDisplayTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
-  // The inventory run before: its first activation opens no overview (the
-  // first run's, which would start the desktop's opener on its page).
-  static Rows RunBefore() {
-    Rows rows = StartRows();
-    schema::Row& system = verifier::test::Find(rows, "System", {{"SC0000", 0}});
-    std::string options = std::get<std::string>(system.Get("SC2070"));
-    options[17] = 'F';
-    system.SetText("SC2070", options);
-    return rows;
-  }
-
   static bool TakesKeys(TfrmListing* browser) {
     return ui::display::ModalCaption().empty() && ui::display::IsActive(browser) &&
            browser->ListGrid->Focused();
@@ -70,7 +58,7 @@ class BrowserCommandsDisplayTest : public ListWindowsTest {
 };
 
 TEST_F(BrowserCommandsDisplayTest, DeleteAsksByItsKeyAndRefusesByItsButton) {
-  ASSERT_TRUE(Run(RunBefore()));
+  ASSERT_TRUE(Run());
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     user.Gui([&] { Main()->OpenListBrowser(TListType::Category); });
@@ -195,7 +183,7 @@ class BrowserOpeningsDisplayTest : public BrowserCommandsDisplayTest,
 
 TEST_P(BrowserOpeningsDisplayTest, TheCommandOpensWhatItShould) {
   const TOpening& o = GetParam();
-  ASSERT_TRUE(Run(RunBefore()));
+  ASSERT_TRUE(Run());
   const std::string caption = app::ListingTypeOf(o.Letter)->Caption +
                               std::string(o.Letter == TListType::Room ? "House" : "");
   ui::display::AsUser([&](TUser& user) {
