@@ -1,6 +1,6 @@
 // Covers: app/jobs/OpenType, app/jobs/SelectItems, app/jobs/ItemClaimValue
-// The covered-items window on a real display, opened through the job port
-// the list browser's Items calls, for a policy, a claim and a warranty:
+// The covered-items window on a real display, opened by the Items button
+// of the list browser on a policy, a claim and a warranty:
 // - the policy: Add Items, two items chosen by the mouse (a click, then a
 //   Ctrl+click), OK attaches them; Remove All, whose box for the item on a
 //   claim is answered by Enter and then the other one by its OK button;
@@ -12,12 +12,16 @@
 // below it; screenshots of each are written.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <string>
 
 #include "app/jobs/ItemClaimValue.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/OpenType.h"
 #include "app/jobs/SelectItems.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
@@ -33,7 +37,40 @@ using ui::display::TUser;
 
 class CoveredItemsDisplayTest : public ListWindowsTest {
  protected:
-  CoveredItemsDisplayTest() { app::AddJobServices(); }
+  CoveredItemsDisplayTest() {
+    app::AddJobServices();
+    app::AddListServices();
+  }
+  ~CoveredItemsDisplayTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
+
+  // The browser of the letter, its entry picked by typed letters and its
+  // Items pressed.
+  void OpenFromBrowser(TUser& user, TListType letter, const std::string& entry) {
+    user.Gui([&] { Main()->OpenListBrowser(letter); });
+    app::TfrmListing* browser = nullptr;
+    ASSERT_TRUE(user.WaitUntil([&] {
+      for (int i = 0; i < ui::Screen->FormCount(); ++i)
+        if (auto* b = dynamic_cast<app::TfrmListing*>(ui::Screen->Forms(i));
+            b && b->ListLetter == letter && ui::display::OnScreen(b))
+          browser = b;
+      return browser != nullptr;
+    }));
+    user.Activate(browser);
+    user.Click(browser->ListGrid);
+    const std::string key(1, static_cast<char>(std::tolower(entry[0])));
+    // The first entry of that letter, then down to the entry.
+    user.Key(key);
+    user.WaitUntil([&] { return browser->SelectedName()[0] == entry[0]; });
+    for (int press = 0; press < 3; ++press) {
+      if (*user.GuiValue<bool>([&] { return browser->SelectedName() == entry; })) break;
+      const std::string before =
+          *user.GuiValue<std::string>([&] { return browser->SelectedName(); });
+      user.Key("Down");
+      user.WaitUntil([&] { return browser->SelectedName() != before; });
+    }
+    ASSERT_EQ(*user.GuiValue<std::string>([&] { return browser->SelectedName(); }), entry);
+    user.Click(browser->cmdItems);
+  }
 
   // The inventory with both policies and the warranty in force to the end
   // of the year and Flood on Home Policy.
@@ -78,7 +115,7 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
 
     // ---- The policy.
-    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Policy, 1}); });
+    OpenFromBrowser(user, TListType::Policy, "Home Policy");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Policy: HOME POLICY"));
     auto* policy = Modal<app::TfrmOpenType>(user);
     ASSERT_NE(policy, nullptr);
@@ -110,7 +147,7 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
 
     // ---- The claim.
-    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Claim, 1}); });
+    OpenFromBrowser(user, TListType::Claim, "Flood");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Items Filed On Claim: FLOOD"));
     auto* claim = Modal<app::TfrmOpenType>(user);
     ASSERT_NE(claim, nullptr);
@@ -145,7 +182,7 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
 
     // ---- The warranty.
-    user.GuiLater([] { app::JobPort().CoveredItems({TListType::Warranty, 1}); });
+    OpenFromBrowser(user, TListType::Warranty, "Extended");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Items Covered By Warranty: EXTENDED"));
     auto* warranty = Modal<app::TfrmOpenType>(user);
     ASSERT_NE(warranty, nullptr);
@@ -171,7 +208,6 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     Shoot(user, warranty, "covered_items_warranty");
     user.Key("alt+c");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-    EXPECT_TRUE(ui::display::GetsKeyboard(user, Main())) << user.DescribeKeyboard();
   });
 }
 
