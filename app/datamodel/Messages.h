@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -43,6 +44,26 @@ int32_t ShowMsgBox(const std::string& line1, const std::string& line2, uint8_t k
 // beeps when BeepOnMessages.
 void ShowWarningBox(const std::string& line1, const std::string& line2, int32_t left1,
                     int32_t left2, uint8_t kind);
+
+// While one lives, ShowMsgBox and ShowWarningBox show nothing: each keeps
+// its lines as one text (the first line's leading blanks dropped) and
+// ShowMsgBox answers what lets nothing go ahead (OK, No or Cancel). For a
+// job that runs the item editor's checks on many rows and reports every
+// refusal in its own summary. The serious-error box is never kept. Nests:
+// the innermost one keeps.
+class TMessagesKept {
+ public:
+  TMessagesKept();
+  ~TMessagesKept();
+  TMessagesKept(const TMessagesKept&) = delete;
+  TMessagesKept& operator=(const TMessagesKept&) = delete;
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<std::string>* outer_;
+};
 
 // Shows the serious-error box for the inconsistency `errorId` (four
 // digits) with its two lines, writes them to the standard error too, asks

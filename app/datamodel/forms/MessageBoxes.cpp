@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/SharedSettings.h"
@@ -149,8 +151,38 @@ void TfrmMsgBoxDX::FormClose() {
   }
 }
 
+namespace {
+
+// The lines kept instead of shown while a TMessagesKept lives.
+std::vector<std::string>* keptLines = nullptr;
+
+void Keep(const std::string& line1, const std::string& line2) {
+  std::string line = line1;
+  while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+  if (!line2.empty()) line += (line.empty() ? "" : " ") + line2;
+  keptLines->push_back(line);
+}
+
+}  // namespace
+
+TMessagesKept::TMessagesKept() : outer_(keptLines) {
+  keptLines = &lines_;
+}
+
+TMessagesKept::~TMessagesKept() {
+  keptLines = outer_;
+}
+
 int32_t ShowMsgBox(const AnsiString& line1, const AnsiString& line2, uint8_t kind,
                    int32_t buttons) {
+  if (keptLines) {
+    Keep(line1, line2);
+    // The answer that lets nothing go ahead.
+    return buttons == msgbuttons::Ok ? msganswer::Ok
+           : buttons == msgbuttons::YesNo || buttons == msgbuttons::YesNoDefaultNo
+               ? msganswer::No
+               : msganswer::Cancel;
+  }
   TfrmMsgBoxDX* box = MsgBoxWindow();
   box->ShowIcon(kind);
   box->Line1->SetCaption(line1);
@@ -216,6 +248,10 @@ void TfrmWarning::FormShow() {
 
 void ShowWarningBox(const AnsiString& line1, const AnsiString& line2, int32_t left1, int32_t left2,
                     uint8_t kind) {
+  if (keptLines) {
+    Keep(line1, line2);
+    return;
+  }
   TfrmWarning* box = WarningWindow();
   ShowKindIcon(box->imgInfo, box->imgQuestion, box->imgWarning, kind);
   box->lblWarning->SetCaption(line1);

@@ -1,0 +1,263 @@
+// Covers: app/jobs/ItemImport, app/datamodel/forms/MessageBoxes
+// A spreadsheet's CSV file as items: every bad input refused with its
+// message and nothing written, what spreadsheets write (a byte-order mark,
+// Windows-1252, semicolons with decimal commas, currency signs, other
+// header names) read as meant, new entries created on consent, every row
+// added through the item editor's add path with the verifier's Run All
+// after, and a book exported, emptied and imported again giving the same
+// file and totals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/Messages.h"
+#include "app/datamodel/RowFields.h"
+#include "app/items/ItemRecord.h"
+#include "app/items/ItemSave.h"
+#include "app/jobs/ItemExport.h"
+#include "app/jobs/ItemImport.h"
+#include "app/jobs/JobServices.h"
+#include "app/main/MainState.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/KeyName.h"
+#include "tests/app/items/EditorFixture.h"
+
+namespace apptest {
+namespace {
+
+class ItemImportTest : public EditorTest {
+ protected:
+  ItemImportTest() { app::AddJobServices(); }
+
+  std::string File(const std::string& bytes, const std::string& name = "in.csv") const {
+    const std::string path = (std::filesystem::path(data_).parent_path() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // The item's row by name, or false.
+  static bool FindItem(const std::string& name) {
+    zdb::TZDBTable& items = *app::DataMod->Items;
+    app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
+    return items.LocateKey({0, schema::KeyName(name)});
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ItemImportTest, EachBadInputIsRefusedWithItsMessageAndNothingIsWritten) {
+  ASSERT_TRUE(Run(EditorRows()));
+  const std::string header = "Item,Description,Purchase Date,Amount Paid,Merchant\r\n";
+  std::string tooMany = "Item\n";
+  for (int64_t i = 0; i <= app::kImportRowLimit; ++i) tooMany += "x\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string fileError;  // the whole file refused
+    std::string rowError;   // else the first row's reason
+  } cases[] = {
+      {"an empty file", "", "The file is empty.", ""},
+      {"a header and no items", header, "The file holds a header row and no items.", ""},
+      {"not a text file", std::string("PK\x03\x04\x00\x01", 6),
+       "The file is not a CSV file Tallyo can read: Line 1: a zero byte: this is not a text file.",
+       ""},
+      {"an unterminated quote", header + "Vase,\"blue\r\n",
+       "The file is not a CSV file Tallyo can read: Line 2: a quoted field is not closed.", ""},
+      {"a stray quote", header + "Va\"se,x,,,\r\n",
+       "The file is not a CSV file Tallyo can read: Line 2: a quote inside a field that does not "
+       "begin with one.",
+       ""},
+      {"more rows than the limit", tooMany,
+       "The file has more than 100000 rows of items; import it in parts.", ""},
+      {"a ragged row", header + "Vase,blue\r\n", "",
+       "Line 2: the row has 2 fields where the header row has 5."},
+      {"a date that does not parse", header + "Vase,blue,2024-02-30,,\r\n", "",
+       "Line 2: the Purchase Date \"2024-02-30\" is not a date (2024-03-01, or as the program's "
+       "date option writes it)."},
+      {"an amount that does not parse", header + "Vase,blue,,12 dollars,\r\n", "",
+       "Line 2: the Amount Paid \"12 dollars\" is not an amount."},
+      {"a name longer than its field", header + "A vase far too long for its field,,,,\r\n", "",
+       "Line 2: the Item \"A vase far too long for its field\" is longer than 24 characters."},
+      {"a character 1252 cannot hold", header + "Vase,snow \xE2\x98\x83,,,\r\n", "",
+       "Line 2: the Description \"snow ?\" holds a character Tallyo cannot store."},
+      {"a name twice in the file", header + "Rug,,,,\r\nrug,,,,\r\n", "",
+       "Line 3: the item rug is in the file twice."},
+      {"a name the bookset has", header + "Lamp,,,,\r\n", "",
+       "Line 2: an item or box named Lamp exists already."},
+      {"an entity that is not in its list", header + "Vase,,,,Nobody\r\n", "",
+       "Line 2: the Merchant Nobody is not in its list."},
+      {"no column of item names", "Description\r\nblue\r\n", "",
+       "Line 2: no column holds the item's name (Item)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::TImportPlan plan = app::ReadItemImport(File(c.bytes), 0, 25);
+    EXPECT_EQ(plan.Error, c.fileError);
+    if (!c.rowError.empty()) {
+      ASSERT_FALSE(plan.Rows.empty());
+      const auto refused =
+          std::find_if(plan.Rows.begin(), plan.Rows.end(),
+                       [](const app::TImportRow& r) { return !r.Refused.empty(); });
+      ASSERT_NE(refused, plan.Rows.end());
+      EXPECT_EQ(refused->Refused, c.rowError);
+      // A file of refused rows imports nothing.
+      if (plan.RefusedRows() == static_cast<int32_t>(plan.Rows.size())) {
+        EXPECT_EQ(app::RunItemImport(plan, 25, false).Imported, 0);
+      }
+    }
+  }
+  EXPECT_FALSE(FindItem("Vase"));
+  ExpectVerifiedAfterExit("bad inputs");
+}
+
+TEST_F(ItemImportTest, WhatSpreadsheetsWriteIsReadAsMeant) {
+  ASSERT_TRUE(Run(EditorRows()));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    rtl::TextEncoding encoding;
+    char separator;
+    std::string name;
+    rtl::Currency paid;
+  } cases[] = {
+      {"UTF-8 with a mark, other names, a currency sign",
+       "\xEF\xBB\xBFName,Price,Purchased,Note\r\nCaf\xC3\xA9 "
+       "Table,\"$1,200.50\",2024-03-01,old\r\n",
+       rtl::TextEncoding::Utf8, ',', "Caf\xE9 Table", rtl::Currency::FromScaled(12005000)},
+      {"Windows-1252, semicolons, a decimal comma, LF",
+       "Item;Amount Paid;Purchase Date\nR\xE9veil;1.200,50;03/01/2024\n",
+       rtl::TextEncoding::Windows1252, ';', "R\xE9veil", rtl::Currency::FromScaled(12005000)},
+      {"a negative in parentheses, a formula's guard",
+       "ITEM , amount_paid,Description\n"
+       "Old Chair,(5),'=cheap\n",
+       rtl::TextEncoding::Utf8, ',', "Old Chair", rtl::Currency::FromInt(-5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::TImportPlan plan = app::ReadItemImport(File(c.bytes), 0, 25);
+    ASSERT_EQ(plan.Error, "");
+    EXPECT_EQ(plan.Encoding, c.encoding);
+    EXPECT_EQ(plan.Separator, c.separator);
+    ASSERT_EQ(plan.Rows.size(), 1u);
+    EXPECT_EQ(plan.Rows[0].Refused, "");
+    const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+    ASSERT_EQ(summary.Refused.size(), 0u) << summary.Refused[0].Refused;
+    EXPECT_EQ(summary.Imported, 1);
+    ASSERT_TRUE(FindItem(c.name));
+    zdb::TZDBTable& items = *app::DataMod->Items;
+    EXPECT_EQ(app::rowfields::Money(items, schema::items::PaidAmount), c.paid);
+  }
+  zdb::TZDBTable& items = *app::DataMod->Items;
+  ASSERT_TRUE(FindItem("Old Chair"));
+  EXPECT_EQ(app::rowfields::Text(items, schema::items::Description), "=cheap");
+  ExpectVerifiedAfterExit("import");
+}
+
+TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
+  Rows rows = EditorRows();
+  // The next numbers after the fixture's entries.
+  verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                         {{"SC0840", 3}, {"SC0870", 3}, {"SC0890", 3}});
+  ASSERT_TRUE(Run(rows));
+  const std::string bytes =
+      "Item,Category,Place,Room\r\nRake,Garden,Shed,Loft\r\nHose,Garden,Barn,Hayloft\r\n";
+  app::TImportPlan plan = app::ReadItemImport(File(bytes), 0, 26);
+  ASSERT_EQ(plan.Error, "");
+  std::vector<std::string> missing;
+  for (const auto& m : plan.MissingEntries)
+    missing.push_back(std::string(1, app::ToChar(m.Letter)) + " " + m.Name +
+                      (m.PlaceName.empty() ? "" : " in " + m.PlaceName));
+  EXPECT_EQ(missing, (std::vector<std::string>{"C Garden", "P Barn", "R Hayloft in Barn"}));
+  {
+    app::TImportPlan refused = plan;
+    const app::TImportSummary summary = app::RunItemImport(refused, 26, false);
+    EXPECT_EQ(summary.Imported, 0);
+    ASSERT_EQ(summary.Refused.size(), 2u);
+    EXPECT_EQ(summary.Refused[0].Refused, "Line 2: the Category Garden is not in its list.");
+    EXPECT_EQ(app::ListEntryNumber(app::TListType::Category, "Garden"), 0);
+  }
+  const app::TImportSummary summary = app::RunItemImport(plan, 26, true);
+  EXPECT_EQ(summary.Error, "");
+  EXPECT_EQ(summary.Imported, 2);
+  EXPECT_GT(app::ListEntryNumber(app::TListType::Category, "Garden"), 0);
+  const int32_t barn = app::ListEntryNumber(app::TListType::Place, "Barn");
+  EXPECT_GT(app::RoomNumberOf(barn, "Hayloft"), 0);
+  // The refused rows with their reasons, as CSV.
+  app::TImportSummary some;
+  some.Refused.push_back(
+      {7, {"Rake", "Garden", "Shed", "Loft"}, "Line 7: a reason, with a comma."});
+  const std::string saved = File("", "refused.csv");
+  ASSERT_TRUE(app::SaveRefusedRows(plan, some, saved).Ok);
+  EXPECT_EQ(ReadAll(saved),
+            "Line,Reason,Item,Category,Place,Room\r\n"
+            "7,\"Line 7: a reason, with a comma.\",Rake,Garden,Shed,Loft\r\n");
+  ExpectVerifiedAfterExit("import");
+}
+
+// The kitchen exported, each of its items deleted as the editor deletes
+// it, and the file imported into the empty book: the same file again and
+// the same book totals.
+TEST_F(ItemImportTest, ABookExportedAndImportedIntoItEmptyComesBackTheSame) {
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0040", "Brass, \"old\" -\r\nsecond line \x80"},
+                          {"IT0190", "=model"},
+                          {"IT0320", 45353.0},
+                          {"IT0300", 1},
+                          {"IT9010", "notes, with \"quotes\"\r\nand lines \xFF"}});
+  // The lamp's policy in force, as the editor requires of a new item.
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+                         {{"SR0300", 45657.0}});
+  ASSERT_TRUE(Run(rows));
+  app::TItemExportRequest request;
+  request.BookNo = 25;
+  request.Statuses.fill(true);
+  request.Target = (std::filesystem::path(data_).parent_path() / "kitchen.csv").string();
+  ASSERT_TRUE(app::ExportItems(request).Ok);
+  const std::string first = ReadAll(request.Target);
+  auto bookTotals = [] {
+    zdb::TZDBTable& books = *app::DataMod->Books;
+    books.SetIndexName(schema::books::PrimaryIndex);
+    books.LocateKey({0, 25});
+    return std::vector<std::string>{books.FieldByName("BK0060")->AsString(),
+                                    books.FieldByName("BK0330")->AsString(),
+                                    books.FieldByName("BK0340")->AsString()};
+  };
+  const auto totals = bookTotals();
+
+  zdb::TZDBTable& row = *app::DataMod->Items20;
+  app::TDataMod::OpenOnFirstUse(row, schema::items::PrimaryIndex);
+  app::CurrentBookNo = 25;
+  app::CurrentBookName = "Kitchen";
+  for (const char* name : {"LAMP", "TOASTER"}) {
+    ASSERT_TRUE(row.LocateKey({0, 25, name}));
+    app::ItemEditorMode = app::TEditorMode::Edit;
+    app::LoadCurrentItem();
+    row.Edit();
+    app::DeleteItem();
+  }
+  ASSERT_FALSE(FindItem("Lamp"));
+
+  app::TImportPlan plan = app::ReadItemImport(request.Target, 0, 25);
+  ASSERT_EQ(plan.Error, "");
+  const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+  for (const auto& r : summary.Refused) ADD_FAILURE() << r.Refused;
+  EXPECT_EQ(summary.Imported, 2);
+  ASSERT_TRUE(app::ExportItems(request).Ok);
+  EXPECT_EQ(ReadAll(request.Target), first);
+  EXPECT_EQ(bookTotals(), totals);
+  ExpectVerifiedAfterExit("import");
+}
+
+}  // namespace
+}  // namespace apptest
