@@ -3,6 +3,7 @@
 #include "app/jobs/CategoryItems.h"
 #include "app/jobs/ClaimClosing.h"
 #include "app/jobs/ExportItemsDialog.h"
+#include "app/jobs/ImportItemsDialog.h"
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/OpenType.h"
@@ -28,6 +29,7 @@ class TJobServices final : public TJobPort {
   void ItemRemoval() override { RunItemRemoval(MainForm); }
   bool CloseClaim(const TCloseClaimRequest& request) override { return CloseClaimItems(request); }
   void ExportItems(ui::TComponent* owner) override { ShowExportItems(owner); }
+  void ImportItems(ui::TComponent* owner) override { ShowImportItems(owner); }
 };
 
 }  // namespace

@@ -32,6 +32,9 @@ void TJobPort::ItemRemoval() {
 void TJobPort::ExportItems(ui::TComponent*) {
   ShowNotBuilt("the item export");
 }
+void TJobPort::ImportItems(ui::TComponent*) {
+  ShowNotBuilt("the item import");
+}
 void TJobPort::CoveredItems(const TCoveredItemsRequest&) {
   ShowNotBuilt("the window of covered items");
 }

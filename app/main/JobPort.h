@@ -88,6 +88,7 @@ class TJobPort {
   // File > Export Items... and Import Items...: the items as a CSV file
   // for a spreadsheet, and a spreadsheet's CSV file as items.
   virtual void ExportItems(ui::TComponent* owner);
+  virtual void ImportItems(ui::TComponent* owner);
 
   // ---- The list types' windows and jobs.
   // The modal window of the items a policy, claim or warranty covers,

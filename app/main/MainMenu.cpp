@@ -132,6 +132,7 @@ void TMainForm::BuildMenus() {
   Add(file, "&Backup...", [this] { BackupZDBClick(); });
   Add(file, "&Restore", [this] { RestoreZDBClick(); });
   Add(file, "Expor&t Items...", [this] { JobPort().ExportItems(this); });
+  Add(file, "&Import Items...", [this] { JobPort().ImportItems(this); });
   Add(file, "Pass&word...", [this] { Password1Click(); });
   Line(file);
   Add(file, "Printer Set&up", [this] { PrinterSetup1Click(); });

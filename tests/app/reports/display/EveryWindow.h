@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/items/PictureWindow.h"
 #include "app/jobs/CategoryItems.h"
 #include "app/jobs/ExportItemsDialog.h"
+#include "app/jobs/ImportItemsDialog.h"
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/RoomItems.h"
@@ -636,6 +639,18 @@ inline const std::vector<TWindowKind>& EveryWindow() {
            app::TfrmRemoveTotals counts(t.Main());
            counts.Total = counts.Sold = 1234;
            counts.ShowModal();
+         });
+       }},
+      {"import_items",
+       [](TUser& u, Test& t) -> ui::TForm* {
+         const std::string file =
+             (std::filesystem::temp_directory_path() / "tallyo-every-window-sheet.csv").string();
+         std::ofstream(file, std::ios::binary)
+             << "Name,Price,Place,Shelf\r\nVase,\"$1,200.50\",Attic,top\r\nLamp,1,,low\r\n";
+         return Modal<app::TfrmImportItems>(u, [&t, file] {
+           std::unique_ptr<app::TfrmImportItems> form(
+               new app::TfrmImportItems(t.Main(), file));
+           form->ShowModal();
          });
        }},
       // ---- The splash, as the start shows it.

@@ -1,0 +1,282 @@
+#include "app/jobs/ImportItemsDialog.h"
+
+#include <memory>
+
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/Messages.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/items/EditorState.h"
+#include "app/main/MainState.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Dialogs.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+constexpr const char* kLeftOut = "(left out)";
+const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+
+std::string MatchText(const TImportPlan& plan, size_t i) {
+  const int m = plan.Match[i];
+  return plan.Headers[i] + "  ->  " +
+         (m < 0 ? std::string(kLeftOut) : ItemColumns()[static_cast<size_t>(m)].Header);
+}
+
+}  // namespace
+
+void ShowImportItems(TComponent* owner) {
+  if (ItemEditorOpen && ItemEditorMode != TEditorMode::View) {
+    Warn("Please close the ITEM DETAIL Window before importing items.");
+    return;
+  }
+  TOpenDialog dialog(owner);
+  dialog.Title = "Import Items From";
+  dialog.Filter = kCsvFilter;
+  dialog.InitialDir = rtl::Utf8ToCp1252(os::DocumentsFolder());
+  dialog.Options = {ofHideReadOnly, ofFileMustExist};
+  if (!dialog.Execute()) return;
+  std::unique_ptr<TfrmImportItems> form(
+      new TfrmImportItems(owner, rtl::Cp1252ToUtf8(dialog.FileName)));
+  if (!form->Plan.Error.empty()) {
+    Warn("The file cannot be imported.", form->Plan.Error);
+    return;
+  }
+  if (form->ShowModal() != mrOk || !form->Imported) return;
+  std::unique_ptr<TfrmImportSummary> summary(
+      new TfrmImportSummary(owner, form->Plan, form->Summary));
+  summary->ShowModal();
+}
+
+TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
+    : TForm(owner), path_(std::move(path)) {
+  SetCaption("Import Items");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetHelpContext(kImportItemsHelp);
+  SetClientWidth(640);
+  SetClientHeight(520);
+
+  lblFile = parts::Label(this, this, "File: " + rtl::Utf8ToCp1252(path_), 12, 10);
+  lblBook = parts::Label(this, this, "&Book", 12, 36);
+  cbxBook = parts::Put<TComboBox>(this, this, 90, 32, 220, 21);
+  cbxBook->SetStyle(csDropDownList);
+  lblBook->SetFocusControl(cbxBook);
+  books_ = ExportBooks();
+  for (const TExportBook& b : books_) cbxBook->Items()->Add(b.Name);
+  int index = 0;
+  for (size_t i = 0; i < books_.size(); ++i)
+    if (books_[i].No == CurrentBookNo) index = static_cast<int>(i);
+  cbxBook->SetItemIndex(books_.empty() ? -1 : index);
+  cbxBook->OnChange = [this](TObject*) { BookChange(); };
+
+  lblSeparator = parts::Label(this, this, "&Separator", 330, 36);
+  cbxSeparator = parts::Put<TComboBox>(this, this, 400, 32, 228, 21);
+  cbxSeparator->SetStyle(csDropDownList);
+  lblSeparator->SetFocusControl(cbxSeparator);
+  cbxSeparator->Items()->Add("Comma (,)");
+  cbxSeparator->Items()->Add("Semicolon (;)");
+  cbxSeparator->OnChange = [this](TObject*) { SeparatorChange(); };
+  lblRead = parts::Label(this, this, "", 12, 62);
+
+  lblColumns = parts::Label(this, this, "&Columns of the file", 12, 88);
+  lstColumns = parts::Put<TListBox>(this, this, 12, 106, 300, 130);
+  lblColumns->SetFocusControl(lstColumns);
+  lstColumns->OnClick = [this](TObject*) { ColumnClick(); };
+  cbxMatch = parts::Put<TComboBox>(this, this, 12, 242, 300, 21);
+  cbxMatch->SetStyle(csDropDownList);
+  cbxMatch->Items()->Add(kLeftOut);
+  for (const TItemColumn& c : ItemColumns()) cbxMatch->Items()->Add(c.Header);
+  cbxMatch->OnChange = [this](TObject*) { MatchChange(); };
+
+  lblRefused = parts::Label(this, this, "&Refused rows and new entries", 328, 88);
+  memRefused = parts::Put<TMemo>(this, this, 328, 106, 300, 130);
+  memRefused->SetReadOnly(true);
+  lblRefused->SetFocusControl(memRefused);
+  ckbCreate = parts::Put<TCheckBox>(this, this, 328, 244, 300, 18);
+  ckbCreate->SetCaption("Create the missing &entries");
+
+  lblPreview = parts::Label(this, this, "The first 20 rows as they will be stored", 12, 274);
+  grdPreview = parts::Put<TStringGrid>(this, this, 12, 292, 616, 170);
+  grdPreview->SetFixedCols(0);
+  grdPreview->SetDefaultColWidth(110);
+
+  Progress = parts::Put<TProgressBar>(this, this, 12, 468, 616, 14);
+  Progress->SetVisible(false);
+  bbtnImport = parts::Button(this, this, bkCustom, "&Import", 196, 488, 76);
+  bbtnImport->SetDefault(true);
+  bbtnImport->OnClick = [this](TObject*) { ImportClick(); };
+  bbtnCancel = parts::Button(this, this, bkCancel, "Cancel", 282, 488, 76);
+  bbtnCancel->SetModalResult(mrCancel);
+  bbtnCancel->SetCancel(true);
+  bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 368, 488, 76);
+  bbtnHelp->OnClick = [](TObject*) { Application->HelpContext(kImportItemsHelp); };
+
+  Plan = ReadItemImport(path_, 0, BookNo());
+  cbxSeparator->SetItemIndex(Plan.Separator == ';' ? 1 : 0);
+  ShowPlan();
+  OnShow = [this](TObject*) { SetActiveControl(cbxBook); };
+}
+
+int32_t TfrmImportItems::BookNo() const {
+  const int i = cbxBook->ItemIndex();
+  return i < 0 || static_cast<size_t>(i) >= books_.size() ? 0 : books_[static_cast<size_t>(i)].No;
+}
+
+void TfrmImportItems::ShowPlan() {
+  const std::string order = RecordDayFirst() ? "DD/MM/YYYY" : "MM/DD/YYYY";
+  lblRead->SetCaption("Read as " + Plan.EncodingName() + "; dates as 2024-03-01 or " + order +
+                      "; " + rtl::Format("%d rows", static_cast<int32_t>(Plan.Rows.size())) + ".");
+  const int chosen = lstColumns->ItemIndex();
+  lstColumns->Items()->Clear();
+  for (size_t i = 0; i < Plan.Headers.size(); ++i) lstColumns->Items()->Add(MatchText(Plan, i));
+  if (chosen >= 0 && chosen < lstColumns->Items()->Count()) lstColumns->SetItemIndex(chosen);
+
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < Plan.Match.size(); ++i)
+    if (Plan.Match[i] >= 0) shown.push_back(i);
+  const int rows = static_cast<int>(std::min<size_t>(Plan.Rows.size(), kImportPreviewRows));
+  grdPreview->SetColCount(std::max<int>(1, static_cast<int>(shown.size())));
+  grdPreview->SetRowCount(rows + 1);
+  grdPreview->SetFixedRows(1);
+  grdPreview->ClearCells();
+  for (size_t c = 0; c < shown.size(); ++c) {
+    grdPreview->SetCells(static_cast<int>(c), 0,
+                         ItemColumns()[static_cast<size_t>(Plan.Match[shown[c]])].Header);
+    for (int r = 0; r < rows; ++r)
+      grdPreview->SetCells(static_cast<int>(c), r + 1,
+                           ImportValueText(Plan, Plan.Rows[static_cast<size_t>(r)], shown[c]));
+  }
+
+  std::string text;
+  for (const TImportRow& row : Plan.Rows)
+    if (!row.Refused.empty()) text += row.Refused + "\r\n";
+  if (!Plan.MissingEntries.empty()) {
+    text += "Not in the lists yet:\r\n";
+    for (const TImportPlan::TMissing& m : Plan.MissingEntries) {
+      const char* type = m.Letter == TListType::Category ? "Category"
+                         : m.Letter == TListType::Place  ? "Place"
+                         : m.Letter == TListType::Room   ? "Room"
+                         : m.Letter == TListType::Zone   ? "Zone"
+                                                         : "Box";
+      text += std::string("  ") + type + " " + m.Name +
+              (m.PlaceName.empty() ? "" : " (in " + m.PlaceName + ")") + "\r\n";
+    }
+  }
+  memRefused->SetText(text.empty() ? std::string("No row is refused.") : text);
+  ckbCreate->SetEnabled(!Plan.MissingEntries.empty());
+  bbtnImport->SetEnabled(Plan.Error.empty() && BookNo() > 0);
+}
+
+void TfrmImportItems::SeparatorChange() {
+  const std::vector<int> match = Plan.Match;
+  Plan = ReadItemImport(path_, cbxSeparator->ItemIndex() == 1 ? ';' : ',', BookNo());
+  if (!Plan.Error.empty()) {
+    Warn("The file cannot be read that way.", Plan.Error);
+  }
+  ShowPlan();
+}
+
+void TfrmImportItems::BookChange() {
+  CheckImportRows(Plan, BookNo());
+  ShowPlan();
+}
+
+void TfrmImportItems::ColumnClick() {
+  const int i = lstColumns->ItemIndex();
+  if (i < 0 || static_cast<size_t>(i) >= Plan.Match.size()) return;
+  cbxMatch->SetItemIndex(Plan.Match[static_cast<size_t>(i)] + 1);
+}
+
+void TfrmImportItems::MatchChange() {
+  const int i = lstColumns->ItemIndex();
+  if (i < 0 || static_cast<size_t>(i) >= Plan.Match.size()) return;
+  Plan.Match[static_cast<size_t>(i)] = cbxMatch->ItemIndex() - 1;
+  CheckImportRows(Plan, BookNo());
+  ShowPlan();
+}
+
+void TfrmImportItems::ImportClick() {
+  if (BookNo() <= 0) {
+    Warn("Please choose the book to import into.");
+    return;
+  }
+  const int32_t passing = static_cast<int32_t>(Plan.Rows.size()) - Plan.RefusedRows();
+  if (passing == 0 && (Plan.MissingEntries.empty() || !ckbCreate->Checked())) {
+    Warn("No row of the file can be imported.", "Each one is refused: see why in the list.");
+    return;
+  }
+  Progress->SetVisible(Plan.Rows.size() > 1000);
+  Progress->SetPosition(0);
+  TExportProgress progress;
+  if (Progress->Visible()) {
+    progress = [this](int32_t done, int32_t total) {
+      Progress->SetMax(total > 0 ? total : 1);
+      Progress->SetPosition(done);
+      Application->ProcessMessages();
+    };
+  }
+  bbtnImport->SetEnabled(false);
+  bbtnCancel->SetEnabled(false);
+  Summary = RunItemImport(Plan, BookNo(), ckbCreate->Checked(), progress);
+  bbtnCancel->SetEnabled(true);
+  Progress->SetVisible(false);
+  if (!Summary.Error.empty()) {
+    Warn("The items were not imported.", Summary.Error);
+    bbtnImport->SetEnabled(true);
+    return;
+  }
+  Imported = true;
+  SetModalResult(mrOk);
+}
+
+TfrmImportSummary::TfrmImportSummary(TComponent* owner, const TImportPlan& plan,
+                                     const TImportSummary& summary)
+    : TForm(owner), plan_(plan), summary_(summary) {
+  SetCaption("Import Items");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetHelpContext(kImportItemsHelp);
+  SetClientWidth(360);
+  SetClientHeight(120);
+  lblImported =
+      parts::Label(this, this,
+                   summary.Imported == 1 ? std::string("1 item was imported.")
+                                         : rtl::Format("%d items were imported.", summary.Imported),
+                   20, 18);
+  const int32_t refused = static_cast<int32_t>(summary.Refused.size());
+  lblRefused = parts::Label(this, this,
+                            refused == 1 ? std::string("1 row was refused.")
+                                         : rtl::Format("%d rows were refused.", refused),
+                            20, 42);
+  bbtnSave = parts::Button(this, this, bkCustom, "&Save refused rows...", 60, 80, 150);
+  bbtnSave->SetEnabled(refused > 0);
+  bbtnSave->OnClick = [this](TObject*) { SaveClick(); };
+  bbtnOk = parts::Button(this, this, bkOK, "OK", 220, 80, 76);
+  bbtnOk->SetModalResult(mrOk);
+  bbtnOk->SetDefault(true);
+  bbtnOk->SetCancel(true);
+}
+
+void TfrmImportSummary::SaveClick() {
+  TSaveDialog dialog(this);
+  dialog.Title = "Save Refused Rows";
+  dialog.Filter = kCsvFilter;
+  dialog.DefaultExt = "csv";
+  dialog.InitialDir = rtl::Utf8ToCp1252(os::DocumentsFolder());
+  dialog.FileName = "refused rows.csv";
+  if (!dialog.Execute()) return;
+  const std::string name = WithCsvExtension(dialog.FileName);
+  const TExportResult result = SaveRefusedRows(plan_, summary_, rtl::Cp1252ToUtf8(name));
+  if (!result.Ok) {
+    Warn("The refused rows were not saved.", result.Error);
+    return;
+  }
+  Inform(rtl::Format("%d refused rows were saved to", result.Rows), name);
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+// Covers: app/jobs/ImportItemsDialog
+// File > Import Items... as its user runs it: the file chosen, the window
+// showing how it was read, its column matches (one changed by the user), the
+// preview and the refused rows, Import into the chosen book and the summary
+// with its refused rows saved; Cancel writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/jobs/ImportItemsDialog.h"
+#include "app/jobs/JobServices.h"
+#include "platform/os/File.h"
+#include "platform/ui/Testing.h"
+#include "schema/ItemsFields.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/items/EditorFixture.h"
+
+namespace apptest {
+namespace {
+
+using ui::testing::ModalScript;
+
+class ImportItemsDialogTest : public EditorTest {
+ protected:
+  ImportItemsDialogTest() { app::AddJobServices(); }
+  std::string Path(const std::string& name) const {
+    return (std::filesystem::path(data_).parent_path() / name).string();
+  }
+};
+
+TEST_F(ImportItemsDialogTest, TheFileMenusImportShowsThePreviewAndImportsWhatPasses) {
+  ASSERT_TRUE(Run(EditorRows()));
+  const std::string file = Path("sheet.csv");
+  std::ofstream(file, std::ios::binary)
+      << "Name;Price;Colour;Shelf\r\nVase;12,50;blue;top\r\nLamp;1;red;low\r\n";
+  for (bool import : {false, true}) {
+    SCOPED_TRACE(import ? "import" : "cancel");
+    ModalScript script;
+    script.OpenFile(file);
+    script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
+      EXPECT_EQ(f.cbxSeparator->ItemIndex(), 1);
+      EXPECT_EQ(f.lblRead->Caption(), "Read as UTF-8; dates as 2024-03-01 or MM/DD/YYYY; 2 rows.");
+      EXPECT_EQ((*f.lstColumns->Items())[0], "Name  ->  Item");
+      EXPECT_EQ((*f.lstColumns->Items())[3], "Shelf  ->  (left out)");
+      // The user puts the shelf into the document location.
+      f.lstColumns->SetItemIndex(3);
+      f.ColumnClick();
+      EXPECT_EQ(f.cbxMatch->ItemIndex(), 0);
+      ui::testing::Choose(f.cbxMatch, 1 + 66);  // Document Location
+      EXPECT_EQ((*f.lstColumns->Items())[3], "Shelf  ->  Document Location");
+      EXPECT_EQ(f.grdPreview->Cells(0, 0), "Item");
+      EXPECT_EQ(f.grdPreview->Cells(1, 1), "12.5");
+      EXPECT_EQ(f.memRefused->Lines()->Text().find("Line 3: an item or box named Lamp exists "
+                                                   "already."),
+                0u);
+      if (!import) return ui::mrCancel;
+      ui::testing::Click(f.bbtnImport);
+      return f.ModalResult();
+    });
+    if (import)
+      script.Form<app::TfrmImportSummary>([&](app::TfrmImportSummary& s) {
+        EXPECT_EQ(s.lblImported->Caption(), "1 item was imported.");
+        EXPECT_EQ(s.lblRefused->Caption(), "1 row was refused.");
+        return ui::mrOk;
+      });
+    Main()->MenuItem({"&File", "&Import Items..."})->Click();
+    script.Verify();
+    zdb::TZDBTable& items = *app::DataMod->Items;
+    app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
+    EXPECT_EQ(items.LocateKey({0, std::string("VASE")}), import);
+  }
+}
+
+}  // namespace
+}  // namespace apptest
