@@ -151,23 +151,8 @@ void TfrmItemValue::cmdOKClick() {
     d.Repair = repairDelta;
     d.ClaimAmount = result.ClaimAmountDelta;
     d.KeepClaimTotals = true;
-    d.Box = rowfields::Int(it, items::Box);
-    d.Category = rowfields::Int(it, items::Category);
-    d.Claim = rowfields::Int(it, items::Claim);
-    d.Condition = 0;
-    d.Place = rowfields::Int(it, items::Place);
-    d.Policy = rowfields::Int(it, items::Policy);
-    d.Room = rowfields::Int(it, items::Room);
-    d.Warranty = rowfields::Int(it, items::Warranty);
-    d.Zone = rowfields::Int(it, items::Zone);
-    d.Benefactor = rowfields::Int(it, items::Benefactor);
-    d.Beneficiary = rowfields::Int(it, items::Beneficiary);
-    d.Beneficiary2 = rowfields::Int(it, items::Beneficiary2);
-    d.Borrower = rowfields::Int(it, items::Borrower);
-    d.Buyer = rowfields::Int(it, items::Buyer);
-    d.MadeBy = rowfields::Int(it, items::MadeBy);
-    d.Merchant = rowfields::Int(it, items::Merchant);
-    d.Owner = rowfields::Int(it, items::Owner);
+    SetItemDeltaEntries(it, d);
+    d.Condition = 0;  // a condition counts items only, and none moves here
     // An item without a place counts in its book's unassigned place, whose
     // totals follow its amounts as every other entry's do.
     d.CountUnassignedPlace = true;
