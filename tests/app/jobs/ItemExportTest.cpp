@@ -21,27 +21,14 @@
 #include "platform/rtl/Csv.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/CsvRows.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using Table = CsvTable;
 using ui::testing::ModalScript;
-
-Table ReadCsv(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  rtl::TCsvReader reader(
-      [&](char* buf, size_t size) {
-        in.read(buf, static_cast<std::streamsize>(size));
-        return static_cast<size_t>(in.gcount());
-      },
-      ',');
-  Table rows;
-  std::vector<std::string> fields;
-  while (reader.ReadRow(fields)) rows.push_back(fields);
-  return rows;
-}
 
 // A row of the file by its header names.
 std::map<std::string, std::string> Named(const Table& table, size_t row) {

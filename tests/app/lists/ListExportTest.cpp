@@ -19,6 +19,7 @@
 #include "platform/os/File.h"
 #include "platform/rtl/Csv.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/CsvRows.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -26,21 +27,7 @@ namespace apptest {
 namespace {
 
 using app::TListType;
-using Table = std::vector<std::vector<std::string>>;
-
-Table ReadCsv(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  rtl::TCsvReader reader(
-      [&](char* buf, size_t size) {
-        in.read(buf, static_cast<std::streamsize>(size));
-        return static_cast<size_t>(in.gcount());
-      },
-      ',');
-  Table rows;
-  std::vector<std::string> fields;
-  while (reader.ReadRow(fields)) rows.push_back(fields);
-  return rows;
-}
+using Table = CsvTable;
 
 class ListExportTest : public ListWindowsTest {
  protected:
