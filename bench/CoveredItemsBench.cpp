@@ -42,45 +42,30 @@ constexpr int32_t kAttached = 1000;
 
 const std::string& TenThousandOnAPolicy() {
   static const os::test::TempFolder folder("tallyo-bench-covered");
-  static const std::string path = [] {
-    const std::string data =
-        tallyo::bench::CopyOf(tallyo::bench::GeneratedInventory(), folder.File("data"));
-    {
-      app::TDataMod dataMod(nullptr);
-      dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
-      if (!dataMod.DataModCreate()) std::abort();
-      app::DataMod = &dataMod;
-      app::CurrentBookset = 0;
-      zdb::TZDBTable& l = *dataMod.Lists;
-      l.SetIndexName(lists::PrimaryIndex);
-      for (int32_t policy : {1, 2}) {
-        if (!l.LocateKey({0, 0, "I", 0, policy})) std::abort();
-        l.Edit();
-        app::rowfields::SetDate(l, lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31));
-        l.Post();
-      }
-      zdb::TZDBTable& items = *dataMod.Items;
-      app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
-      int32_t covered = 0;
-      for (items.First(); !items.Eof(); items.Next())
-        if (Int(items, it::Book) > 0 && Int(items, it::Policy) == 1) ++covered;
-      for (items.First(); !items.Eof() && covered < kCovered; items.Next()) {
-        if (Int(items, it::Book) <= 0 || Int(items, it::Claim) != 0) continue;
-        if (Int(items, it::Policy) <= 2) continue;
-        ++covered;
-        items.Edit();
-        SetInt(items, it::Policy, 1);
-        items.Post();
-      }
-      dataMod.CloseTables();
-      dataMod.DataModDestroy();
-      app::DataMod = nullptr;
-    }
-    rtl::TManualClock clock(tallyo::bench::InventoryToday());
-    rtl::TScopedClock scoped(clock);
-    tallyo::bench::Recover(data);
-    return data;
-  }();
+  static const std::string path =
+      tallyo::bench::ChangedInventory(folder.File("data"), [](app::TDataMod& dataMod) {
+        zdb::TZDBTable& l = *dataMod.Lists;
+        l.SetIndexName(lists::PrimaryIndex);
+        for (int32_t policy : {1, 2}) {
+          if (!l.LocateKey({0, 0, "I", 0, policy})) std::abort();
+          l.Edit();
+          app::rowfields::SetDate(l, lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31));
+          l.Post();
+        }
+        zdb::TZDBTable& items = *dataMod.Items;
+        app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
+        int32_t covered = 0;
+        for (items.First(); !items.Eof(); items.Next())
+          if (Int(items, it::Book) > 0 && Int(items, it::Policy) == 1) ++covered;
+        for (items.First(); !items.Eof() && covered < kCovered; items.Next()) {
+          if (Int(items, it::Book) <= 0 || Int(items, it::Claim) != 0) continue;
+          if (Int(items, it::Policy) <= 2) continue;
+          ++covered;
+          items.Edit();
+          SetInt(items, it::Policy, 1);
+          items.Post();
+        }
+      });
   return path;
 }
 
