@@ -182,6 +182,10 @@ TfrmOpenType::TfrmOpenType(TComponent* owner) : TForm(owner) {
   cmdRemoveAll = button(bkCustom, "Re&move All", 330, &TfrmOpenType::cmdRemoveAllClick);
   cmdHelp = button(bkCustom, "&Help", 362, nullptr);
   cmdHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
+  bluHelpMark = parts::Put<TSpeedButton>(this, this, 606, 398, 26, 22);
+  bluHelpMark->SetCaption("?");
+  bluHelpMark->SetHint("Help");
+  bluHelpMark->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
 
   OnShow = [this](TObject*) { FormShow(); };
   OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
@@ -448,7 +452,8 @@ void TfrmOpenType::LayOutClaim() {
   txtMessage->SetWidth(txtMessage->Width() + 70);
   for (TControl* c : std::initializer_list<TControl*>{
            cmdCancel, cmdAddItems, cmdCost, cmdPrint, cmdRemoveOne, cmdRemoveItems, cmdRemoveAll,
-           cmdHelp, xLabel6, xLabel7, xLabel8, xEdit3, xEdit4, xEdit5, lblClosed, xEdit6})
+           cmdHelp, bluHelpMark, xLabel6, xLabel7, xLabel8, xEdit3, xEdit4, xEdit5, lblClosed,
+           xEdit6})
     c->SetLeft(c->Left() + 70);
   ItemGrid->SetColCount(4);
   for (int c = 0; const int w : {147, 254, 90, 90}) ItemGrid->SetColWidths(c++, w);

@@ -17,7 +17,8 @@
 //   transfer   lblOverride, cbxTransfer (warranties)
 //   message    txtMessage
 //   buttons    to the right: Close, Add Items, Claim Value (claims),
-//              Print, Remove One, Remove Items, Remove All, Help
+//              Print, Remove One, Remove Items, Remove All, Help and
+//              the help mark
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -61,6 +62,7 @@ class TfrmOpenType : public ui::TForm, public TCoveredView {
   ui::TEdit* txtMessage;
   ui::TBitBtn *cmdCancel, *cmdAddItems, *cmdCost, *cmdPrint, *cmdRemoveOne, *cmdRemoveItems,
       *cmdRemoveAll, *cmdHelp;
+  ui::TSpeedButton* bluHelpMark;  // the small "?" below Help
 
   void SetMessageInfo();
   void SetMessageError();

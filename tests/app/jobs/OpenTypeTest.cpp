@@ -78,6 +78,7 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
     const char* Message;
     bool AddEnabled;
     bool TransferShown;
+    int Help;  // the page Help and the help mark open
   };
   const Row rows[] = {
       {TListType::Policy,
@@ -88,7 +89,8 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
        "625.00  ",
        " Removed items will be set to uninsured.",
        true,
-       false},
+       false,
+       652},
       {TListType::Claim,
        1,
        "Items Filed On Claim: FLOOD",
@@ -97,7 +99,8 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
        "30.00  ",
        " Removed items will not be filed on any claim.",
        true,
-       false},
+       false,
+       632},
       {TListType::Claim,
        3,
        "Items Filed On Claim: STORM",
@@ -106,7 +109,8 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
        "0.00  ",
        " Removed items will not be filed on any claim.",
        true,
-       false},
+       false,
+       632},
       {TListType::Warranty,
        1,
        "Items Covered By Warranty: EXTENDED",
@@ -115,7 +119,8 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
        "0.00  ",
        " Removed items will not be covered by a warranty.",
        true,
-       true},
+       true,
+       682},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Caption);
@@ -130,6 +135,12 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
       EXPECT_EQ(w.cmdAddItems->Enabled(), r.AddEnabled);
       EXPECT_EQ(w.cbxTransfer->Visible(), r.TransferShown);
       EXPECT_EQ(w.cmdRemoveAll->Enabled(), !r.Names.empty());
+      for (ui::TControl* help :
+           {static_cast<ui::TControl*>(w.cmdHelp), static_cast<ui::TControl*>(w.bluHelpMark)}) {
+        ui::testing::Click(help);
+        ASSERT_FALSE(ui::testing::HelpCalls().empty());
+        EXPECT_EQ(ui::testing::HelpCalls().back().context, r.Help);
+      }
     });
   }
   // The claim's repaired item shows its repair cost in the repair column.
