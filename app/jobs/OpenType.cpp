@@ -57,7 +57,9 @@ const char* FirstTransferLine(TListType letter) {
   }
 }
 
+// A date of the header; none for an entry without one (not 12/30/1899).
 std::string DateText(rtl::TDateTime date) {
+  if (date == 0) return "";
   std::string text = " ";
   text += DateToUserText(DayFirstOption, DashDatesOption, date);
   return text;

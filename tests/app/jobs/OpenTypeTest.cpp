@@ -143,6 +143,8 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
       }
     });
   }
+  // The Gold warranty has no start date: it shows none, not 12/30/1899.
+  Open(TListType::Warranty, 2, [&](TfrmOpenType& w) { EXPECT_EQ(w.xEdit3->Text(), ""); });
   // The claim's repaired item shows its repair cost in the repair column.
   Open(TListType::Claim, 1, [&](TfrmOpenType& w) {
     ASSERT_EQ(w.Entry.Grid.Rows().size(), 1u);
