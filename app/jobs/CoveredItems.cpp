@@ -13,6 +13,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
 #include "app/items/EditorListSync.h"
 #include "app/jobs/ItemFigures.h"
@@ -33,6 +34,8 @@ namespace app {
 bool CoveredItemsChanged = false;
 
 namespace {
+
+const TStateReset kChangedReset([] { CoveredItemsChanged = false; });
 
 namespace books = schema::books;
 namespace cross = schema::cross;

@@ -141,6 +141,8 @@ TEST_F(ClaimClosingTest, AResumedClosingSettlesEveryItemAndFinishesTheJournal) {
   EXPECT_EQ(Counter("SC1760"), links + 1 + radioLinks) << "Drill's claim link and Radio's links";
   EXPECT_EQ(Counter("SC1770"), items + 1);
   ExpectVerified("closed");
+  // Every total the closing left is what a full recovery makes of the file.
+  EXPECT_EQ(RecoveredCopyDifferences("closed"), "");
 }
 
 // The claim editor's closing: phases 1 to 5, the claim's status and the
