@@ -1,16 +1,19 @@
 #include "app/jobs/ImportItemsDialog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/items/EditorState.h"
+#include "app/jobs/ImportMatches.h"
 #include "app/main/MainState.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/ItemsFields.h"
 
 namespace app {
 
@@ -18,7 +21,8 @@ using namespace ui;
 
 namespace {
 
-constexpr const char* kLeftOut = "(left out)";
+constexpr const char* kLeftOut = kLeftOutColumn;
+constexpr const char* kDefaultSuffix = " (2)";
 const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
 
 std::string MatchText(const TImportPlan& plan, size_t i) {
@@ -59,7 +63,7 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   SetPosition(poScreenCenter);
   SetHelpContext(kImportItemsHelp);
   SetClientWidth(640);
-  SetClientHeight(520);
+  SetClientHeight(552);
 
   lblFile = parts::Label(this, this, "File: " + rtl::Utf8ToCp1252(path_), 12, 10);
   lblBook = parts::Label(this, this, "&Book", 12, 36);
@@ -100,23 +104,40 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   ckbCreate = parts::Put<TCheckBox>(this, this, 328, 244, 300, 18);
   ckbCreate->SetCaption("Create the missing &entries");
 
-  lblPreview = parts::Label(this, this, "The first 20 rows as they will be stored", 12, 274);
-  grdPreview = parts::Put<TStringGrid>(this, this, 12, 292, 616, 170);
+  lblTaken = parts::Label(this, this, "Item names &taken already", 12, 278);
+  cbxTaken = parts::Put<TComboBox>(this, this, 170, 274, 142, 21);
+  cbxTaken->SetStyle(csDropDownList);
+  lblTaken->SetFocusControl(cbxTaken);
+  cbxTaken->Items()->Add("Refuse the row");
+  cbxTaken->Items()->Add("Add a suffix");
+  cbxTaken->SetItemIndex(0);
+  cbxTaken->OnChange = [this](TObject*) { NameChoiceChange(); };
+  lblSuffix = parts::Label(this, this, "Suffi&x", 328, 278);
+  edtSuffix = parts::Put<TEdit>(this, this, 400, 274, 80, 21);
+  edtSuffix->SetMaxLength(static_cast<int>(schema::items::ItemName.Size) - 1);
+  edtSuffix->SetText(kDefaultSuffix);
+  edtSuffix->SetEnabled(false);
+  lblSuffix->SetFocusControl(edtSuffix);
+  edtSuffix->OnExit = [this](TObject*) { NameChoiceChange(); };
+
+  lblPreview = parts::Label(this, this, "The first 20 rows as they will be stored", 12, 306);
+  grdPreview = parts::Put<TStringGrid>(this, this, 12, 324, 616, 170);
   grdPreview->SetFixedCols(0);
   grdPreview->SetDefaultColWidth(110);
 
-  Progress = parts::Put<TProgressBar>(this, this, 12, 468, 616, 14);
+  Progress = parts::Put<TProgressBar>(this, this, 12, 500, 616, 14);
   Progress->SetVisible(false);
-  bbtnImport = parts::Button(this, this, bkCustom, "&Import", 196, 488, 76);
+  bbtnImport = parts::Button(this, this, bkCustom, "&Import", 196, 520, 76);
   bbtnImport->SetDefault(true);
   bbtnImport->OnClick = [this](TObject*) { ImportClick(); };
-  bbtnCancel = parts::Button(this, this, bkCancel, "Cancel", 282, 488, 76);
+  bbtnCancel = parts::Button(this, this, bkCancel, "Cancel", 282, 520, 76);
   bbtnCancel->SetModalResult(mrCancel);
   bbtnCancel->SetCancel(true);
-  bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 368, 488, 76);
+  bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 368, 520, 76);
   bbtnHelp->OnClick = [](TObject*) { Application->HelpContext(kImportItemsHelp); };
 
-  Plan = ReadItemImport(path_, 0, BookNo());
+  own_ = LoadImportMatches();
+  Plan = ReadItemImport(path_, 0, BookNo(), own_);
   cbxSeparator->SetItemIndex(Plan.Separator == ';' ? 1 : 0);
   ShowPlan();
   OnShow = [this](TObject*) { SetActiveControl(cbxBook); };
@@ -155,6 +176,13 @@ void TfrmImportItems::ShowPlan() {
   std::string text;
   for (const TImportRow& row : Plan.Rows)
     if (!row.Refused.empty()) text += row.Refused + "\r\n";
+  bool renamedHeader = false;
+  for (const TImportRow& row : Plan.Rows) {
+    if (row.Renamed.empty() || !row.Refused.empty()) continue;
+    if (!renamedHeader) text += "Renamed, as their names are taken:\r\n";
+    renamedHeader = true;
+    text += rtl::Format("  Line %d: ", row.Line) + row.Renamed + "\r\n";
+  }
   if (!Plan.MissingEntries.empty()) {
     text += "Not in the lists yet:\r\n";
     for (const TImportPlan::TMissing& m : Plan.MissingEntries) {
@@ -173,11 +201,28 @@ void TfrmImportItems::ShowPlan() {
 }
 
 void TfrmImportItems::SeparatorChange() {
-  const std::vector<int> match = Plan.Match;
-  Plan = ReadItemImport(path_, cbxSeparator->ItemIndex() == 1 ? ';' : ',', BookNo());
+  Plan = ReadItemImport(path_, cbxSeparator->ItemIndex() == 1 ? ';' : ',', BookNo(), own_);
+  // Other columns: the user's changes were to the old ones.
+  changed_.clear();
   if (!Plan.Error.empty()) {
     Warn("The file cannot be read that way.", Plan.Error);
+  } else if (!ChosenSuffix().empty()) {
+    Plan.NameSuffix = ChosenSuffix();
+    CheckImportRows(Plan, BookNo());
   }
+  ShowPlan();
+}
+
+std::string TfrmImportItems::ChosenSuffix() const {
+  return cbxTaken->ItemIndex() == 1 ? edtSuffix->Text() : std::string();
+}
+
+void TfrmImportItems::NameChoiceChange() {
+  edtSuffix->SetEnabled(cbxTaken->ItemIndex() == 1);
+  const std::string suffix = ChosenSuffix();
+  if (suffix == Plan.NameSuffix) return;
+  Plan.NameSuffix = suffix;
+  CheckImportRows(Plan, BookNo());
   ShowPlan();
 }
 
@@ -196,6 +241,8 @@ void TfrmImportItems::MatchChange() {
   const int i = lstColumns->ItemIndex();
   if (i < 0 || static_cast<size_t>(i) >= Plan.Match.size()) return;
   Plan.Match[static_cast<size_t>(i)] = cbxMatch->ItemIndex() - 1;
+  if (std::find(changed_.begin(), changed_.end(), static_cast<size_t>(i)) == changed_.end())
+    changed_.push_back(static_cast<size_t>(i));
   CheckImportRows(Plan, BookNo());
   ShowPlan();
 }
@@ -205,6 +252,12 @@ void TfrmImportItems::ImportClick() {
     Warn("Please choose the book to import into.");
     return;
   }
+  if (cbxTaken->ItemIndex() == 1 && edtSuffix->Text().find_first_not_of(' ') == std::string::npos) {
+    Warn("Please type the suffix for item names taken already.");
+    edtSuffix->SetFocus();
+    return;
+  }
+  NameChoiceChange();
   const int32_t passing = static_cast<int32_t>(Plan.Rows.size()) - Plan.RefusedRows();
   if (passing == 0 && (Plan.MissingEntries.empty() || !ckbCreate->Checked())) {
     Warn("No row of the file can be imported.", "Each one is refused: see why in the list.");
@@ -231,6 +284,9 @@ void TfrmImportItems::ImportClick() {
     return;
   }
   Imported = true;
+  std::string error;
+  if (!RememberImportMatches(Plan, changed_, error))
+    Warn("Your column matches were not kept for the next import.", error);
   SetModalResult(mrOk);
 }
 

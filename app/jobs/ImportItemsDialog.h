@@ -6,9 +6,12 @@
 // folder); the window then shows how the file was read (its encoding and
 // separator, which the user may change, and the dates it takes), each of
 // the file's columns with the item column it fills (the user picks another
-// or "(left out)" for the line chosen), the first 20 rows as they would be
-// stored, every refused row with its line and reason, and the entries the
-// file names that do not exist, with a box to create them. Import adds the
+// or "(left out)" for the line chosen; the matches the user changed are
+// kept for the next import, ImportMatches.h), what to do with an item name
+// taken already (refuse the row, or add a suffix the user types), the first
+// 20 rows as they would be stored, every refused and every renamed row with
+// its line, and the entries the file names that do not exist, with a box to
+// create them. Import adds the
 // rows that pass to the chosen book; then the summary box says how many
 // were imported and refused, and its "Save refused rows..." writes the
 // refused ones with their reasons as CSV. Cancel writes nothing.
@@ -53,6 +56,10 @@ class TfrmImportItems : public ui::TForm {
   ui::TLabel* lblRefused;
   ui::TMemo* memRefused;
   ui::TCheckBox* ckbCreate;
+  ui::TLabel* lblTaken;
+  ui::TComboBox* cbxTaken;  // "Refuse the row", "Add a suffix"
+  ui::TLabel* lblSuffix;
+  ui::TEdit* edtSuffix;
   ui::TProgressBar* Progress;
   ui::TBitBtn* bbtnImport;
   ui::TBitBtn* bbtnCancel;
@@ -67,14 +74,19 @@ class TfrmImportItems : public ui::TForm {
   void BookChange();
   void ColumnClick();
   void MatchChange();
+  // The choice for taken names (and the suffix typed) applied to the rows.
+  void NameChoiceChange();
   void ImportClick();
 
   int32_t BookNo() const;
 
  private:
   void ShowPlan();
+  std::string ChosenSuffix() const;
   std::string path_;
   std::vector<TExportBook> books_;
+  TImportMatches own_;           // remembered from earlier imports
+  std::vector<size_t> changed_;  // the columns whose match the user changed
 };
 
 // The summary after an import: the counts, and the refused rows saved on

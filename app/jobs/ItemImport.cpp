@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -319,6 +320,82 @@ bool ItemTaken(const std::string& name) {
   return all.LocateKey({CurrentBookset, schema::KeyName(name)});
 }
 
+// Taken in the bookset: by an item or a box (the editor refuses both).
+bool NameTaken(const std::string& name) {
+  return ItemTaken(name) || ListEntryNumber(TListType::Box, name) > 0;
+}
+
+// The names the rows get, in the file's order: a row's own name when it is
+// free, else (with a suffix chosen) the name with the suffix, counted on
+// while that is taken too. A name some row of the file holds is never given
+// to another. Each name's count goes on where the last clash of the name
+// left it, so a file of many equal names takes one look-up per row.
+class TNameGiver {
+ public:
+  TNameGiver(const TImportPlan& plan, int itemColumn) : suffix_(plan.NameSuffix) {
+    if (suffix_.find_first_not_of(' ') == std::string::npos) suffix_.clear();
+    if (suffix_.empty() || itemColumn < 0) return;
+    const size_t end = suffix_.find_last_of("0123456789");
+    if (end != std::string::npos) {
+      const size_t begin = suffix_.find_last_not_of("0123456789", end) + 1;
+      const auto [p, fault] =
+          std::from_chars(suffix_.data() + begin, suffix_.data() + end + 1, first_);
+      if (fault == std::errc() && first_ < 1000000000) {
+        head_ = suffix_.substr(0, begin);
+        tail_ = suffix_.substr(end + 1);
+      }
+    }
+    if (head_.empty() && tail_.empty()) {
+      head_ = suffix_ + " ";
+      first_ = 1;
+    }
+    for (const TImportRow& row : plan.Rows) {
+      if (static_cast<size_t>(itemColumn) >= row.Values.size()) continue;
+      std::string text, reason;
+      if (ToCp1252(plan, row.Values[static_cast<size_t>(itemColumn)], text, reason))
+        inFile_.insert(schema::KeyName(text));
+    }
+  }
+
+  // The row's name given (renamed: the new one, else empty), or the reason
+  // it is refused.
+  std::string Give(const std::string& name, std::string& renamed) {
+    renamed.clear();
+    const std::string key = schema::KeyName(name);
+    const bool twice = given_.count(key) > 0;
+    if (!twice && !NameTaken(name)) {
+      given_.insert(key);
+      return {};
+    }
+    if (suffix_.empty())
+      return twice ? "the item " + name + " is in the file twice"
+                   : "an item or box named " + name + " exists already";
+    const size_t limit = static_cast<size_t>(it::ItemName.Size);
+    for (int64_t& k = next_[key];; ++k) {
+      const std::string candidate =
+          k == 0 ? name + suffix_ : name + head_ + std::to_string(first_ + k) + tail_;
+      if (candidate.size() > limit)
+        return "the item " + name + " is taken, and with the suffix its name is longer than " +
+               std::to_string(limit) + " characters";
+      const std::string candidateKey = schema::KeyName(candidate);
+      if (given_.count(candidateKey) || inFile_.count(candidateKey) || NameTaken(candidate))
+        continue;
+      given_.insert(candidateKey);
+      ++k;
+      renamed = candidate;
+      return {};
+    }
+  }
+
+ private:
+  std::string suffix_;
+  std::string head_, tail_;  // around the suffix's count
+  int64_t first_ = 0;        // the number the suffix holds
+  std::set<std::string> inFile_;
+  std::set<std::string> given_;
+  std::map<std::string, int64_t> next_;
+};
+
 }  // namespace
 
 int32_t TImportPlan::RefusedRows() const {
@@ -331,10 +408,17 @@ std::string TImportPlan::EncodingName() const {
   return ByteOrderMark ? "UTF-8 with a byte-order mark" : "UTF-8";
 }
 
-int MatchImportColumn(const std::string& header) {
+std::string ImportHeaderKey(const std::string& header) {
+  return Normalized(header);
+}
+
+int MatchImportColumn(const std::string& header, const TImportMatches& own) {
   const std::string n = Normalized(header);
   if (n.empty()) return -1;
   const auto& columns = ItemColumns();
+  if (auto mine = own.find(n);
+      mine != own.end() && mine->second >= -1 && mine->second < static_cast<int>(columns.size()))
+    return mine->second;
   auto find = [&](const std::string& normal) {
     for (size_t i = 0; i < columns.size(); ++i)
       if (Normalized(columns[i].Header) == normal) return static_cast<int>(i);
@@ -346,7 +430,8 @@ int MatchImportColumn(const std::string& header) {
   return s == Synonyms().end() ? -1 : find(Normalized(s->second));
 }
 
-TImportPlan ReadItemImport(const std::string& path, char separator, int32_t bookNo) {
+TImportPlan ReadItemImport(const std::string& path, char separator, int32_t bookNo,
+                           const TImportMatches& own) {
   TImportPlan plan;
   plan.Path = path;
   std::ifstream in(path, std::ios::binary);
@@ -385,7 +470,7 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
       std::string text, reason;
       if (!ToCp1252(plan, h, text, reason)) text = rtl::Utf8ToCp1252(h);
       plan.Headers.push_back(Trimmed(text));
-      plan.Match.push_back(MatchImportColumn(plan.Headers.back()));
+      plan.Match.push_back(MatchImportColumn(plan.Headers.back(), own));
     }
     while (reader.ReadRow(fields)) plan.Rows.push_back({reader.RowLine(), fields, {}});
   } catch (const rtl::ECsvError& e) {
@@ -409,10 +494,11 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
   plan.MissingEntries.clear();
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
-  std::set<std::string> seen;
+  TNameGiver names(plan, itemColumn);
   std::set<std::tuple<char, std::string, std::string>> missing;
   for (TImportRow& row : plan.Rows) {
     row.Refused.clear();
+    row.Renamed.clear();
     auto refuse = [&](const std::string& why) {
       if (row.Refused.empty()) row.Refused = rtl::Format("Line %d: ", row.Line) + why + ".";
     };
@@ -440,10 +526,8 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
       if (static_cast<int>(i) == itemColumn) {
         if (cell.Text.empty()) {
           refuse("the item has no name");
-        } else if (!seen.insert(schema::KeyName(cell.Text)).second) {
-          refuse("the item " + cell.Text + " is in the file twice");
-        } else if (ItemTaken(cell.Text)) {
-          refuse("an item or box named " + cell.Text + " exists already");
+        } else if (std::string why = names.Give(cell.Text, row.Renamed); !why.empty()) {
+          refuse(why);
         }
       }
       if (static_cast<int>(i) == placeColumn) placeName = cell.Text;
@@ -479,6 +563,7 @@ std::string ImportValueText(const TImportPlan& plan, const TImportRow& row, size
   TCell cell;
   std::string reason;
   const TItemColumn& c = Column(plan.Match[column]);
+  if (c.Field == &it::ItemName && !row.Renamed.empty()) return row.Renamed;
   if (!ReadCell(plan, c, row.Values[column], cell, reason)) return "?";
   switch (c.Kind) {
     case K::Flag:
@@ -555,7 +640,7 @@ void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
       items20.FieldByName(f->Name, f->Index)->SetAsInteger(cell.Number);
     };
     if (f == &it::ItemName)
-      text(c.ItemName);
+      c.ItemName.New = row.Renamed.empty() ? cell.Text : row.Renamed;
     else if (f == &it::Description)
       text(c.Description);
     else if (f == &it::Category)

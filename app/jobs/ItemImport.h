@@ -7,8 +7,9 @@
 // byte-order mark) or, when its first 64 KB are not UTF-8, Windows-1252;
 // its separator ',' or ';' (detected on the header row; the caller may
 // change it and read again). Each header is matched to an item column
-// (ItemColumns) by name with case, blanks and punctuation ignored, else
-// by a table of the names spreadsheets use ("Name", "Location", "Price",
+// (ItemColumns): by the user's own match of that header when one is
+// remembered (TImportMatches), else by name with case, blanks and
+// punctuation ignored, else by a table of the names spreadsheets use ("Name", "Location", "Price",
 // ...); a header that matches nothing is left out.
 //
 // Checking. Every row with its 1-based line: a ragged row, a text that code
@@ -17,7 +18,13 @@
 // amount that does not parse ("$1,200.50", "1.200,50" with ';' files,
 // "(5)" are read), a number, flag or status that does not parse, an item
 // name missing or given twice in the file, or taken already in the
-// bookset, refuse the row with a reason. Category, place, room, zone and
+// bookset, refuse the row with a reason. With a name suffix chosen
+// (TImportPlan::NameSuffix) a name taken in the bookset or by an earlier
+// row is not refused but renamed (NamedWithSuffix): the suffix appended,
+// and while that name is taken too, the suffix's last number counted on
+// (" (2)", " (3)", ...; a suffix without a number gets " 2", " 3", ...
+// after it); a name the file itself holds is never given to another row.
+// A renamed name longer than the item name's field refuses the row. Category, place, room, zone and
 // box names that have no entry are listed once each (MissingEntries); their
 // rows are refused unless the import creates the entries.
 //
@@ -37,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +61,12 @@ struct TImportRow {
   int64_t Line = 0;
   std::vector<std::string> Values;  // as read (UTF-8 or 1252 bytes, as the file has them)
   std::string Refused;              // the reason (1252); empty: the row passed
+  std::string Renamed{};            // the item's name with the suffix (1252); empty: as read
 };
+
+// The user's own matches: a header (ImportHeaderKey) to an ItemColumns
+// index, -1 left out.
+using TImportMatches = std::map<std::string, int>;
 
 struct TImportPlan {
   std::string Path;
@@ -63,6 +76,9 @@ struct TImportPlan {
   char Separator = ',';
   std::vector<std::string> Headers;  // as read, in 1252
   std::vector<int> Match;            // per file column: ItemColumns index, -1 left out
+  // Appended to an item name taken already (1252); empty: such rows are
+  // refused.
+  std::string NameSuffix;
   std::vector<TImportRow> Rows;
   // The entries the rows name that do not exist (letter, name; a room with
   // its place's name).
@@ -78,12 +94,17 @@ struct TImportPlan {
   std::string EncodingName() const;
 };
 
-// The item column a header names; -1 when none.
-int MatchImportColumn(const std::string& header);
+// A header as the matching compares it: letters and digits, lower case.
+std::string ImportHeaderKey(const std::string& header);
+
+// The item column a header names (the user's own match first); -1 when
+// none.
+int MatchImportColumn(const std::string& header, const TImportMatches& own = {});
 
 // Reads the file (separator 0: detected) and matches its headers; the rows
 // are then checked for the book.
-TImportPlan ReadItemImport(const std::string& path, char separator, int32_t bookNo);
+TImportPlan ReadItemImport(const std::string& path, char separator, int32_t bookNo,
+                           const TImportMatches& own = {});
 
 // The rows checked again (after the user changed a match or the book).
 void CheckImportRows(TImportPlan& plan, int32_t bookNo);

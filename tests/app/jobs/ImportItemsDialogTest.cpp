@@ -1,8 +1,9 @@
-// Covers: app/jobs/ImportItemsDialog
+// Covers: app/jobs/ImportItemsDialog, app/jobs/ImportMatches
 // File > Import Items... as its user runs it: the file chosen, the window
 // showing how it was read, its column matches (one changed by the user), the
 // preview and the refused rows, Import into the chosen book and the summary
-// with its refused rows saved; Cancel writes nothing.
+// with its refused rows saved; Cancel writes nothing; the user's own
+// matches preset at the next import.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/jobs/ImportItemsDialog.h"
+#include "app/jobs/ImportMatches.h"
 #include "app/jobs/JobServices.h"
+#include "app/main/MainState.h"
 #include "platform/os/File.h"
 #include "platform/ui/Testing.h"
 #include "schema/ItemsFields.h"
@@ -72,6 +75,55 @@ TEST_F(ImportItemsDialogTest, TheFileMenusImportShowsThePreviewAndImportsWhatPas
     app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
     EXPECT_EQ(items.LocateKey({0, std::string("VASE")}), import);
   }
+}
+
+// The matches the user changed and imported with are preset at the next
+// import of a file with those headers (before the synonyms); a cancelled
+// import keeps nothing, and a kept match to a column the program does not
+// have is passed over.
+TEST_F(ImportItemsDialogTest, TheUsersOwnMatchesArePresetAtTheNextImport) {
+  ASSERT_TRUE(Run(EditorRows()));
+  const std::string kept = app::DataFolder + "/" + app::kImportMatchesFile;
+  const std::string first = Path("first.csv");
+  std::ofstream(first, std::ios::binary) << "Name,Colour,Shelf,Price\r\nVase,blue,top,5\r\n";
+  for (bool import : {false, true}) {
+    SCOPED_TRACE(import ? "import" : "cancel");
+    ModalScript script;
+    script.OpenFile(first);
+    script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
+      EXPECT_EQ((*f.lstColumns->Items())[1], "Colour  ->  Color");
+      for (auto [line, match] :
+           {std::pair{1, "(left out)"}, {2, "Document Location"}, {3, "Current Value"}}) {
+        f.lstColumns->SetItemIndex(line);
+        f.ColumnClick();
+        ui::testing::Choose(f.cbxMatch, f.cbxMatch->Items()->IndexOf(match));
+      }
+      if (!import) return ui::mrCancel;
+      ui::testing::Click(f.bbtnImport);
+      return f.ModalResult();
+    });
+    if (import)
+      script.Form<app::TfrmImportSummary>([](app::TfrmImportSummary&) { return ui::mrOk; });
+    Main()->MenuItem({"&File", "&Import Items..."})->Click();
+    script.Verify();
+    EXPECT_EQ(std::filesystem::exists(kept), import);
+  }
+  // A kept match to a column the program no longer has.
+  std::ofstream(kept, std::ios::binary | std::ios::app) << "Name,Gross Weight\r\n";
+
+  const std::string next = Path("next.csv");
+  std::ofstream(next, std::ios::binary) << "SHELF;colour;Name;price\r\nJug;red;Jug;7\r\n";
+  ModalScript script;
+  script.OpenFile(next);
+  script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
+    EXPECT_EQ((*f.lstColumns->Items())[0], "SHELF  ->  Document Location");
+    EXPECT_EQ((*f.lstColumns->Items())[1], "colour  ->  (left out)");
+    EXPECT_EQ((*f.lstColumns->Items())[2], "Name  ->  Item");
+    EXPECT_EQ((*f.lstColumns->Items())[3], "price  ->  Current Value");
+    return ui::mrCancel;
+  });
+  Main()->MenuItem({"&File", "&Import Items..."})->Click();
+  script.Verify();
 }
 
 }  // namespace

@@ -163,6 +163,74 @@ TEST_F(ItemImportTest, WhatSpreadsheetsWriteIsReadAsMeant) {
   ExpectVerifiedAfterExit("import");
 }
 
+// A name taken in the bookset (by an item or a box) or by an earlier row,
+// with a suffix chosen: renamed so that it is unique, never to a name the
+// file holds itself, never past the name's field. The cases run in order
+// on one bookset: what one imports is taken for the next.
+TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
+  ASSERT_TRUE(Run(EditorRows()));
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the file's rows
+    std::string suffix;
+    std::vector<std::string> stored;  // per row: the name stored, or "-" and the reason
+  } cases[] = {
+      {"without a suffix the row is refused",
+       {"Lamp"},
+       "",
+       {"-Line 2: an item or box named Lamp exists already."}},
+      {"an item's name", {"Lamp"}, " (2)", {"Lamp (2)"}},
+      {"the suffixed name taken by the last import", {"lamp"}, " (2)", {"lamp (3)"}},
+      {"a box's name", {"Box B"}, " (2)", {"Box B (2)"}},
+      {"a name three times in the file",
+       {"Rug", "rug", "RUG"},
+       " (2)",
+       {"Rug", "rug (2)", "RUG (3)"}},
+      {"a name the file holds is never given",
+       {"Toaster", "Toaster (2)"},
+       " (2)",
+       {"Toaster (3)", "Toaster (2)"}},
+      {"a suffix without a number", {"Drill", "Drill"}, " copy", {"Drill copy", "Drill copy 2"}},
+      {"a blank suffix refuses",
+       {"Saw"},
+       "  ",
+       {"-Line 2: an item or box named Saw exists already."}},
+      {"too long with the suffix",
+       {"A twenty-two char name", "A twenty-two char name"},
+       " (2)",
+       {"A twenty-two char name",
+        "-Line 3: the item A twenty-two char name is taken, and with the suffix its name is "
+        "longer than 24 characters."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = "Item\r\n";
+    for (const std::string& n : c.names) bytes += n + "\r\n";
+    app::TImportPlan plan = app::ReadItemImport(File(bytes), 0, 25);
+    ASSERT_EQ(plan.Error, "");
+    plan.NameSuffix = c.suffix;
+    app::CheckImportRows(plan, 25);
+    ASSERT_EQ(plan.Rows.size(), c.stored.size());
+    for (size_t r = 0; r < c.stored.size(); ++r) {
+      const bool refused = c.stored[r][0] == '-';
+      EXPECT_EQ(plan.Rows[r].Refused, refused ? c.stored[r].substr(1) : "") << r;
+      // The preview shows the name the item gets.
+      if (!refused) {
+        EXPECT_EQ(app::ImportValueText(plan, plan.Rows[r], 0), c.stored[r]);
+      }
+    }
+    const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+    for (const std::string& name : c.stored) {
+      if (name[0] == '-') continue;
+      EXPECT_TRUE(FindItem(name)) << name;
+      EXPECT_EQ(app::rowfields::Text(*app::DataMod->Items, schema::items::ItemName), name);
+    }
+    EXPECT_EQ(summary.Imported + static_cast<int32_t>(summary.Refused.size()),
+              static_cast<int32_t>(c.stored.size()));
+  }
+  ExpectVerifiedAfterExit("imports with a suffix");
+}
+
 TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
   Rows rows = EditorRows();
   // The next numbers after the fixture's entries.
