@@ -91,8 +91,10 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   lstColumns = parts::Put<TListBox>(this, this, 12, 106, 300, 130);
   lblColumns->SetFocusControl(lstColumns);
   lstColumns->OnClick = [this](TObject*) { ColumnClick(); };
-  cbxMatch = parts::Put<TComboBox>(this, this, 12, 242, 300, 21);
+  lblMatch = parts::Label(this, this, "&Goes into", 12, 246);
+  cbxMatch = parts::Put<TComboBox>(this, this, 90, 242, 222, 21);
   cbxMatch->SetStyle(csDropDownList);
+  lblMatch->SetFocusControl(cbxMatch);
   cbxMatch->Items()->Add(kLeftOut);
   for (const TItemColumn& c : ItemColumns()) cbxMatch->Items()->Add(c.Header);
   cbxMatch->OnChange = [this](TObject*) { MatchChange(); };
@@ -140,6 +142,12 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   Plan = ReadItemImport(path_, 0, BookNo(), own_);
   cbxSeparator->SetItemIndex(Plan.Separator == ';' ? 1 : 0);
   ShowPlan();
+  // The first column's match shown, so that the box below the list is not
+  // blank.
+  if (lstColumns->Items()->Count() > 0) {
+    lstColumns->SetItemIndex(0);
+    ColumnClick();
+  }
   OnShow = [this](TObject*) { SetActiveControl(cbxBook); };
 }
 
@@ -156,6 +164,7 @@ void TfrmImportItems::ShowPlan() {
   lstColumns->Items()->Clear();
   for (size_t i = 0; i < Plan.Headers.size(); ++i) lstColumns->Items()->Add(MatchText(Plan, i));
   if (chosen >= 0 && chosen < lstColumns->Items()->Count()) lstColumns->SetItemIndex(chosen);
+  ColumnClick();
 
   std::vector<size_t> shown;
   for (size_t i = 0; i < Plan.Match.size(); ++i)

@@ -50,7 +50,8 @@ class TfrmImportItems : public ui::TForm {
   ui::TLabel* lblRead;
   ui::TLabel* lblColumns;
   ui::TListBox* lstColumns;
-  ui::TComboBox* cbxMatch;
+  ui::TLabel* lblMatch;
+  ui::TComboBox* cbxMatch;  // the chosen line's column
   ui::TLabel* lblPreview;
   ui::TStringGrid* grdPreview;
   ui::TLabel* lblRefused;
