@@ -16,6 +16,7 @@
 #include "app/jobs/JobWrites.h"
 #include "app/lists/ClaimClosingChecks.h"
 #include "app/lists/ClaimClosingRun.h"
+#include "app/main/BookList.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/BooksFields.h"
@@ -385,6 +386,9 @@ void SettleItems(const TClosing& c, TJobWrites& writes) {
     ShowAbortBox("0065", "FIRST CROSS REFERENCE NOT FOUND.",
                  "CLAIM RECORD = " + std::to_string(c.Claim) + ".");
   for (const auto& link : links) SettleItem(c, link.first, writes);
+  // The roll-ups leave the book list's rows as they were: the replaced
+  // items' books show their counts and values again.
+  RebuildOpenBookList();
   SetClaimPhase('4', writes);
 }
 

@@ -385,12 +385,7 @@ bool TfrmItemRemoval::RunRemoval(bool apply) {
                "No items were removed from the database.", msgkind::Information, msgbuttons::Ok);
     return true;
   }
-  if (TBookList* list = BookListOpen ? OpenBookList() : nullptr) {
-    const int row = list->BookListGrid->Row();
-    list->RebuildBookList();
-    ui::TStringGrid* grid = list->BookListGrid;
-    if (row > 0 && row < grid->RowCount()) grid->SetRow(row);
-  }
+  RebuildOpenBookList();
   if (FindBooksetRecord(CurrentBookset, "")) {
     zdb::TZDBTable& system = *DataMod->System;
     system.Edit();

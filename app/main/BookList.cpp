@@ -58,6 +58,15 @@ TBookList* OpenBookList() {
   return BookListOpen ? liveBookList : nullptr;
 }
 
+void RebuildOpenBookList() {
+  TBookList* list = OpenBookList();
+  if (!list) return;
+  TStringGrid* grid = list->BookListGrid;
+  const int row = grid->Row();
+  list->RebuildBookList();
+  if (row >= 0 && row < grid->RowCount()) grid->SetRow(row);
+}
+
 TForm* NewBookList(TComponent* owner) {
   return Create<TBookList>(owner);
 }

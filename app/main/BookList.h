@@ -141,6 +141,10 @@ class TBookList : public ui::TForm, public TBookListWindow {
 ui::TForm* NewBookList(ui::TComponent* owner);
 // The open book list, or null.
 TBookList* OpenBookList();
+// The open book list filled again from Books, its selected row kept: for
+// the jobs that change books' totals around the roll-ups' row updates (a
+// removal by status, a claim's closing); nothing when it is closed.
+void RebuildOpenBookList();
 
 // True when a per-book claim entry of the book has items or an amount.
 bool BookHasClaimActivity(int32_t bookNo);

@@ -1,0 +1,100 @@
+// The claim editor's closing in the running program with the book list
+// open (app/lists ClaimClosingRun.cpp through the job port, app/jobs
+// ClaimClosing.cpp): a replaced item leaves its book, and the book list's
+// row and totals say so at once; the verifier's Run All on the closed file.
+#include <gtest/gtest.h>
+
+#include "app/datamodel/StateReset.h"
+#include "app/lists/Claim.h"
+#include "app/lists/CloseClaim.h"
+#include "app/lists/ListEditors.h"
+#include "app/lists/ListServices.h"
+#include "app/main/BookList.h"
+#include "tests/app/jobs/JobsTestSupport.h"
+#include "verifier/VerifyOracle.h"
+
+namespace app::test {
+namespace {
+
+using ui::testing::Click;
+
+class ClaimClosingBookListTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetProgramState(); }
+
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  zdb::test::TempFolder instance_{"tallyo-instance"};
+  rtl::TManualClock clock_{verifier::test::FixtureToday()};
+  rtl::TScopedClock scopedClock_{clock_};
+};
+
+TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
+  // The drill, on the paid claim Flood, to be replaced; the totals
+  // recovered at the start.
+  Rows rows = RollUpRows();
+  using verifier::test::Change;
+  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  Change(rows, "Items", {{"IT0020", "DRILL"}},
+         {{"IT0470", false}, {"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+         {{"SR0285", 500},
+          {"SR0290", rtl::EncodeDate(2024, 1, 1)},
+          {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+         {{"SR0070", "3"},
+          {"SR0320", "C-17"},
+          {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+          {"SR0370", rtl::EncodeDate(2024, 5, 20)},
+          {"SR0380", 25.0},
+          {"SR0275", 1},  // on Home Policy
+          {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+          {"SR0285", 90.0}});  // the replacement cost claimed
+  WriteRowsAtOnce(data_, rows);
+  {
+    RepairYes repair;
+    TProgramOnFolder program(data_, instance_.Path());
+    ASSERT_TRUE(program.Start());
+    AddListServices();
+    TBookList* books = OpenBookList();
+    ASSERT_NE(books, nullptr);
+    auto garageRow = [&] {
+      for (int row = 0; row < books->BookListGrid->RowCount(); ++row)
+        if (books->BookListGrid->Cells(0, row) == "Garage") return row;
+      return -1;
+    };
+    ASSERT_GE(garageRow(), 0);
+    const std::string items = books->BookListGrid->Cells(4, garageRow());
+    const std::string total = books->txtTotalItems->Caption();
+    ASSERT_EQ(items, "2");
+    ASSERT_EQ(total, "4");
+    {
+      ui::testing::ModalScript script;
+      script.Form<TfrmClaim>([&](TfrmClaim& f) {
+        script.Form<TfrmCloseClaim>([](TfrmCloseClaim& box) {
+          ui::testing::Keys(&box).Type("YES");
+          Click(box.cmdOK);
+          return ui::mrNone;
+        });
+        Click(f.cmdClosed);
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtStatus->Text(), "CLOSED");
+        Click(f.cmdOkay);
+        return ui::mrNone;
+      });
+      RunListEditor(TListType::Claim, TListEditorMode::Edit, "Flood");
+      script.Verify();
+    }
+    EXPECT_EQ(books->BookListGrid->Cells(4, garageRow()), "1") << "the drill is gone";
+    EXPECT_EQ(books->txtTotalItems->Caption(), "3");
+    ASSERT_TRUE(program.Exit());
+  }
+  const verifier::VerifyRunResult result =
+      verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
+  std::string lines;
+  for (const std::string& line : result.Lines) lines += line + "\n";
+  EXPECT_TRUE(result.Passed) << lines;
+}
+
+}  // namespace
+}  // namespace app::test
