@@ -188,9 +188,30 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
 
 int TLabel::TextWidth() const {
   QFontMetrics fm(detail::ToQFont(font_));
-  std::string shown = showAccelChar_ ? StripHotkey(text_) : text_;
   int w = 0;
-  for (const auto& line : SplitLines(shown)) w = std::max(w, fm.horizontalAdvance(ToQ(line)));
+  for (const auto& line : SplitLines(text_)) {
+    if (!showAccelChar_) {
+      w = std::max(w, fm.horizontalAdvance(ToQ(line)));
+      continue;
+    }
+    // The underlined letter is laid out apart from its neighbours (no
+    // kerning across it), so the caption is measured in the same pieces.
+    std::string before, letter, after;
+    for (size_t i = 0; i < line.size(); ++i) {
+      std::string& piece = letter.empty() ? before : after;
+      if (line[i] != '&') {
+        piece += line[i];
+      } else if (i + 1 < line.size() && line[i + 1] == '&') {
+        piece += '&';
+        ++i;
+      } else if (letter.empty() && i + 1 < line.size()) {
+        letter = line[++i];
+      }
+    }
+    const int pieces = fm.horizontalAdvance(ToQ(before)) + fm.horizontalAdvance(ToQ(letter)) +
+                       fm.horizontalAdvance(ToQ(after));
+    w = std::max({w, pieces, fm.horizontalAdvance(ToQ(before + letter + after))});
+  }
   return w;
 }
 

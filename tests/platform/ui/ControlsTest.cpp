@@ -143,6 +143,35 @@ TEST(Label, AutoSizeFollowsTheTextAndTheAcceleratorFocuses) {
   EXPECT_EQ(label->FocusControl(), nullptr) << "a freed focus control is forgotten";
 }
 
+// The underlined accelerator letter is drawn apart from its neighbours, so
+// a kerned pair ("To", "Va", "Ye") draws wider than the plain text: the
+// auto-sized label holds the caption as painted, its last letter whole.
+TEST(Label, AnAutoSizeLabelHoldsItsCaptionAsPainted) {
+  for (const char* caption : {"&Total Coverage", "&Value", "&Year Made", "&Width", "Last &Year"}) {
+    SCOPED_TRACE(caption);
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 300, 80);
+    form.SetColor(clWhite);
+    auto* sized = Put<TLabel>(&form, &form);
+    sized->SetCaption(caption);
+    // The same caption with room to spare shows where the ink ends.
+    auto* wide = Put<TLabel>(&form, &form);
+    wide->SetAutoSize(false);
+    wide->SetBounds(10, 40, sized->Width() + 40, 20);
+    wide->SetCaption(caption);
+    sized->SetLeft(10);
+    form.Show();
+    ui::testing::Image img = ui::testing::GrabImage(&form);
+    int lastInk = -1;
+    for (int x = 0; x < wide->Width(); ++x)
+      for (int y = 0; y < wide->Height(); ++y)
+        if (img.Pixel(wide->Left() + x, wide->Top() + y) != clWhite) lastInk = x;
+    ASSERT_GE(lastInk, 0) << "the caption is drawn";
+    EXPECT_LT(lastInk, sized->Width()) << "ink beyond the auto-sized width is cut";
+  }
+}
+
 TEST(Label, ARightAlignedAutoSizeLabelKeepsItsRightEdge) {
   TForm form(nullptr);
   auto* label = Put<TLabel>(&form, &form);
