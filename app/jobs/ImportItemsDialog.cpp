@@ -325,6 +325,8 @@ TfrmImportSummary::TfrmImportSummary(TComponent* owner, const TImportPlan& plan,
   bbtnOk->SetModalResult(mrOk);
   bbtnOk->SetDefault(true);
   bbtnOk->SetCancel(true);
+  // Enter closes the box; saving is the user's choice.
+  OnShow = [this](TObject*) { SetActiveControl(bbtnOk); };
 }
 
 void TfrmImportSummary::SaveClick() {
@@ -341,7 +343,11 @@ void TfrmImportSummary::SaveClick() {
     Warn("The refused rows were not saved.", result.Error);
     return;
   }
-  Inform(rtl::Format("%d refused rows were saved to", result.Rows), name);
+  Inform(result.Rows == 1 ? std::string("1 refused row was saved to")
+                          : rtl::Format("%d refused rows were saved to", result.Rows),
+         name);
+  // Saved: Enter now closes the box rather than saving again.
+  bbtnOk->SetFocus();
 }
 
 }  // namespace app
