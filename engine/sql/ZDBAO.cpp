@@ -14,6 +14,7 @@
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
+#include "engine/sql/ZDBSpareTables.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
@@ -106,21 +107,42 @@ TZDBAO::TZDBAO(TZDBQueryContext& context, Ptr left, Ptr right, std::string table
   disableTempFiles_ = (left_ && left_->disableTempFiles_) || (right_ && right_->disableTempFiles_);
 }
 
-TZDBAO::~TZDBAO() = default;
+TZDBAO::~TZDBAO() {
+  // A temporary result goes to the statements that come after, when the
+  // script keeps them (else it is deleted with its component).
+  if (ownedResult_ && ownedResult_->Temporary())
+    if (TZDBSpareTables* spares = context_.SpareTables()) spares->Keep(std::move(ownedResult_));
+}
 
 void TZDBAO::SetResultTable(TZDBSQLTable* table, bool owned) {
   resultTable_ = table;
   if (!owned) ownedResult_.reset();
 }
 
-void TZDBAO::NewTemporaryResultTable() {
+TZDBCursorOptions TZDBAO::TemporaryResultOptions() const {
   TZDBCursorOptions options;
   options.Temporary = true;
   options.AutoCreate = false;
   options.DisableTempFiles = disableTempFiles_;
-  ownedResult_ = std::make_unique<TZDBSQLTable>(context_.SessionOf("TEMP", false),
-                                                MakeUniqueName("TEMPORARY_TABLE_"), options);
+  return options;
+}
+
+void TZDBAO::NewTemporaryResultTable() {
+  ownedResult_ =
+      std::make_unique<TZDBSQLTable>(context_.SessionOf("TEMP", false),
+                                     MakeUniqueName("TEMPORARY_TABLE_"), TemporaryResultOptions());
   resultTable_ = ownedResult_.get();
+}
+
+bool TZDBAO::TakeSpareResultTable(const TZDBFieldDefs& fieldDefs) {
+  TZDBSpareTables* spares = context_.SpareTables();
+  if (!spares || spares->Count() == 0) return false;
+  std::unique_ptr<TZDBSQLTable> spare =
+      spares->Take(context_.SessionOf("TEMP", false), fieldDefs, TemporaryResultOptions());
+  if (!spare) return false;
+  ownedResult_ = std::move(spare);
+  resultTable_ = ownedResult_.get();
+  return true;
 }
 
 int32_t TZDBAO::AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden) {
@@ -781,6 +803,9 @@ void TZDBAO::CreateResultTable() {
     ownedResult_ = std::make_unique<TZDBSQLTable>(
         context_.SessionOf(intoDatabaseName_, intoInMemory_), intoTableName_, options);
     resultTable_ = ownedResult_.get();
+  } else if (indexDefs.GetCount() == 0 && TakeSpareResultTable(fieldDefs)) {
+    // An earlier statement's table of these columns, empty.
+    return;
   } else {
     NewTemporaryResultTable();
     // A name drawn again while one exists (bounded: a GUID clash is rare).

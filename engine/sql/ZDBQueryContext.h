@@ -22,6 +22,7 @@ namespace zdb {
 
 class TZDBDefinitionTable;
 class TZDBLocalSession;
+class TZDBSpareTables;
 class TZDBSQLTable;
 struct TZDBStatementTableName;
 
@@ -97,6 +98,33 @@ class TZDBQueryContext {
   virtual void BeginTransaction() = 0;
   virtual void CommitTransaction(bool flush) = 0;
   virtual void RollbackTransaction() = 0;
+
+  // ---- result tables kept between statements ----
+  // Where the result tables that statements let go of are kept for later
+  // ones (nullptr: they are deleted). The processor installs its own while
+  // it runs a script (TZDBSpareTablesScope).
+  TZDBSpareTables* SpareTables() const { return spareTables_; }
+  void SetSpareTables(TZDBSpareTables* spares) { spareTables_ = spares; }
+
+ private:
+  TZDBSpareTables* spareTables_ = nullptr;
+};
+
+// Installs spares as the query's spare tables for the scope's life and
+// puts back what was there before.
+class TZDBSpareTablesScope {
+ public:
+  TZDBSpareTablesScope(TZDBQueryContext& query, TZDBSpareTables& spares)
+      : query_(query), before_(query.SpareTables()) {
+    query_.SetSpareTables(&spares);
+  }
+  ~TZDBSpareTablesScope() { query_.SetSpareTables(before_); }
+  TZDBSpareTablesScope(const TZDBSpareTablesScope&) = delete;
+  TZDBSpareTablesScope& operator=(const TZDBSpareTablesScope&) = delete;
+
+ private:
+  TZDBQueryContext& query_;
+  TZDBSpareTables* before_;
 };
 
 // Replaces tableName of session's database by a table of source's visible

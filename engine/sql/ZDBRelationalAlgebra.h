@@ -39,8 +39,10 @@ namespace zdb {
 
 class TZDBExpression;
 class TZDBExternalDatabase;
+class TZDBFieldDefs;
 class TZDBQueryContext;
 class TZDBSQLTable;
+struct TZDBCursorOptions;
 
 // One item of a select list, also a column of GROUP BY, USING and
 // CORRESPONDING BY lists.
@@ -295,6 +297,12 @@ class TZDBAO : public TZDBExprOperator {
   void ReleaseInputs();
   // A fresh result table component of the TEMP database (not created).
   void NewTemporaryResultTable();
+  // The options of a result table of the TEMP database.
+  TZDBCursorOptions TemporaryResultOptions() const;
+  // The result table becomes a table an earlier statement let go of whose
+  // fields are fieldDefs, empty and open (TZDBSpareTables); False when
+  // none is kept.
+  bool TakeSpareResultTable(const TZDBFieldDefs& fieldDefs);
   // The operator itself can be rewound and prepared again (its inputs
   // aside); the operators of more than one input cannot yet.
   virtual bool RunsAgain() const { return false; }

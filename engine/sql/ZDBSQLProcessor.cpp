@@ -534,6 +534,7 @@ bool TZDBSQLProcessor::RunAgain() {
 }
 
 void TZDBSQLProcessor::Run() {
+  const TZDBSpareTablesScope spares(query_, spares_);
   RowsAffected = 0;
   ranAgain_ = false;
   if (RunAgain()) {

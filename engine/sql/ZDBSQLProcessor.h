@@ -60,6 +60,7 @@
 #include "engine/sql/ZDBExprSources.h"
 #include "engine/sql/ZDBLexer.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSpareTables.h"
 
 namespace zdb {
 
@@ -347,6 +348,9 @@ class TZDBSQLProcessor {
 
   TZDBQueryContext& query_;
   std::string sqlText_;
+  // Before the statements: the result tables they let go of while the
+  // script runs are kept here, and deleted when the processor goes.
+  TZDBSpareTables spares_;
   std::unique_ptr<TZDBLexer> lexer_;
   std::unique_ptr<TZDBSQLCommand> command_;
   bool ranAgain_ = false;

@@ -86,6 +86,25 @@ void TZDBSQLTable::Empty() {
   empty_ = true;
 }
 
+bool TZDBSQLTable::Park() {
+  if (!created_ || !Temporary() || !cursor_.IsOpen()) return false;
+  const TZDBTableData* table = cursor_.GetTableData();
+  if (!table || table->Kind() != TZDBTableKind::Temporary || table->CursorCount() != 1 ||
+      table->IndexDefs().GetCount() != 0 || table->ConstraintDefs().GetCount() != 0)
+    return false;
+  Empty();
+  Close();
+  cursor_.SetProjectionFixed(false);
+  created_ = false;
+  return true;
+}
+
+void TZDBSQLTable::OpenCreated() {
+  // Set first: a table that fails to open is still deleted with this object.
+  created_ = true;
+  Open();
+}
+
 void TZDBSQLTable::Delete() {
   Close();
   cursor_.SetProjectionFixed(false);

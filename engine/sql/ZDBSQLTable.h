@@ -65,6 +65,14 @@ class TZDBSQLTable {
   // Every record goes (a result table made again); the table stays open,
   // reading into its own buffers again.
   void Empty();
+  // A temporary table this object created, without indexes or constraints
+  // and open through no other cursor, is emptied and closed and left to
+  // whoever opens it next by name (OpenCreated): this object no longer
+  // deletes it. False, nothing changed, for any other table.
+  bool Park();
+  // Opens a temporary table another component created and parked: this
+  // object deletes it as though it had created it.
+  void OpenCreated();
 
   // ---- fields ----
 

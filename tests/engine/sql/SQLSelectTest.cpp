@@ -955,6 +955,71 @@ TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
   EXPECT_EQ(processor.RowsAffected, 0);
 }
 
+// A statement of a script whose result has the columns of an earlier
+// one's takes that one's emptied table: it shows its own rows, names and
+// order alone, whatever the earlier result held or its reader left on its
+// cursor (a filter that refuses every record, a read-only mark); columns
+// of other names (an alias names its column), types or order make a table
+// of their own. Every table goes with the processor.
+TEST_F(SQLSelectTest, AStatementTakingAnEarlierResultTableShowsItsOwnResultAlone) {
+  MakeTable("COPY", {{"ID", dtInteger}, {"NAME", dtString, 20}, {"NOTE", dtMemo}},
+            {{1, "one"}, {2, "two"}, {3, {}}});
+  Run("UPDATE COPY SET NOTE = NAME || ' noted' WHERE ID < 3");
+  struct Case {
+    const char* first;
+    const char* second;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"SELECT ID, NAME FROM ITEMS WHERE LOC = 10", "SELECT ID, NAME FROM ITEMS WHERE ID = 2",
+       true},
+      {"SELECT ID, NAME FROM ITEMS", "SELECT ID, NAME FROM ITEMS WHERE ID > 9", true},
+      {"SELECT ID AS A, NAME AS B FROM ITEMS", "SELECT ID, NAME AS N FROM ITEMS WHERE ID > 4",
+       false},
+      {"SELECT ID, NAME FROM ITEMS", "SELECT ID, NAME FROM ITEMS WHERE ID < 4 ORDER BY ID DESC",
+       true},
+      {"SELECT ID, NOTE FROM COPY WHERE ID < 3", "SELECT ID, NOTE FROM COPY WHERE ID > 1", true},
+      {"SELECT ID, NAME FROM ITEMS", "SELECT NAME, ID FROM ITEMS WHERE ID < 3", false},
+      {"SELECT ID, LOC FROM ITEMS", "SELECT ID, NAME FROM ITEMS WHERE ID < 3", false},
+      {"SELECT LOC FROM ITEMS", "SELECT LOC FROM LOCS WHERE LOC > 15", true},
+  };
+  TZDBLocalSession& temporary = context_->SessionOf("TEMP", false);
+  std::vector<std::string> before;
+  temporary.GetTableNames(before);
+  for (const Case& c : cases) {
+    for (bool leaveState : {false, true}) {
+      const Rows alone = Run(c.second);
+      std::vector<Rows> results;
+      std::vector<std::string> names;
+      {
+        TZDBSQLProcessor processor(*context_);
+        processor.OnStatement = [&](const TZDBStatementOutcome& outcome) {
+          TZDBSQLTable& table = *outcome.Result;
+          Rows rows{{}};
+          for (int32_t i = 0; i < table.FieldCount(); ++i)
+            rows[0].push_back(table.VisibleFieldDefs().GetFieldDef(i)->Name);
+          for (auto& row : test::RowsOf(table)) rows.push_back(std::move(row));
+          results.push_back(std::move(rows));
+          names.push_back(table.TableName());
+          if (leaveState && results.size() == 1) {
+            table.Cursor().SetRecordFilter(
+                {.Code = [](void*, const uint8_t*) { return false; }, .Data = nullptr});
+            table.SetReadOnlyMark(true);
+          }
+        };
+        processor.SetSQLText(std::string(c.first) + "; " + c.second);
+        processor.ExecSQL();
+      }
+      ASSERT_EQ(results.size(), 2u) << c.second;
+      EXPECT_EQ(results[1], alone) << c.first << "; " << c.second;
+      EXPECT_EQ(names[0] == names[1], c.taken) << c.first << "; " << c.second;
+      std::vector<std::string> after;
+      temporary.GetTableNames(after);
+      EXPECT_EQ(after, before) << c.first << "; " << c.second;
+    }
+  }
+}
+
 // The read locks of the execute frame: a table another connection is
 // writing is "Table is locked" once the attempts are spent, and the same
 // statement runs once it is free.
