@@ -6,24 +6,13 @@
 // closed file.
 #include <gtest/gtest.h>
 
-#include "app/datamodel/StateReset.h"
 #include "app/main/BookList.h"
 #include "tests/app/jobs/JobsTestSupport.h"
-#include "verifier/VerifyOracle.h"
 
 namespace app::test {
 namespace {
 
-class BookListDeleteTest : public ::testing::Test {
- protected:
-  void TearDown() override { ResetProgramState(); }
-
-  zdb::test::TempFolder folder_;
-  std::string data_ = folder_.File("data");
-  zdb::test::TempFolder instance_{"tallyo-instance"};
-  rtl::TManualClock clock_{verifier::test::FixtureToday()};
-  rtl::TScopedClock scopedClock_{clock_};
-};
+using BookListDeleteTest = ProgramFolderTest;
 
 TEST_F(BookListDeleteTest, AConfirmedDeleteRunsTheJobAndTheVerifierPasses) {
   // The inventory recovered once, so that every entry has its snapshot.
@@ -51,11 +40,7 @@ TEST_F(BookListDeleteTest, AConfirmedDeleteRunsTheJobAndTheVerifierPasses) {
   EXPECT_EQ(after.count("Books 0/25"), 0u);
   EXPECT_EQ(after.count("Items 0/25/LAMP"), 0u);
   EXPECT_NE(after.at("System 0").find("SC0095=2;"), std::string::npos);
-  const verifier::VerifyRunResult result =
-      verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
-  std::string lines;
-  for (const std::string& line : result.Lines) lines += line + "\n";
-  EXPECT_TRUE(result.Passed) << lines;
+  ExpectFileVerified(data_, &clock_);
 }
 
 }  // namespace

@@ -4,30 +4,18 @@
 // row and totals say so at once; the verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
-#include "app/datamodel/StateReset.h"
 #include "app/lists/Claim.h"
-#include "app/lists/CloseClaim.h"
 #include "app/lists/ListEditors.h"
 #include "app/lists/ListServices.h"
 #include "app/main/BookList.h"
 #include "tests/app/jobs/JobsTestSupport.h"
-#include "verifier/VerifyOracle.h"
 
 namespace app::test {
 namespace {
 
 using ui::testing::Click;
 
-class ClaimClosingBookListTest : public ::testing::Test {
- protected:
-  void TearDown() override { ResetProgramState(); }
-
-  zdb::test::TempFolder folder_;
-  std::string data_ = folder_.File("data");
-  zdb::test::TempFolder instance_{"tallyo-instance"};
-  rtl::TManualClock clock_{verifier::test::FixtureToday()};
-  rtl::TScopedClock scopedClock_{clock_};
-};
+using ClaimClosingBookListTest = ProgramFolderTest;
 
 TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
   // The drill, on the paid claim Flood, to be replaced; the totals
@@ -71,11 +59,7 @@ TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
     {
       ui::testing::ModalScript script;
       script.Form<TfrmClaim>([&](TfrmClaim& f) {
-        script.Form<TfrmCloseClaim>([](TfrmCloseClaim& box) {
-          ui::testing::Keys(&box).Type("YES");
-          Click(box.cmdOK);
-          return ui::mrNone;
-        });
+        AnswerCloseClaimYes(script);
         Click(f.cmdClosed);
         Click(f.cmdChange);
         EXPECT_EQ(f.txtStatus->Text(), "CLOSED");
@@ -89,11 +73,7 @@ TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
     EXPECT_EQ(books->txtTotalItems->Caption(), "3");
     ASSERT_TRUE(program.Exit());
   }
-  const verifier::VerifyRunResult result =
-      verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
-  std::string lines;
-  for (const std::string& line : result.Lines) lines += line + "\n";
-  EXPECT_TRUE(result.Passed) << lines;
+  ExpectFileVerified(data_, &clock_);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "app/main/TotalsWindows.h"
 #include "schema/DataFolder.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/jobs/FirstUseJourney.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 #include "tests/app/jobs/ProgramStart.h"
 #include "tests/common/JpegEncode.h"
@@ -47,143 +48,8 @@ namespace app::test {
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::ExpectMsgBox;
-using ui::testing::Click;
-using ui::testing::ModalScript;
 
-class FirstUseJourneyTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    program_.reset();
-    ResetProgramState();
-  }
-
-  void Start() {
-    program_ = std::make_unique<TProgramOnFolder>(data_, instance_.Path());
-    ASSERT_TRUE(program_->Start());
-    AddListServices();  // the list editors, as the program has them
-  }
-  // The user closes the main window; backed up today, no reminder comes.
-  void Exit() {
-    {
-      ModalScript script;
-      program_->Main()->Close();
-      ui::testing::Idle();
-      script.Verify();
-    }
-    EXPECT_TRUE(ui::Application->Terminated());
-    program_.reset();
-  }
-
-  void NewBook(TBookList* books, const std::string& name) {
-    ModalScript script;
-    script.Form<TNewBook>([&](TNewBook& d) {
-      d.txtBook->SetText(name);
-      d.txtDescription->SetText("The " + name + " of the house");
-      Click(d.cmdOK);
-      return ui::mrNone;
-    });
-    Click(books->sbtnNew);
-    script.Verify();
-  }
-
-  // A category made in the list browser's New, as the Lists menu opens it.
-  void NewCategory(const std::string& name) {
-    program_->Main()->OpenListBrowser(TListType::Category);
-    ui::testing::Idle();
-    TfrmListing* browser = Browser();
-    ASSERT_NE(browser, nullptr);
-    ModalScript script;
-    script.Form<TfrmCategory>([&](TfrmCategory& f) {
-      f.edtCategory->SetText(name);
-      Click(f.cmdOkay);
-      return ui::mrNone;
-    });
-    Click(browser->cmdNew);
-    script.Verify();
-    browser->Close();
-    ui::testing::Idle();
-  }
-  TfrmListing* Browser() {
-    for (int i = 0; i < program_->Main()->MDIChildCount(); ++i)
-      if (auto* b = dynamic_cast<TfrmListing*>(program_->Main()->MDIChildren(i))) return b;
-    return nullptr;
-  }
-
-  TItemList* Kitchen() {
-    return dynamic_cast<TItemList*>(program_->Main()->FindChild("Item List: Kitchen"));
-  }
-  // The kitchen's list with the named item selected, as the user clicks it.
-  TItemList* KitchenAt(const std::string& upperName) {
-    TItemList* list = Kitchen();
-    if (!list) return nullptr;
-    zdb::TZDBTable& rows = *list->ItemTable;
-    for (rows.First(); !rows.Eof(); rows.Next())
-      if (rows.FieldByName("IT0020")->AsString() == upperName) return list;
-    ADD_FAILURE() << upperName << " is not in the kitchen's list";
-    return list;
-  }
-  static void Choose(ui::TComboBox* list, const std::string& line) {
-    for (int i = 0; i < list->Items()->Count(); ++i)
-      if ((*list->Items())[i] == line) return ui::testing::Choose(list, i);
-    ADD_FAILURE() << line << " is not in the list";
-  }
-  static void Page(TEditItem* e, int page) {
-    Click(e->PageButton(page));
-    ui::testing::Idle();
-    ASSERT_EQ(PageNumber(e->ItemEditorPage), page) << e->txtMessage->Text();
-  }
-
-  struct TNewItem {
-    std::string name, category, description, purchased, paid, value, pounds, notes;
-    bool receipt = false;
-  };
-  // The pages the user fills for a new item: the item, its place in the
-  // house (weight and size), its purchase and amounts, notes, the
-  // insurance page and the documents.
-  static void FillPages(TEditItem* e, const TNewItem& item) {
-    Page(e, 1);
-    e->edtField1->SetText(item.name);
-    Choose(e->combobox1, item.category);
-    e->edtField2->SetText(item.description);
-    e->DBQuantity->SetText("1");
-    Page(e, 2);
-    e->DBPounds->SetText(item.pounds);
-    e->DBHeightInches->SetText("9");
-    e->DBLengthInches->SetText("8");
-    e->DBWidthInches->SetText("6");
-    Page(e, 3);
-    e->edtField1->SetText(item.purchased);
-    e->DBEdit3->SetText(item.paid);
-    e->DBEdit1->SetText(item.value);
-    Page(e, 4);
-    e->DBMemo1->SetText(item.notes);
-    Page(e, 7);
-    // A fresh file has no policy to offer (this build makes none).
-    EXPECT_EQ(e->combobox1->Items()->Count(), 1);
-    Page(e, 8);
-    if (item.receipt && !e->CheckBox1->Checked()) Click(e->CheckBox1);
-  }
-  TEditItem* Editor() { return OpenEditItem(); }
-  static int BookRowOf(TBookList* books, const std::string& name) {
-    for (int row = 0; row < books->BookListGrid->RowCount(); ++row)
-      if (books->BookListGrid->Cells(0, row) == name) return row;
-    ADD_FAILURE() << name << " is not in the book list";
-    return 1;
-  }
-
-  int32_t StoredItems() {
-    EXPECT_TRUE(FindBooksetRecord(CurrentBookset, ""));
-    return DataMod->System->FieldByName("SC1630")->AsInteger();
-  }
-
-  zdb::test::TempFolder folder_{"tallyo-journey"};
-  std::string data_ = folder_.File("data");
-  zdb::test::TempFolder instance_{"tallyo-journey-instance"};
-  std::unique_ptr<TProgramOnFolder> program_;
-  rtl::TManualClock clock_{verifier::test::FixtureToday()};
-  rtl::TScopedClock scopedClock_{clock_};
-};
+using FirstUseJourneyTest = FirstUseJourney;
 
 TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
   fs::create_directories(data_);
@@ -352,14 +218,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
 
   // A backup, one more item, and the backup restored.
   const std::string backup = folder_.File("first-day.dbo");
-  Settings.BackupDescriptionsOn = false;
-  {
-    ModalScript script;
-    script.SaveFile(backup);
-    ExpectMsgBox(script, "Backup completed successfully.", "", msganswer::Ok);
-    program_->Main()->BackupZDBClick();
-    script.Verify();
-  }
+  BackUpTo(backup);
   Click(Kitchen()->cmdNew);
   ui::testing::Idle();
   ASSERT_NE(Editor(), nullptr);
@@ -372,18 +231,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     script.Verify();
   }
   EXPECT_EQ(StoredItems(), 4);
-  {
-    ModalScript script;
-    script.Form<TfrmRestoreWarning>(ui::mrOk);
-    script.OpenFile(backup);
-    script.Form<TfrmMsgBoxDX>([](TfrmMsgBoxDX& box) {
-      Click(box.BitBtn1);
-      return ui::mrNone;
-    });
-    ExpectMsgBox(script, "Backup restored successfully.", "", msganswer::Ok);
-    program_->Main()->RestoreZDBClick();
-    script.Verify();
-  }
+  RestoreFrom(backup);
   EXPECT_EQ(StoredItems(), 3);
   EXPECT_EQ(BookNumberOf("Kitchen"), kitchen);
   ASSERT_NO_FATAL_FAILURE(Exit());
@@ -430,11 +278,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     EXPECT_NE(rows.FieldByName("IT0070")->AsInteger(), appliances);
   EXPECT_EQ(StoredItems(), 3);
   ASSERT_NO_FATAL_FAILURE(Exit());
-  const verifier::VerifyRunResult verified =
-      verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
-  std::string lines;
-  for (const std::string& line : verified.Lines) lines += line + "\n";
-  EXPECT_TRUE(verified.Passed) << lines;
+  ExpectFileVerified(data_, &clock_);
 }
 
 }  // namespace

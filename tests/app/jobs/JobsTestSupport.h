@@ -20,7 +20,9 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/jobs/Recovery.h"
+#include "app/lists/CloseClaim.h"
 #include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
 #include "engine/dataset/ZDBPrompts.h"
@@ -123,6 +125,41 @@ inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
   db.Close();
   const std::filesystem::path database = schema::DatabaseFileIn(dataFolder);
   std::ofstream(database.parent_path() / schema::kWindowStateFileName, std::ios::binary);
+}
+
+// A test of the program run on a data folder of its own (TProgramOnFolder)
+// on 15 June 2024; the program's state goes back to the process's start
+// at its end.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetProgramState(); }
+
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  zdb::test::TempFolder instance_{"tallyo-instance"};
+  rtl::TManualClock clock_{verifier::test::FixtureToday()};
+  rtl::TScopedClock scopedClock_{clock_};
+};
+
+// The close box of a claim answered as its user closes the claim: YES
+// typed, OK.
+inline void AnswerCloseClaimYes(ui::testing::ModalScript& script) {
+  script.Form<TfrmCloseClaim>([](TfrmCloseClaim& box) {
+    ui::testing::Keys(&box).Type("YES");
+    ui::testing::Click(box.cmdOK);
+    return ui::mrNone;
+  });
+}
+
+// The verifier's Run All on the database file of the data folder, the
+// program ended: every test passes (else the log, in the failure).
+inline void ExpectFileVerified(const std::string& dataFolder, const rtl::TClock* clock) {
+  const verifier::VerifyRunResult result =
+      verifier::RunAllTests(schema::DatabaseFileIn(dataFolder), clock);
+  std::string lines;
+  for (const std::string& line : result.Lines) lines += line + "\n";
+  EXPECT_TRUE(result.Passed) << lines;
+  EXPECT_EQ(result.Error, "");
 }
 
 // The inventory with the rename journal written, the lamp's item row
