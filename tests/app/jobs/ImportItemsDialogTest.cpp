@@ -75,6 +75,7 @@ TEST_F(ImportItemsDialogTest, TheFileMenusImportShowsThePreviewAndImportsWhatPas
     app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
     EXPECT_EQ(items.LocateKey({0, std::string("VASE")}), import);
   }
+  ExpectVerifiedAfterExit("import");
 }
 
 // The matches the user changed and imported with are preset at the next
@@ -113,17 +114,20 @@ TEST_F(ImportItemsDialogTest, TheUsersOwnMatchesArePresetAtTheNextImport) {
 
   const std::string next = Path("next.csv");
   std::ofstream(next, std::ios::binary) << "SHELF;colour;Name;price\r\nJug;red;Jug;7\r\n";
-  ModalScript script;
-  script.OpenFile(next);
-  script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
-    EXPECT_EQ((*f.lstColumns->Items())[0], "SHELF  ->  Document Location");
-    EXPECT_EQ((*f.lstColumns->Items())[1], "colour  ->  (left out)");
-    EXPECT_EQ((*f.lstColumns->Items())[2], "Name  ->  Item");
-    EXPECT_EQ((*f.lstColumns->Items())[3], "price  ->  Current Value");
-    return ui::mrCancel;
-  });
-  Main()->MenuItem({"&File", "&Import Items..."})->Click();
-  script.Verify();
+  {
+    ModalScript script;
+    script.OpenFile(next);
+    script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
+      EXPECT_EQ((*f.lstColumns->Items())[0], "SHELF  ->  Document Location");
+      EXPECT_EQ((*f.lstColumns->Items())[1], "colour  ->  (left out)");
+      EXPECT_EQ((*f.lstColumns->Items())[2], "Name  ->  Item");
+      EXPECT_EQ((*f.lstColumns->Items())[3], "price  ->  Current Value");
+      return ui::mrCancel;
+    });
+    Main()->MenuItem({"&File", "&Import Items..."})->Click();
+    script.Verify();
+  }
+  ExpectVerifiedAfterExit("imports");
 }
 
 }  // namespace
