@@ -18,6 +18,7 @@
 #include "platform/os/File.h"
 #include "platform/ui/Testing.h"
 #include "schema/ItemsFields.h"
+#include "schema/KeyName.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/items/EditorFixture.h"
 
@@ -75,6 +76,45 @@ TEST_F(ImportItemsDialogTest, TheFileMenusImportShowsThePreviewAndImportsWhatPas
     app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
     EXPECT_EQ(items.LocateKey({0, std::string("VASE")}), import);
   }
+  ExpectVerifiedAfterExit("import");
+}
+
+// The suffix chosen in the window: the taken name renamed in the preview and
+// by the import, with the suffix as typed last; a blank one is refused
+// before anything is written.
+TEST_F(ImportItemsDialogTest, TheSuffixChosenRenamesTheTakenNameAndABlankOneIsRefused) {
+  ASSERT_TRUE(Run(EditorRows()));
+  const std::string file = Path("taken.csv");
+  std::ofstream(file, std::ios::binary) << "Name\r\nLamp\r\nVase\r\n";
+  {
+    ModalScript script;
+    script.OpenFile(file);
+    script.Form<app::TfrmImportItems>([&](app::TfrmImportItems& f) {
+      EXPECT_FALSE(f.edtSuffix->Enabled());
+      ui::testing::Choose(f.cbxTaken, 1);
+      EXPECT_TRUE(f.edtSuffix->Enabled());
+      EXPECT_EQ(f.grdPreview->Cells(0, 1), "Lamp (2)");
+      EXPECT_EQ(f.memRefused->Lines()->Text(),
+                "Renamed, as their names are taken:\r\n  Line 2: Lamp (2)\r\n");
+      f.edtSuffix->SetText("  ");
+      ui::testing::Click(f.bbtnImport);
+      EXPECT_FALSE(f.Imported);
+      f.edtSuffix->SetText(" #2");
+      ui::testing::Click(f.bbtnImport);
+      return f.ModalResult();
+    });
+    app::test::ExpectWarning(script, "Please type the suffix for item names taken already.");
+    script.Form<app::TfrmImportSummary>([](app::TfrmImportSummary& s) {
+      EXPECT_EQ(s.lblImported->Caption(), "2 items were imported.");
+      EXPECT_EQ(s.lblRefused->Caption(), "0 rows were refused.");
+      return ui::mrOk;
+    });
+    Main()->MenuItem({"&File", "&Import Items..."})->Click();
+    script.Verify();
+  }
+  zdb::TZDBTable& items = *app::DataMod->Items;
+  app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
+  EXPECT_TRUE(items.LocateKey({0, schema::KeyName("Lamp #2")}));
   ExpectVerifiedAfterExit("import");
 }
 
