@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/FindItem.h"
 #include "app/jobs/CategoryItems.h"
@@ -102,14 +103,20 @@ class FirstYearJourneyTest : public FirstUseJourney {
     script.Verify();
   }
 
-  // What the user reads: each book's item count in the book list, and the
-  // bookset's count, value and replacement cost in its totals window.
-  void ExpectTotals(const std::string& step, int kitchen, int garage, const std::string& value) {
+  // What the user reads: each book's item count and value in the book
+  // list, and the bookset's count and value in its totals window.
+  void ExpectTotals(const std::string& step, int kitchen, int garage, const std::string& value,
+                    const std::string& kitchenValue = "", const std::string& garageValue = "") {
     SCOPED_TRACE(step);
     TBookList* books = OpenBookList();
     ASSERT_NE(books, nullptr);
-    EXPECT_EQ(books->BookListGrid->Cells(4, BookRowOf(books, "Kitchen")), std::to_string(kitchen));
-    EXPECT_EQ(books->BookListGrid->Cells(4, BookRowOf(books, "Garage")), std::to_string(garage));
+    ui::TStringGrid* grid = books->BookListGrid;
+    EXPECT_EQ(grid->Cells(4, BookRowOf(books, "Kitchen")), std::to_string(kitchen));
+    EXPECT_EQ(grid->Cells(4, BookRowOf(books, "Garage")), std::to_string(garage));
+    if (!kitchenValue.empty()) {
+      EXPECT_EQ(Trim(grid->Cells(2, BookRowOf(books, "Kitchen"))), kitchenValue);
+      EXPECT_EQ(Trim(grid->Cells(2, BookRowOf(books, "Garage"))), garageValue);
+    }
     ModalScript script;
     script.Form<TfrmItemTotals>([&](TfrmItemTotals& w) {
       EXPECT_EQ(w.edtItems->Text(), std::to_string(kitchen + garage));
@@ -251,7 +258,7 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
       list, {{{"Drill", "Tools", "A cordless drill", "12/20/2023", "55", "60", "5", "", false},
               {"Home", "", ""}},
              {{"Saw", "Tools", "A mitre saw", "11/11/2023", "65", "70", "6", "", false}, {}}}));
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("the items kept", 3, 2, "$250.00"));
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("the items kept", 3, 2, "$250.00", "120.00", "130.00"));
   EXPECT_EQ(rowfields::Int(ItemRow(kitchen, "KETTLE"), schema::items::Box),
             ListEntryNumber(TListType::Box, "Tote"));
   EXPECT_EQ(rowfields::Int(ItemRow(garage, "DRILL"), schema::items::Place),
@@ -342,7 +349,7 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   EXPECT_EQ(rowfields::Money(ItemRow(kitchen, "TOASTER"), schema::items::CurrentValue),
             rtl::Currency::FromScaled(324000))
       << "less 10 %, twice";
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the value run", 3, 2, "$252.40"));
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the value run", 3, 2, "$252.40", "122.40", "130.00"));
 
   // ---- Every item on the home policy, from the policies'
   // browser's Items; the lamp on the break-in claim, to be replaced, from
@@ -428,7 +435,8 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     script.Verify();
   }
   EXPECT_FALSE(HasItem(kitchen, "LAMP")) << "replaced: gone";
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the claim's closing", 2, 2, "$202.40"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectTotals("after the claim's closing", 2, 2, "$202.40", "72.40", "130.00"));
 
   // ---- Moving house: the toaster into the tote (Move Items Between
   // Boxes), the saw, which stood nowhere, into the pantry (Move Items
@@ -438,6 +446,9 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     ModalScript script;
     script.Form<TfrmCategoryItems>([](TfrmCategoryItems& w) {
       Choose(w.cbxTo, "Tote");
+      // The list opens on its first line selected: the user clears it and
+      // picks the toaster's.
+      Click(w.cmdClearAll);
       for (int i = 0; i < w.ItemListBox1->Items()->Count(); ++i)
         if ((*w.ItemListBox1->Items())[i].rfind("Toaster", 0) == 0)
           w.ItemListBox1->SetSelected(i, true);
@@ -483,7 +494,22 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     EXPECT_EQ(rowfields::Int(ItemRow(kitchen, key), schema::items::Place),
               ListEntryNumber(TListType::Place, "Cabin"))
         << key << " went along with the tote";
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the moves", 2, 2, "$202.40"));
+  {
+    // The places' browser, open since the places were kept, follows.
+    TfrmListing* places = BrowserOf(TListType::Place);
+    ASSERT_NE(places, nullptr);
+    for (const TListingRow& row : places->Rows()) {
+      // A place counts its loose items and one for each box there.
+      if (row.Name == "Cabin") {
+        EXPECT_EQ(row.Items, 1) << "the tote";
+        EXPECT_EQ(row.Boxes, 1);
+      } else if (row.Name == "Home") {
+        EXPECT_EQ(row.Items, 2) << "the drill, and the saw in the pantry";
+        EXPECT_EQ(row.Boxes, 0);
+      }
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the moves", 2, 2, "$202.40", "72.40", "130.00"));
 
   // ---- The drill sold (its sold date and price on the editor's third
   // page), then every sold item removed (Remove Items By Status).
@@ -533,7 +559,14 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     script.Verify();
   }
   EXPECT_FALSE(HasItem(garage, "DRILL"));
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the removal", 2, 1, "$142.40"));
+  {
+    TItemList* garageList = OpenBook("Garage");
+    ASSERT_NE(garageList, nullptr);
+    zdb::TZDBTable& rows = *garageList->ItemTable;
+    for (rows.First(); !rows.Eof(); rows.Next())
+      EXPECT_NE(rows.FieldByName("IT0020")->AsString(), "DRILL") << "the garage's list shows it";
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the removal", 2, 1, "$142.40", "72.40", "70.00"));
 
   // ---- The toaster found from Find Item in Books.
   {
@@ -642,9 +675,10 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   ASSERT_NO_FATAL_FAILURE(AddItems(
       OpenBook("Garage"),
       {{{"Ladder", "Tools", "A step ladder", "05/01/2025", "90", "90", "9", "", false}, {}}}));
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("an item after the backup", 2, 2, "$232.40"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectTotals("an item after the backup", 2, 2, "$232.40", "72.40", "160.00"));
   RestoreFrom(backup);
-  ASSERT_NO_FATAL_FAILURE(ExpectTotals("the backup restored", 2, 1, "$142.40"));
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("the backup restored", 2, 1, "$142.40", "72.40", "70.00"));
 
   ASSERT_NO_FATAL_FAILURE(Exit());
   ExpectFileVerified(data_, &clock_);
