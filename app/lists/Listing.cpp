@@ -42,6 +42,9 @@ namespace sys = schema::system;
 
 namespace {
 
+// Small Window (F5): the smallest the window may be.
+constexpr int32_t kSmallWidth = 368;
+constexpr int32_t kSmallHeight = 244;
 constexpr const char* kNameWidthText = "ABCDEFGHIJKLMNOPQRSTUVWX";
 
 std::string Money(rtl::Currency value) {
@@ -89,6 +92,9 @@ TfrmListing::TfrmListing(TComponent* owner) : TForm(owner) {
   SetFormStyle(fsMDIChild);
   SetKeyPreview(true);
   SetShowHint(true);
+  // No smaller than its own small size, where the header and the buttons
+  // still fit (narrower, the buttons overlap and the view button is cut).
+  SetConstraints({kSmallWidth, kSmallHeight, 0, 0});
   SetBounds(104, 131, 418, 315);
   BuildControls();
   BuildMenus();
@@ -1011,7 +1017,7 @@ void TfrmListing::sbtnAllColumnsClick() {
 }
 
 void TfrmListing::sbtnSmallClick() {
-  SetBounds(Left(), Top(), 368, 244);
+  SetBounds(Left(), Top(), kSmallWidth, kSmallHeight);
 }
 
 void TfrmListing::ApplyColor() {
