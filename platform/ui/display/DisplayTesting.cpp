@@ -784,6 +784,23 @@ bool MenuOpen() {
   return popup && qobject_cast<QMenu*>(popup) && popup->isVisible();
 }
 
+bool OpenMenuByKey(TUser& user, const std::string& chord) {
+  for (int press = 0; press < 2; ++press) {
+    const int before = *user.GuiValue<int>(KeyPressesTaken);
+    user.Key(chord);
+    bool taken = false;
+    if (!user.WaitUntil([&] {
+          taken = KeyPressesTaken() > before;
+          return MenuOpen() || taken;
+        }))
+      return false;
+    if (*user.GuiValue<bool>(MenuOpen)) return true;
+    std::fprintf(stderr, "display test: %s reached a window as a plain key: %s\n", chord.c_str(),
+                 user.DescribeKeyboard().c_str());
+  }
+  return false;
+}
+
 bool IsActive(TForm* form) {
   QWidget* top = TopLevelOf(form);
   return top && top->isActiveWindow() && (!IsMdiChild(form) || form->Active());

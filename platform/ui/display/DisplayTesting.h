@@ -240,6 +240,12 @@ std::string ModalFileDialogFolder();
 TRect ModalButtonRect(const std::string& caption);
 // A drop-down menu is open.
 bool MenuOpen();
+// On the user's thread: presses Alt and a menu's letter ("alt+v") and waits
+// until its menu is open. A press that reached a window as a plain key (the
+// window not yet holding its menu bar's letters) is pressed once more; a
+// press that may still be on its way never is, since a second Alt and letter
+// would close the menu the first one opens. False when no menu opened.
+bool OpenMenuByKey(TUser& user, const std::string& chord);
 // The key presses (Shift, Ctrl and Alt left out) that have reached a form
 // so far, handled or dropped: a case that types keys which change nothing
 // waits for this count to grow by them.

@@ -85,14 +85,19 @@ TEST_F(ValueRunDisplayTest, TheMenusRunPaintsItsProgressAndClosesWithOk) {
       EXPECT_GE(seen, 6) << "the window is painted while the run holds the program; shows "
                          << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
     }
+    // The run's end: its 3,000 items take as long as the machine needs (some
+    // 40 s under the sanitizers on a busy machine), while its paints above
+    // showed it going.
     app::TfrmValueUpdateAuto* window = nullptr;
-    ASSERT_TRUE(user.WaitUntil([&] {
-      for (int i = 0; i < ui::Screen->FormCount(); ++i)
-        if (auto* w = dynamic_cast<app::TfrmValueUpdateAuto*>(ui::Screen->Forms(i));
-            w && w->cmdOk->Enabled())
-          window = w;
-      return window != nullptr;
-    }));
+    ASSERT_TRUE(user.WaitUntil(
+        [&] {
+          for (int i = 0; i < ui::Screen->FormCount(); ++i)
+            if (auto* w = dynamic_cast<app::TfrmValueUpdateAuto*>(ui::Screen->Forms(i));
+                w && w->cmdOk->Enabled())
+              window = w;
+          return window != nullptr;
+        },
+        std::chrono::minutes(3)));
     ASSERT_TRUE(ui::display::WaitForModal(user, "Appreciation/Depreciation"));
     EXPECT_EQ(user.GuiValue<std::string>([&] { return window->pnlChanged->Caption(); }),
               std::string("3001  "));

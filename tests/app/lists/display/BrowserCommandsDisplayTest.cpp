@@ -168,18 +168,7 @@ const TOpening kOpenings[] = {
 };
 
 class BrowserOpeningsDisplayTest : public BrowserCommandsDisplayTest,
-                                   public ::testing::WithParamInterface<TOpening> {
- protected:
-  // Alt and a letter open the menu; pressed again when the first press
-  // went nowhere (as the dialogs' cases do).
-  static bool OpensMenu(TUser& user, const std::string& key) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      user.Key(key);
-      if (user.WaitUntil(ui::display::MenuOpen, std::chrono::seconds(3))) return true;
-    }
-    return false;
-  }
-};
+                                   public ::testing::WithParamInterface<TOpening> {};
 
 TEST_P(BrowserOpeningsDisplayTest, TheCommandOpensWhatItShould) {
   const TOpening& o = GetParam();
@@ -206,7 +195,7 @@ TEST_P(BrowserOpeningsDisplayTest, TheCommandOpensWhatItShould) {
     } else {
       for (const std::string& key : o.Keys) {
         if (key.rfind("alt+v", 0) == 0) {
-          ASSERT_TRUE(OpensMenu(user, key));
+          ASSERT_TRUE(ui::display::OpenMenuByKey(user, key));
         } else {
           user.Key(key);
         }

@@ -113,17 +113,6 @@ class ListDialogsTest : public ListWindowsTest {
     ASSERT_TRUE(Picks(user, kitchen ? "g" : "k", kitchen ? "Garage" : "Kitchen"))
         << "a typed letter did not reach the book list";
   }
-  // Alt and a letter open a menu. The first such key after a list window
-  // came up at times does not arrive on this display (1 in 1,000 runs under
-  // load, with the toolkit and the X server holding the window as the one
-  // with the keyboard); the user presses it again, three times at most.
-  static bool OpensMenu(TUser& user, const std::string& key) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      user.Key(key);
-      if (user.WaitUntil(ui::display::MenuOpen, std::chrono::seconds(3))) return true;
-    }
-    return false;
-  }
   // Types letters and digits as keys.
   static void Type(TUser& user, const std::string& text) {
     for (char c : text) user.Key(c == ' ' ? "space" : std::string(1, c));
@@ -448,7 +437,7 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
         case WindowDialog::Open::Keys:
           for (const std::string& key : dialog.keys) {
             if (key.rfind("alt+", 0) == 0) {
-              ASSERT_TRUE(OpensMenu(user, key));
+              ASSERT_TRUE(ui::display::OpenMenuByKey(user, key));
             } else {
               user.Key(key);
             }
