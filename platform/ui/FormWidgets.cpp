@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Menus.h"
@@ -603,6 +606,7 @@ void AddWindowList(QMenu* menu, TForm* frame) {
     a->setChecked(child == frame->ActiveMDIChild());
     std::weak_ptr<void> alive = child->Alive();
     QObject::connect(a, &QAction::triggered, [child, alive] {
+      MenuCommandScope command;
       if (alive.expired()) return;
       Barrier([&] {
         if (child->WindowState() == wsMinimized) child->SetWindowState(wsNormal);
@@ -613,7 +617,28 @@ void AddWindowList(QMenu* menu, TForm* frame) {
 }
 
 void RebuildMenuBar(TForm* form, QMenuBar* bar) {
+  // A menu of the bar that the user has open stays as it is, and the bar is
+  // built again once it closes: built again under the user, it would vanish
+  // and the next key would reach the window instead.
+  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget()) {
+    auto* open = qobject_cast<QMenu*>(w);
+    if (!open || open->parentWidget() != bar) continue;
+    std::weak_ptr<void> alive = form->Alive();
+    QObject::connect(
+        open, &QMenu::aboutToHide, bar,
+        [form, alive] {
+          if (!alive.expired()) MenuChangedFor(form);
+        },
+        Qt::SingleShotConnection);
+    return;
+  }
+  // The menus of the last build go with it (clear() only takes them off the
+  // bar, which would keep them until the window closes).
+  std::vector<QMenu*> built;
+  for (QAction* a : bar->actions())
+    if (QMenu* menu = a->menu()) built.push_back(menu);
   bar->clear();
+  RetireMenus(built);
   for (TMenuItem* item : form->MergedMenuItems()) {
     if (!item->Visible() || item->IsLine()) continue;
     if (item->Count() > 0) {
@@ -626,6 +651,7 @@ void RebuildMenuBar(TForm* form, QMenuBar* bar) {
       a->setEnabled(item->Enabled());
       std::weak_ptr<void> alive = item->Alive();
       QObject::connect(a, &QAction::triggered, [item, alive] {
+        MenuCommandScope command;
         if (!alive.expired()) Barrier([&] { item->Click(); });
       });
     }

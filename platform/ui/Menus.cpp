@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -264,12 +265,43 @@ static void BuildQMenu(QMenu* menu, TMenuItem* parent) {
     a->setChecked(item->Checked());
     std::weak_ptr<void> alive = item->Alive();
     QObject::connect(a, &QAction::triggered, [item, alive] {
+      detail::MenuCommandScope command;
       if (!alive.expired()) detail::Barrier([&] { item->Click(); });
     });
   }
 }
 
 namespace detail {
+
+namespace {
+int& CommandDepth() {
+  static int depth = 0;
+  return depth;
+}
+std::vector<QPointer<QMenu>>& Retired() {
+  static std::vector<QPointer<QMenu>> menus;
+  return menus;
+}
+void DeleteRetired() {
+  for (const QPointer<QMenu>& menu : Retired())
+    if (menu) menu->deleteLater();
+  Retired().clear();
+}
+}  // namespace
+
+MenuCommandScope::MenuCommandScope() {
+  ++CommandDepth();
+}
+
+MenuCommandScope::~MenuCommandScope() {
+  if (--CommandDepth() == 0) DeleteRetired();
+}
+
+void RetireMenus(const std::vector<QMenu*>& menus) {
+  Retired().insert(Retired().end(), menus.begin(), menus.end());
+  if (CommandDepth() == 0) DeleteRetired();
+}
+
 void BuildMenu(QMenu* menu, TMenuItem* parent) {
   BuildQMenu(menu, parent);
 }

@@ -14,7 +14,9 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStyleHints>
 #include <QWidget>
@@ -784,18 +786,76 @@ bool MenuOpen() {
   return popup && qobject_cast<QMenu*>(popup) && popup->isVisible();
 }
 
+namespace {
+
+// The menu titles of the active window's menu bar, as the user reads them.
+std::vector<QAction*> MenuBarActions() {
+  std::vector<QAction*> actions;
+  QWidget* window = QApplication::activeWindow();
+  if (!window) return actions;
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (bar->isVisible() && bar->window() == window)
+      for (QAction* a : bar->actions())
+        if (a->isVisible() && !a->isSeparator()) actions.push_back(a);
+  return actions;
+}
+
+}  // namespace
+
+std::string MenuBarTitles() {
+  std::string titles;
+  for (QAction* a : MenuBarActions()) {
+    if (!titles.empty()) titles += ' ';
+    titles += detail::FromQ(a->text());
+  }
+  return titles.empty() ? "no menu bar" : titles;
+}
+
+int MenuBarMenuObjects() {
+  int count = 0;
+  if (QWidget* window = QApplication::activeWindow())
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+      count += static_cast<int>(bar->findChildren<QMenu*>().size());
+  return count;
+}
+
+namespace {
+
+// The active window's menu bar shows an enabled menu that Alt and the
+// letter open.
+bool MenuBarHolds(char letter) {
+  const QKeySequence wanted(QString("Alt+") + QChar(letter).toUpper());
+  for (QAction* a : MenuBarActions())
+    if (a->isEnabled() && QKeySequence::mnemonic(a->text()) == wanted) return true;
+  return false;
+}
+
+}  // namespace
+
 bool OpenMenuByKey(TUser& user, const std::string& chord) {
+  const char letter = chord.empty() ? 0 : chord.back();
   for (int press = 0; press < 2; ++press) {
+    // As a user presses it: once the menu bar shows the menu.
+    if (!user.WaitUntil([&] { return MenuBarHolds(letter); })) {
+      std::fprintf(stderr, "display test: the menu bar has no menu for %s: %s\n", chord.c_str(),
+                   user.GuiValue<std::string>(MenuBarTitles).value_or("").c_str());
+      return false;
+    }
     const int before = *user.GuiValue<int>(KeyPressesTaken);
     user.Key(chord);
     bool taken = false;
     if (!user.WaitUntil([&] {
           taken = KeyPressesTaken() > before;
           return MenuOpen() || taken;
-        }))
+        })) {
+      std::fprintf(stderr, "display test: %s neither opened a menu nor reached a window: %s; %s\n",
+                   chord.c_str(), user.GuiValue<std::string>(MenuBarTitles).value_or("").c_str(),
+                   user.DescribeKeyboard().c_str());
       return false;
+    }
     if (*user.GuiValue<bool>(MenuOpen)) return true;
-    std::fprintf(stderr, "display test: %s reached a window as a plain key: %s\n", chord.c_str(),
+    std::fprintf(stderr, "display test: %s reached a window as a plain key: %s; %s\n",
+                 chord.c_str(), user.GuiValue<std::string>(MenuBarTitles).value_or("").c_str(),
                  user.DescribeKeyboard().c_str());
   }
   return false;

@@ -246,6 +246,11 @@ bool MenuOpen();
 // press that may still be on its way never is, since a second Alt and letter
 // would close the menu the first one opens. False when no menu opened.
 bool OpenMenuByKey(TUser& user, const std::string& chord);
+// The menu titles of the active window's menu bar ("&File &View"), and the
+// menus its bars hold as objects, shown or not (a number that does not grow
+// however often the program changes its menus).
+std::string MenuBarTitles();
+int MenuBarMenuObjects();
 // The key presses (Shift, Ctrl and Alt left out) that have reached a form
 // so far, handled or dropped: a case that types keys which change nothing
 // waits for this count to grow by them.

@@ -17,11 +17,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/private/TestHooks.h"
+
+class QMenu;
 
 namespace ui {
 
@@ -64,6 +67,22 @@ void Barrier(F&& f) noexcept {
     ReportException(nullptr);
   }
 }
+
+// A menu command runs from inside the toolkit's menu, whose key or mouse
+// handler is on the stack until the command returns, after any modal loop
+// it runs. Menus a menu bar drops meanwhile are deleted only once the
+// outermost command has returned; deleted under the handler, they would be
+// written to after their end.
+class MenuCommandScope {
+ public:
+  MenuCommandScope();
+  ~MenuCommandScope();
+  MenuCommandScope(const MenuCommandScope&) = delete;
+  MenuCommandScope& operator=(const MenuCommandScope&) = delete;
+};
+// Deletes the menus a menu bar dropped: at the loop's next turn, or, while a
+// menu command runs, once it has returned.
+void RetireMenus(const std::vector<QMenu*>& menus);
 
 // Marks the time spent inside a toolkit paint event; a modal dialog asked
 // for then is refused.
