@@ -28,7 +28,6 @@
 #include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
-#include "app/main/NotBuilt.h"
 #include "app/main/ToolGlyphs.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/BooksFields.h"

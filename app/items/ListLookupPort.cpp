@@ -1,13 +1,11 @@
 #include "app/items/ListLookupPort.h"
 
-#include "app/main/NotBuilt.h"
-
 namespace app {
 
 TListLookups::~TListLookups() = default;
 
-void TListLookups::Open(const TListLookupRequest& request) {
-  ShowNotBuilt(ListEditorName(request.Letter));
+void TListLookups::Open(const TListLookupRequest&) {
+  NoteMissingService("the list editors' look-ups");
 }
 
 }  // namespace app

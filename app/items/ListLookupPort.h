@@ -2,8 +2,8 @@
 // mode (TListEditorMode::LookUp) on the entry a drop-down shows, modally,
 // reading nothing back (what the user changes there comes back through
 // EditorListSync.h). The list editors live above the item editor
-// (app/lists): a port (app/datamodel/PortSlot.h) they install as each is
-// built. Until then the defaults say that the editor is not built yet.
+// (app/lists): a port (app/datamodel/PortSlot.h) they install
+// (InstallListEditors). Without them a look-up opens nothing.
 //
 // Threads: the GUI thread only.
 #pragma once

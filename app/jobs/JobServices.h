@@ -9,8 +9,7 @@
 
 namespace app {
 
-// Installs the jobs' port; the entries not built yet keep the port's
-// defaults.
+// Installs the jobs' port, every entry of it.
 void AddJobServices();
 
 }  // namespace app

@@ -4,7 +4,7 @@
 // with its closing time) and the journal finished in one transaction, and
 // the windows that show the items or their entries told.
 //
-// A job that did not reach its end (not built, or stopped) leaves the claim
+// A job that did not reach its end (not run, or stopped) leaves the claim
 // at "4" and the journal running, so that the next start resumes it; the
 // claim is never marked closed over items that were not settled.
 //

@@ -8,7 +8,6 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
-#include "app/main/NotBuilt.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
@@ -119,7 +118,7 @@ void TfrmFindType::FoundCurrent() {
 TListFindPort::~TListFindPort() = default;
 
 void TListFindPort::Find(const TListFindRequest&, const std::function<void(const std::string&)>&) {
-  ShowNotBuilt("the list search");
+  NoteMissingService("the list search");
 }
 
 }  // namespace app

@@ -61,7 +61,7 @@ class TfrmFindType : public TFindDialog {
 // The list editors' Find: shows the search of the request modally, each
 // hit handed to `showFound` (the entry's upper-case name). A port
 // (app/datamodel/PortSlot.h): the list editors install the dialog
-// (InstallListEditors); the default says that the search is not built yet.
+// (InstallListEditors); without them nothing opens.
 class TListFindPort {
  public:
   virtual ~TListFindPort();

@@ -70,7 +70,7 @@ const TListEditorRow kListEditors[] = {
     {TListType::Room, MakeRoomEditor, true},          {TListType::Box, MakeBoxEditor, true},
 };
 
-// The row of the letter; null when it has no editor in this build.
+// The row of the letter; null when it has no editor.
 const TListEditorRow* EditorOf(TListType letter) {
   for (const TListEditorRow& row : kListEditors)
     if (row.Letter == letter) return &row;

@@ -2,9 +2,8 @@
 // and the item editor's look-ups open them. One table, kListEditors in
 // ListEditors.cpp, has a row per letter that has an editor: the letter, the
 // maker (which also gives the editor its cursor on Lists) and whether the
-// item editor's look-ups open it; each editor to come adds its row there.
-// Letters without an editor in this build keep the commands installed
-// before (their defaults say so).
+// item editor's look-ups open it. A letter without a row (none of the
+// list types) keeps the commands installed before.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -17,7 +16,7 @@
 namespace app {
 
 // The editor of the letter, made but not shown; null when the letter has
-// none in this build.
+// none (a zone or condition, which TfrmNewList edits, or no list type).
 std::unique_ptr<TListEditor> NewListEditor(TListType letter);
 
 // Shows the editor of the letter modally in the mode on the entry of that

@@ -1,13 +1,13 @@
 #include "app/lists/ListingCommands.h"
 
 #include "app/lists/Listing.h"
-#include "app/main/NotBuilt.h"
 
 namespace app {
 
 TListingCommands::~TListingCommands() = default;
-void TListingCommands::New(TfrmListing& browser) {
-  ShowNotBuilt(ListEditorName(browser.ListLetter));
+// The list editors' (ListEditors.h).
+void TListingCommands::New(TfrmListing&) {
+  NoteMissingService("the list editors");
 }
 void TListingCommands::Edit(TfrmListing& browser) {
   New(browser);

@@ -2,10 +2,8 @@
 // Print, the colour, the place): a port (app/datamodel/PortSlot.h) that the
 // browser's buttons, keys and menus call after their type-ahead guard
 // (TfrmListing::RunCommand). The browser's own commands (BrowserCommands.h)
-// serve all but New, Edit and View, whose defaults say that the letter's
-// editor is not built yet; the list editors install those for the letters
-// that have an editor (ListEditors.h) over whatever was installed. The
-// other defaults do nothing.
+// serve all but New, Edit and View; the list editors install those
+// (ListEditors.h) over whatever was installed. The defaults open nothing.
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -1,7 +1,6 @@
 #include "app/main/ItemEditorPort.h"
 
 #include "app/main/MainServices.h"
-#include "app/main/NotBuilt.h"
 
 namespace app {
 
@@ -36,7 +35,7 @@ void TItemEditorPort::FindInItemList(const TItemListFind&) {
   NoteMissingService("the item search");
 }
 ui::TForm* TItemEditorPort::NewImageWindow(ui::TComponent*) {
-  ShowNotBuilt("the picture window");
+  NoteMissingService("the picture window");
   return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "app/main/JobPort.h"
 
 #include "app/main/MainServices.h"
-#include "app/main/NotBuilt.h"
 
 namespace app {
 
@@ -30,16 +29,16 @@ void TJobPort::ItemRemoval() {
   NoteMissingService("the removal by status");
 }
 void TJobPort::ExportItems(ui::TComponent*) {
-  ShowNotBuilt("the item export");
+  NoteMissingService("the item export");
 }
 void TJobPort::ImportItems(ui::TComponent*) {
-  ShowNotBuilt("the item import");
+  NoteMissingService("the item import");
 }
 void TJobPort::CoveredItems(const TCoveredItemsRequest&) {
-  ShowNotBuilt("the window of covered items");
+  NoteMissingService("the window of covered items");
 }
 bool TJobPort::CloseClaim(const TCloseClaimRequest&) {
-  ShowNotBuilt("the claim closing");
+  NoteMissingService("the claim closing");
   return false;
 }
 

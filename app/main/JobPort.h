@@ -99,7 +99,7 @@ class TJobPort {
   // "1", ClaimToClose, ClaimItemCount and the rest) and runs every phase,
   // as RunPendingClaimClose does. The editor writes the job journal before
   // and the claim's status and the journal's end after. Answers whether the
-  // job ran (false: the closing is not built; nothing was written).
+  // job ran (false: no closing ran; nothing was written).
   virtual bool CloseClaim(const TCloseClaimRequest& request);
 };
 

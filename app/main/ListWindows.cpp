@@ -2,19 +2,18 @@
 
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
-#include "app/main/NotBuilt.h"
 
 namespace app {
 
 TListWindowMakers::~TListWindowMakers() = default;
 
 ui::TForm* TListWindowMakers::NewBookList(ui::TComponent*) {
-  ShowNotBuilt("the book list");
+  NoteMissingService("the book list");
   return nullptr;
 }
 
 ui::TForm* TListWindowMakers::NewItemList(ui::TComponent*) {
-  ShowNotBuilt("the item list");
+  NoteMissingService("the item list");
   return nullptr;
 }
 

@@ -1,10 +1,9 @@
 // The makers of the main window's list windows: the book list and the item
 // lists (of a book, of a box, of all items). The main window makes them
 // through this port, so that the program installs the real windows
-// (AddListWindowServices, from app/program/main.cpp and the crash
-// harness's start) and the main window's own tests put stubs in their
-// place. Without it, the defaults make no window and tell that the window is
-// not built yet (NotBuilt.h).
+// (AddListWindowServices, from app/program/ProgramServices.cpp and the
+// crash harness's start) and the main window's own tests put stubs in their
+// place. Without it, the defaults make no window (MainServices.h).
 #pragma once
 
 #include "app/main/MainServices.h"

@@ -7,13 +7,13 @@
 // (AddJobServices in app/jobs/JobServices.h, and so on) when the program
 // starts. Callers call the entries by name: JobPort().FinishItemRename().
 //
-// The slots, guards and resets are app/datamodel/PortSlot.h's. A port
-// nobody installed answers with its defaults, which leave out what
-// the main window would do (a maker answers no window, a command opens
+// The slots, guards and resets are app/datamodel/PortSlot.h's. The
+// program installs every port before it starts (AddProgramServices,
+// app/program/ProgramServices.h). A port nobody installed (a test that
+// installs nothing) answers with its defaults, which leave out what the
+// main window would do (a maker answers no window, a command opens
 // nothing, a start-up job does not run) and say so on the standard error,
-// once per entry: "Tallyo: the book list is not part of this build"; the
-// entries of the user's commands also tell the user in an information box
-// (NotBuilt.h).
+// once per entry: "Tallyo: the book list is not part of this build".
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -4,7 +4,6 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/MainServices.h"
-#include "app/main/NotBuilt.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Forms.h"
 
@@ -13,10 +12,10 @@ namespace app {
 TReportPort::~TReportPort() = default;
 
 void TReportPort::ReportMenu(const TReportMenuRequest&) {
-  ShowNotBuilt("the report menu");
+  NoteMissingService("the report menu");
 }
 void TReportPort::ReportItems(const TReportItemsRequest&) {
-  ShowNotBuilt("the item report window");
+  NoteMissingService("the item report window");
 }
 
 void TReportPort::PrintBox(const TPrintBoxRequest&) {}

@@ -2,10 +2,9 @@
 // report menu, the report options of the item reports and the print box,
 // each shown modally and freed, and the two reports printed from prepared
 // lines of the Reports table ("RP0400", "RP0500"), which RunReportById
-// previews. Installed by app/reports (AddReportServices); without it the
-// report menu and the report options say that they are not built yet
-// (MainServices.h), the print box does nothing and no report of prepared
-// lines is previewed. Each window keeps its caller's request whole (a
+// previews. Installed by app/reports (AddReportServices); without it
+// nothing opens (MainServices.h) and no report of prepared lines is
+// previewed. Each window keeps its caller's request whole (a
 // member of the request's type, as TfrmReportItems::Request), never a copy
 // of its fields.
 #pragma once

@@ -3,8 +3,7 @@
 // renamed and removed elsewhere reaches the drop-down of the page shown in
 // each mode, the selection following a rename, and nothing on the other
 // pages; the look-up buttons hand the chosen entry to the list editor of
-// its letter, or show their notice when nothing is chosen; without a list
-// editor a look-up says that it is not part of this build.
+// its letter, or show their notice when nothing is chosen.
 #include "app/items/EditorLookups.h"
 
 #include <gtest/gtest.h>
@@ -130,19 +129,6 @@ TEST_F(EditorLookupsTest, ALookUpOpensTheEditorOfItsLetterOnTheChosenEntry) {
   Fill(e->cbxMadeBy, {"Bob"});
   Click(e->sbtnMadeByInfo);
   EXPECT_EQ(e->txtMessage->Text(), " No Manufacturer specified.");
-}
-
-TEST_F(EditorLookupsTest, WithoutTheListEditorALookUpSaysSo) {
-  ASSERT_TRUE(Run(EditorRows()));
-  TEditItem* e = OpenKitchen(TEditorMode::View);
-  ASSERT_NE(e, nullptr);
-  Click(e->cmdLocation);
-  Fill(e->combobox1, {"House"}, "House");
-  ui::testing::ModalScript script;
-  ExpectMsgBox(script, "The place editor is not built yet.",
-               "This part of Tallyo comes in a later version.", app::msganswer::Ok);
-  Click(e->sbtnLook1);
-  script.Verify();
 }
 
 }  // namespace

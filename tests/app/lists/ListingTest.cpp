@@ -4,8 +4,7 @@
 // last, the columns of each view with and without Display Zero, the header
 // colour and the row height of the list font; the "*not covered" figures of
 // the policies not in force today; the journal's lines giving the grid a
-// reload gives; the commands not built yet, which say so; the type-ahead
-// that does not fire a button; the picture
+// reload gives; the type-ahead that does not fire a button; the picture
 // window following the selection; the view stored for the next opening;
 // and Run All of the verifier on the closed file after the browsers wrote.
 #include "app/lists/Listing.h"
@@ -17,7 +16,6 @@
 
 #include "app/lists/ListJournal.h"
 #include "app/lists/ListServices.h"
-#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -308,36 +306,6 @@ TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditL
   script.Verify();
   EXPECT_EQ(books.State(), db::dsBrowse);
   EXPECT_EQ(Names(*boxes), before);
-}
-
-// A command whose window is not built yet names the window the user asked
-// for, in a sentence that reads: "The room editor is not built yet." The
-// browser's Items reaches the job port, whose defaults say so for each
-// letter.
-TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
-  ASSERT_TRUE(Run(BrowserRows()));
-  app::TJobPort jobDefaults;
-  app::TPortGuard<app::TJobPort> jobs(jobDefaults);
-  struct Case {
-    TListType letter;
-    ui::TBitBtn* TfrmListing::*button;
-    const char* notice;
-  };
-  const Case cases[] = {
-      {TListType::Policy, &TfrmListing::cmdItems, "The window of covered items"},
-      {TListType::Claim, &TfrmListing::cmdItems, "The window of covered items"},
-      {TListType::Warranty, &TfrmListing::cmdItems, "The window of covered items"},
-  };
-  for (const Case& c : cases) {
-    TfrmListing* browser = Open(c.letter);
-    ASSERT_NE(browser, nullptr);
-    SCOPED_TRACE(browser->Caption() + ": " + c.notice);
-    ui::testing::ModalScript script;
-    ExpectMsgBox(script, std::string(c.notice) + " is not built yet.",
-                 "This part of Tallyo comes in a later version.", app::msganswer::Ok);
-    ui::testing::Click(browser->*c.button);
-    script.Verify();
-  }
 }
 
 TEST_F(ListingTest, ATypedLetterJumpsWithoutFiringTheButtonOfItsAccelerator) {

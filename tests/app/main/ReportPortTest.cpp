@@ -2,8 +2,8 @@
 //   and the print paths call).
 // RunReportById previews the report of prepared lines its id names through
 // the report port; without the reports nothing is previewed or shown, and
-// without the jobs each entry says that its part is not built yet and
-// nothing is run.
+// without the jobs no entry shows a window or runs anything: each says once
+// on the standard error that its part is missing.
 #include "app/main/ReportPort.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -24,8 +25,6 @@
 
 namespace app {
 namespace {
-
-constexpr const char* kLater = "This part of Tallyo comes in a later version.";
 
 class ReportPortTest : public ::testing::Test {
  protected:
@@ -100,30 +99,33 @@ TEST_F(ReportPortTest, WithoutTheReportsNothingIsPreviewedOrShown) {
   }
 }
 
-TEST_F(ReportPortTest, EachEntryOfAPartNotBuiltSaysSoAndDoesNothing) {
+TEST_F(ReportPortTest, WithoutTheJobsAnEntryShowsNothingAndRunsNothing) {
   TJobPort jobs;
   struct Case {
-    const char* box;
+    const char* entry;
     std::function<void()> call;
   } cases[] = {
-      {"The window of covered items is not built yet.",
+      {"covered items",
        [&] {
          jobs.CoveredItems({TListType::Claim, 3});
        }},
-      {"The claim closing is not built yet.",
+      {"claim closing",
        [&] {
          EXPECT_FALSE(jobs.CloseClaim({3, 2})) << "nothing ran";
        }},
   };
   apptest::TExpectedAppReports told;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.box);
-    ui::testing::ModalScript script;  // no preview
-    apptest::ExpectMsgBox(script, c.box, kLater, msganswer::Ok);
-    c.call();
-    script.Verify();
-  }
-  EXPECT_EQ(told.TakeTold().size(), 2u) << "each told once on the standard error";
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.entry);
+      ui::testing::ModalScript script;  // no box, no window
+      c.call();
+      script.Verify();
+    }
+  EXPECT_EQ(told.TakeTold(),
+            (std::vector<std::string>{"the window of covered items is not part of this build",
+                                      "the claim closing is not part of this build"}))
+      << "each told once on the standard error";
 }
 
 }  // namespace

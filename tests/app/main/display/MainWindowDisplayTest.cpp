@@ -15,6 +15,8 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/Reminder.h"
+#include "app/program/ProgramServices.h"
+#include "engine/dataset/forms/ZDBPromptForms.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "schema/DeliveredRows.h"
@@ -45,13 +47,6 @@ struct WindowCase {
   // What the window says (its labels, joined by " / "), when it matters.
   std::string text = "";
 };
-
-// A command whose window is not built yet: the information box says so.
-WindowCase NotBuilt(const char* name, std::vector<std::string> keys, const char* what) {
-  WindowCase c{name, std::move(keys), "Tallyo for Windows", {Close::Ok, Close::CloseBox}};
-  c.text = std::string(what) + " is not built yet. / This part of Tallyo comes in a later version.";
-  return c;
-}
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
   *os << c.name;
@@ -136,10 +131,6 @@ const std::vector<WindowCase> kWindows = {
     {"totals_statuses", {"alt+v", "s"}, "Active Status Totals", kOkOnly, "Close"},
     // The removal by status (OK without choices only closes).
     {"removal_by_status", {"alt+e", "r"}, "Remove Items By Status", kAll},
-    // Until their windows are built.
-    NotBuilt("book_list", {"ctrl+b"}, "The book list"),
-    NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
-    NotBuilt("pictures", {"F10"}, "The picture window"),
 };
 
 class MainWindowDisplayTest : public ::testing::TestWithParam<WindowCase> {};
@@ -185,6 +176,59 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MainWindowDisplayTest, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The main window's windows that open as its children, by their keys.
+struct ChildCase {
+  const char* name;
+  const char* key;
+  const char* caption;  // how the child's caption starts
+};
+
+void PrintTo(const ChildCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ChildCase kChildren[] = {
+    {"book_list", "ctrl+b", "Item Books"},
+    {"box_browser", "ctrl+x", "Boxes"},
+    {"category_browser", "ctrl+c", "Categories"},
+    {"pictures", "F10", "Pictures"},
+};
+
+class ChildWindowDisplayTest : public ::testing::TestWithParam<ChildCase> {};
+
+// With every port installed as the program installs them, the key opens
+// its window as the active child, with no box before it; pressed again, it
+// brings the same window forward instead of a second.
+TEST_P(ChildWindowDisplayTest, ItsKeyOpensItAsTheActiveChildAndAgainBringsTheSameOneForward) {
+  const ChildCase& child = GetParam();
+  apptest::TDisplayProgram program;
+  app::AddProgramServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  auto active = [main, &child]() -> ui::TForm* {
+    ui::TForm* form = main->ActiveMDIChild();
+    return form && form->Caption().rfind(child.caption, 0) == 0 ? form : nullptr;
+  };
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(program.BringUpMain(user));
+    user.Key(child.key);
+    ASSERT_TRUE(user.WaitUntil([&] { return active() && ui::display::OnScreen(active()); }))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
+    ui::TForm* opened = *user.GuiValue<ui::TForm*>(active);
+    const int children = *user.GuiValue<int>([main] { return main->MDIChildCount(); });
+    const int taken = *user.GuiValue<int>(ui::display::KeyPressesTaken);
+    user.Key(child.key);
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::KeyPressesTaken() > taken; }));
+    EXPECT_EQ(user.GuiValue<ui::TForm*>(active), opened);
+    EXPECT_EQ(user.GuiValue<int>([main] { return main->MDIChildCount(); }), children);
+  });
+  zdb::RemovePromptForms();
+}
+
+INSTANTIATE_TEST_SUITE_P(Children, ChildWindowDisplayTest, ::testing::ValuesIn(kChildren),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
