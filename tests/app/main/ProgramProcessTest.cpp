@@ -1,4 +1,4 @@
-// Covers: app/program/main.cpp (the ports' defaults without the subsystems above).
+// Covers: app/program/main.cpp
 // The program as processes of its own: tallyo starts on a data folder
 // without a database, writes the delivered one, shows its main window and
 // answers a later start, which says so and ends; killed, it leaves the open
