@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/datamodel/RollUpWindows.h"
-#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/ListLookupPort.h"
 #include "app/lists/FindType.h"
@@ -41,18 +40,12 @@ struct TSlot {
   std::function<bool()> installed;
 };
 
-class ProgramServicesTest : public ::testing::Test {
+class ProgramServicesTest : public ProgramFolderTest {
  protected:
   void TearDown() override {
-    ResetProgramState();
+    ProgramFolderTest::TearDown();
     zdb::RemovePromptForms();
   }
-
-  zdb::test::TempFolder folder_;
-  std::string data_ = folder_.File("data");
-  zdb::test::TempFolder instance_{"tallyo-instance"};
-  rtl::TManualClock clock_{verifier::test::FixtureToday()};
-  rtl::TScopedClock scopedClock_{clock_};
 };
 
 TEST_F(ProgramServicesTest, TheProgramsStartFillsTheSlotOfEveryPort) {
