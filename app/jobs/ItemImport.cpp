@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
@@ -228,6 +229,20 @@ int32_t EntryNumber(TListType letter, const std::string& name, int32_t placeNo) 
   if (letter == TListType::Room) return RoomNumberOf(placeNo, name);
   return ListEntryNumber(letter, name);
 }
+
+// The entries' numbers looked up once per name while the rows are checked
+// (a file names the same few entries on most of its rows).
+class TEntryNumbers {
+ public:
+  int32_t Of(TListType letter, const std::string& name, int32_t placeNo) {
+    auto [at, fresh] = numbers_.try_emplace({static_cast<char>(letter), placeNo, name}, 0);
+    if (fresh) at->second = EntryNumber(letter, name, placeNo);
+    return at->second;
+  }
+
+ private:
+  std::map<std::tuple<char, int32_t, std::string>, int32_t> numbers_;
+};
 
 bool Creatable(TListType letter) {
   return letter == TListType::Category || letter == TListType::Place || letter == TListType::Room ||
@@ -495,6 +510,7 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
   TNameGiver names(plan, itemColumn);
+  TEntryNumbers entries;
   std::set<std::tuple<char, std::string, std::string>> missing;
   for (TImportRow& row : plan.Rows) {
     row.Refused.clear();
@@ -532,8 +548,8 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
       }
       if (static_cast<int>(i) == placeColumn) placeName = cell.Text;
       if (c.Kind == K::Entry && !cell.Text.empty()) {
-        const int32_t placeNo = ListEntryNumber(TListType::Place, placeName);
-        if (EntryNumber(c.Letter, cell.Text, placeNo) > 0) continue;
+        const int32_t placeNo = entries.Of(TListType::Place, placeName, 0);
+        if (entries.Of(c.Letter, cell.Text, placeNo) > 0) continue;
         if (c.Letter == TListType::Room && placeName.empty()) {
           refuse("the room " + cell.Text + " has no place");
         } else if (Creatable(c.Letter)) {
