@@ -1127,7 +1127,46 @@ static bool DialogCharIn(TWinControl* parent, char ch) {
   return false;
 }
 
+// The labels that answer `ch`, in the order DialogCharIn asks them.
+static void LabelsWithAccel(TWinControl* parent, char ch, std::vector<TLabel*>& out) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      auto* wc = dynamic_cast<TWinControl*>(c);
+      if ((pass == 0) == (wc != nullptr) || !c->Visible()) continue;
+      auto* label = dynamic_cast<TLabel*>(c);
+      if (label && label->FocusControl() && label->ShowAccelChar() && label->EffectivelyEnabled() &&
+          IsAccel(ch, label->Caption()) && label->FocusControl()->CanFocus())
+        out.push_back(label);
+      if (wc) LabelsWithAccel(wc, ch, out);
+    }
+  }
+}
+
 bool TForm::DialogCharAll(char ch) {
+  // Labels that share a letter take the focus in turn: each press goes to
+  // the next field with that letter after the focused one, in the order
+  // Tab visits them, and from the last back to the first.
+  std::vector<TLabel*> labels;
+  LabelsWithAccel(this, ch, labels);
+  if (labels.size() > 1) {
+    const std::vector<TWinControl*> stops = TabStops(this);
+    auto place = [&](TWinControl* c) {
+      return std::find(stops.begin(), stops.end(), c) - stops.begin();
+    };
+    std::stable_sort(labels.begin(), labels.end(), [&](TLabel* a, TLabel* b) {
+      return place(a->FocusControl()) < place(b->FocusControl());
+    });
+    const auto focused = place(ActiveControl());
+    TLabel* next = labels.front();
+    for (TLabel* l : labels)
+      if (place(l->FocusControl()) > focused) {
+        next = l;
+        break;
+      }
+    next->FocusControl()->SetFocus();
+    return true;
+  }
   return DialogCharIn(this, ch);
 }
 

@@ -140,6 +140,46 @@ TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWithAlt) {
   EXPECT_EQ(form->log, std::vector<std::string>{}) << "AltGr and a letter fire no accelerator";
 }
 
+// Labels with one letter ("Adj&uster", "Amo&unt Received"): each press
+// takes the focus to the next field that carries it after the focused one
+// (in Tab order, round to the first), so none is out of the keyboard's
+// reach; a single label keeps its one field.
+TEST(Accelerators, LabelsSharingALetterTakeTheFocusInTurn) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 240);
+  auto* box = Put<TGroupBox>(&form, &form);
+  box->SetBounds(0, 0, 400, 150);
+  auto field = [&](TWinControl* parent, const char* caption, int top) {
+    auto* label = Put<TLabel>(parent, &form);
+    label->SetBounds(8, top, 60, 13);
+    label->SetCaption(caption);
+    auto* edit = Put<TEdit>(parent, &form);
+    edit->SetBounds(100, top, 100, 21);
+    label->SetFocusControl(edit);
+    return edit;
+  };
+  TEdit* adjuster = field(box, "Adj&uster", 20);
+  TEdit* single = field(box, "&Number", 50);
+  TEdit* amount = field(box, "Amo&unt Received", 80);
+  TEdit* outside = field(&form, "Yo&u", 160);
+  form.Show();
+  single->SetFocus();
+  for (TEdit* next : {amount, outside, adjuster, amount}) {
+    Keys(&form).Press('U', ssAlt);
+    EXPECT_EQ(form.ActiveControl(), next);
+  }
+  Keys(&form).Type("7");
+  EXPECT_EQ(amount->Text(), "7") << "what is typed after the accelerator lands there";
+  for (int i = 0; i < 2; ++i) {
+    Keys(&form).Press('N', ssAlt);
+    EXPECT_EQ(form.ActiveControl(), single);
+  }
+  outside->SetVisible(false);
+  amount->SetFocus();
+  Keys(&form).Press('U', ssAlt);
+  EXPECT_EQ(form.ActiveControl(), adjuster) << "a hidden field is passed over";
+}
+
 TEST_F(KeyDispatch, HiddenAndInvisibleControlsHaveNoAccelerator) {
   form->ok->SetFocus();
   form->create->SetVisible(false);

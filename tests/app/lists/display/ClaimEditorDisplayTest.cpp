@@ -152,5 +152,40 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
   });
 }
 
+// "Adj&uster" and "Amo&unt Received" share their letter: Alt+U reaches the
+// adjuster, Alt+U again the amount received, where typed digits land.
+TEST_F(ClaimEditorDisplayTest, AltUReachesTheAdjusterAndThenTheAmountReceived) {
+  ASSERT_TRUE(Run(ClaimRows()));
+  Main()->OpenListBrowser(app::TListType::Claim);
+  TfrmListing* claims = BrowserOf(Main(), app::TListType::Claim);
+  ASSERT_NE(claims, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(claims); }));
+    user.Activate(claims);
+    user.Gui([&] { claims->FindRow("Flood"); });
+    user.Click(claims->cmdEdit);
+    ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
+    TfrmClaim* f = *user.GuiValue<TfrmClaim*>([] { return Shown<TfrmClaim>(); });
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->edtClaim; }));
+    user.Key("alt+u");
+    ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->cbxAdjuster; }));
+    user.Key("alt+u");
+    ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->DBRefundAmount; }))
+        << user.DescribeKeyboard();
+    user.Key("End");
+    user.Key("shift+Home");
+    Type(user, "25");
+    ASSERT_TRUE(user.WaitUntil([&] { return f->DBRefundAmount->Text() == "25"; }))
+        << *user.GuiValue<std::string>([&] { return std::string(f->DBRefundAmount->Text()); });
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Confirm"));
+    user.Key("y");  // the change dropped
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+        << ui::display::ModalText();
+  });
+}
+
 }  // namespace
 }  // namespace apptest
