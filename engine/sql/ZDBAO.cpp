@@ -694,7 +694,7 @@ TZDBOrderTerms TZDBAO::MappedOrder() const {
 
 void TZDBAO::ApplyOrder() {
   if (!resultTable_) throw EZDBException(ecAONoResultTable, "Nil pointer occured");
-  if (order_.empty()) return;
+  if (order_.empty() || orderedInPlace_) return;
   resultTable_->EnsureIndexForFields(MappedOrder());
 }
 
@@ -1022,8 +1022,29 @@ bool TZDBAO::ReadersStillServe() const {
   return true;
 }
 
+void TZDBAO::OrderResultTable() {
+  orderedInPlace_ = false;
+  TZDBSQLTable& out = *resultTable_;
+  // A TOP's order and DISTINCT's index were made with the table (and a
+  // table made again for another run keeps the index it had).
+  if (!HasOrder() || hasDistinct_ || !out.IndexName().empty()) return;
+  const TZDBIndexColumnLists columns = IndexColumnLists(MappedOrder());
+  TZDBIndexDef def;
+  def.SetColumns(columns.Fields, columns.Directions, columns.CaseModes);
+  // Rows in memory are put in the order itself: read as the index would
+  // read them, without one to build, read through and drop.
+  if (out.SortRecords(def)) {
+    orderedInPlace_ = true;
+    return;
+  }
+  def.Name = MakeUniqueName("TEMPORARY_INDEX_");
+  out.AddIndex(def);
+  out.SetIndexName(def.Name);
+}
+
 void TZDBAO::FinishResultTable() {
   TZDBSQLTable& out = *resultTable_;
+  OrderResultTable();
   if (keepInputs_ && ReadersStillServe()) {
     // Made again into the table of the last run, by the same links: its
     // index, projection and the links that read it are as that run left
@@ -1034,14 +1055,6 @@ void TZDBAO::FinishResultTable() {
     isMaterialised_ = true;
     ReleaseInputs();
     return;
-  }
-  if (HasOrder() && !hasDistinct_ && out.IndexName().empty()) {
-    const TZDBIndexColumnLists columns = IndexColumnLists(MappedOrder());
-    TZDBIndexDef def;
-    def.Name = MakeUniqueName("TEMPORARY_INDEX_");
-    def.SetColumns(columns.Fields, columns.Directions, columns.CaseModes);
-    out.AddIndex(def);
-    out.SetIndexName(def.Name);
   }
   out.SetFieldProjection(projectionNames_, projectionDisplayNames_);
   for (int32_t i = 0; i < LinkCount() && !resultNamesOnly_; ++i) {

@@ -350,6 +350,9 @@ class TZDBAO : public TZDBExprOperator {
  private:
   void CreateResultTable();
   void FillResultTable();
+  // The filled result takes the operator's order: its records sorted in
+  // place, or an index of the order made and chosen.
+  void OrderResultTable();
   void FinishResultTable();
   void CopyFieldToResult(int32_t linkNo, int32_t resultFieldNo);
   // How FillResultTable copies a visible link into its result column at
@@ -359,6 +362,9 @@ class TZDBAO : public TZDBExprOperator {
 
   TZDBSQLTable* resultTable_ = nullptr;
   std::unique_ptr<TZDBSQLTable> ownedResult_;
+  // The result's records stand in the operator's order (no index reads
+  // them in it).
+  bool orderedInPlace_ = false;
   // Kept for running again: the links as they were before materialising
   // (with their expressions), and the row limit the copy cut at.
   bool keepInputs_ = false;

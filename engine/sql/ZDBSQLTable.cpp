@@ -363,6 +363,13 @@ void TZDBSQLTable::AddIndex(TZDBIndexDef& indexDef) {
   cursor_.AddIndex(indexDef);
 }
 
+bool TZDBSQLTable::SortRecords(const TZDBIndexDef& order) {
+  TZDBTableData* table = cursor_.GetTableData();
+  if (!created_ || !Temporary() || !table || table->Kind() != TZDBTableKind::Temporary)
+    return false;
+  return static_cast<TZDBTemporaryTableData*>(table)->SortRecords(order, cursor_.SessionID());
+}
+
 void TZDBSQLTable::SetCursorCondition(std::shared_ptr<const TZDBRecordPredicate> condition) {
   condition_ = std::move(condition);
   cursor_.SetCondition(condition_);

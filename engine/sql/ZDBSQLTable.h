@@ -208,6 +208,12 @@ class TZDBSQLTable {
   std::string EnsureIndexForFields(std::span<const TZDBOrderTerm> order);
   bool HasIndexForFields(std::span<const TZDBOrderTerm> order);
   void AddIndex(TZDBIndexDef& indexDef);
+  // A temporary table this object created puts its records in the order
+  // an index of order's columns would read them in, so that they read in
+  // that order without one (TZDBTemporaryTableData::SortRecords): True.
+  // False, nothing changed, for any other table and where the records
+  // cannot be sorted in place.
+  bool SortRecords(const TZDBIndexDef& order);
   void SetIndexName(std::string_view name) { cursor_.SetIndexName(name); }
   const std::string& IndexName() const { return cursor_.IndexName(); }
   // The SQL condition of the table's scan (nullptr: none).

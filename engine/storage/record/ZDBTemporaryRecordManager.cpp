@@ -153,6 +153,19 @@ void TZDBTemporaryRecordManager::EmptyTable(int32_t) {
   ++changeCounter_;
 }
 
+void TZDBTemporaryRecordManager::Reorder(const std::vector<int64_t>& order) {
+  if (!AllInMemory() || static_cast<int64_t>(order.size()) != recordCount_)
+    throw EZDBException(ecTemporaryRecordRead, "Error retrieving record");
+  const auto size = static_cast<size_t>(recordBufferSize_);
+  std::vector<uint8_t> copy(order.size() * size);
+  for (size_t k = 0; k < order.size(); ++k)
+    std::memcpy(copy.data() + k * size, MemoryRecord(order[k]), size);
+  for (size_t k = 0; k < order.size(); ++k)
+    std::memcpy(MemoryRecord(static_cast<int64_t>(k)), copy.data() + k * size, size);
+  // Bitmaps and temporary indexes built over the table are out of date.
+  ++changeCounter_;
+}
+
 void TZDBTemporaryRecordManager::ReadRecordAt(uint8_t* buffer, int64_t index) {
   if (index < 0 || index >= recordCount_)
     throw EZDBException(ecTemporaryRecordRead, "Error retrieving record");

@@ -78,6 +78,16 @@ class TZDBTemporaryRecordManager : public TZDBBaseRecordManager {
     ++recordsRead_;
   }
 
+  // Every record lies in memory (none went to the file).
+  bool AllInMemory() const { return memoryRecordCount_ == recordCount_; }
+  // Record index of the memory, read in place (index below
+  // MemoryRecordCount).
+  const uint8_t* MemoryRecordAt(int64_t index) const { return MemoryRecord(index); }
+  // The records in memory take the order given: record order[k] becomes
+  // record k (order holds each number below RecordCount once). Only while
+  // AllInMemory, else 10127.
+  void Reorder(const std::vector<int64_t>& order);
+
   bool DisableTempFiles() const { return disableTempFiles_; }
   int32_t MemoryRecordLimit() const { return memoryRecordLimit_; }
   int64_t MemoryCapacity() const { return memoryCapacity_; }

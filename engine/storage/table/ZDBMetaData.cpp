@@ -537,9 +537,8 @@ void TZDBMetaObjectDefs::Clear() {
 }
 
 int32_t TZDBMetaObjectDefs::IndexOfName(std::string_view name) const {
-  const std::string wanted = rtl::AnsiUpperCase(name);
   for (int32_t i = 0; i < GetCount(); ++i) {
-    if (rtl::AnsiUpperCase(items_[i]->Name) == wanted) return i;
+    if (rtl::AnsiSameUpperCase(items_[i]->Name, name)) return i;
   }
   return -1;
 }

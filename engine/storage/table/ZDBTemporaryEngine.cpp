@@ -1,9 +1,16 @@
 #include "engine/storage/table/ZDBTemporaryEngine.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/btree/ZDBKeyRef.h"
+
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
+#include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBTemporaryRecordManager.h"
 #include "engine/storage/table/ZDBConstraintManager.h"
 #include "engine/storage/table/ZDBFieldManager.h"
@@ -67,6 +74,54 @@ void TZDBTemporaryTableData::EmptyTable(TZDBCursor* cursor) {
   RecordManager()->EmptyTable(kEngineSessionID);
   ApplyFor(ChangeBy(cursor));
   ApplySessionChanges(kEngineSessionID, false);
+}
+
+bool TZDBTemporaryTableData::SortRecords(const TZDBIndexDef& order, int32_t sessionID) {
+  TZDBTableLock lock(*this);
+  TZDBTemporaryRecordManager* records = Records();
+  if (!records || !records->AllInMemory() || IndexManager()->IndexDefs().GetCount() != 0)
+    return false;
+  const int32_t recordSize = records->RecordBufferSize();
+  TZDBRecordKeyRef keyRef;
+  keyRef.Init(
+      order, &FieldDefs(),
+      [records, recordSize](int32_t, const uint8_t* recordID, uint8_t* buffer, int32_t bufferSize) {
+        const int64_t number = TemporaryRecordNumber(TZDBRecordID::Decode(recordID));
+        if (number < 0 || number >= records->RecordCount()) return false;
+        std::memcpy(buffer, records->MemoryRecordAt(number),
+                    static_cast<size_t>(std::min(recordSize, bufferSize)));
+        return true;
+      });
+  const int64_t count = records->RecordCount();
+  if (count < 2) return true;
+  // Each record's key and id, then the numbers sorted as the index's
+  // leaves order their entries: by key (cut columns by their whole values
+  // where the kept bytes tie), then by record id.
+  const auto keySize = static_cast<size_t>(keyRef.KeySize);
+  std::vector<uint8_t> keys(static_cast<size_t>(count) * keySize);
+  constexpr size_t kIDSize = TZDBRecordID::kSize;
+  std::vector<uint8_t> ids(static_cast<size_t>(count) * kIDSize);
+  std::vector<int64_t> sorted(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    keyRef.BuildKey(records->MemoryRecordAt(i), keys.data() + at * keySize);
+    TemporaryRecordID(i).Encode(ids.data() + at * kIDSize);
+    sorted[at] = i;
+  }
+  TZDBKeyComparison how;
+  how.Mode = TZDBKeyCompareMode::FullValues;
+  how.SessionID = sessionID;
+  std::sort(sorted.begin(), sorted.end(), [&](int64_t a, int64_t b) {
+    const auto ia = static_cast<size_t>(a);
+    const auto ib = static_cast<size_t>(b);
+    how.RecordID1 = ids.data() + ia * kIDSize;
+    how.RecordID2 = ids.data() + ib * kIDSize;
+    const int32_t c =
+        keyRef.CompareKeysInline(keys.data() + ia * keySize, keys.data() + ib * keySize, how);
+    return c != 0 ? c < 0 : a < b;
+  });
+  records->Reorder(sorted);
+  return true;
 }
 
 int64_t TZDBTemporaryTableData::GetRecordNoLimit(int32_t) {

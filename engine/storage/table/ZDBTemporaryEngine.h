@@ -19,6 +19,7 @@
 
 namespace zdb {
 
+class TZDBIndexDef;
 class TZDBTemporaryPageManager;
 class TZDBTemporaryRecordManager;
 
@@ -75,6 +76,14 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
   int64_t GetPhysicalRecordCount(int32_t sessionID) override;
 
   bool HasBlobStream() const { return blobs_.HasStream(); }
+
+  // The records take the order an index of order's columns reads them in
+  // (equal keys in their order so far, as the index orders them by record
+  // id), so that reading them in storage order reads them so: True. False,
+  // nothing changed, when the table has indexes (their entries name records
+  // by number) or records in the file. Columns that cannot make an index
+  // raise as creating one would.
+  bool SortRecords(const TZDBIndexDef& order, int32_t sessionID);
 
   // The figure the memory limits of the next CreateTable are taken from;
   // -1 asks the memory manager (tests set a small one).

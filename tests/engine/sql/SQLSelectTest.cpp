@@ -955,6 +955,38 @@ TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
   EXPECT_EQ(processor.RowsAffected, 0);
 }
 
+// An ordered result is put in its order in place (no index to build and
+// read through), at the first run of a prepared statement and at every
+// run again.
+TEST_F(SQLSelectTest, APreparedOrderedQueryIsInOrderAtEveryRun) {
+  std::vector<std::vector<Value>> rows;
+  for (int32_t id = 1; id <= 40; ++id) rows.push_back({id, (id * 17) % 7});
+  MakeTable("A", {{"ID", dtInteger}, {"N", dtInteger}}, rows);
+  TZDBSQLProcessor prepared(*context_);
+  prepared.SetSQLText("SELECT ID, N FROM A WHERE N >= :P ORDER BY N DESC, ID");
+  prepared.Params.AddParam()->Name = "P";
+  bool first = true;
+  for (int32_t low : {3, 5, 0, 3}) {
+    std::vector<std::pair<int32_t, int32_t>> wanted;
+    for (int32_t id = 1; id <= 40; ++id)
+      if ((id * 17) % 7 >= low) wanted.emplace_back(-((id * 17) % 7), id);
+    std::sort(wanted.begin(), wanted.end());
+    Rows expected;
+    for (const auto& [n, id] : wanted) expected.push_back({std::to_string(id), std::to_string(-n)});
+    const int64_t runsAgain = StatementStats().RunAgain;
+    prepared.Params.Items(0)->SetAsInteger(low);
+    prepared.Open();
+    TZDBSQLTable* table = prepared.ResultDataSet();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(test::RowsOf(*table), expected) << low;
+    EXPECT_EQ(table->IndexName(), "") << low;
+    if (!first) {
+      EXPECT_EQ(StatementStats().RunAgain, runsAgain + 1) << low;
+    }
+    first = false;
+  }
+}
+
 // A statement of a script whose result has the columns of an earlier
 // one's takes that one's emptied table: it shows its own rows, names and
 // order alone, whatever the earlier result held or its reader left on its

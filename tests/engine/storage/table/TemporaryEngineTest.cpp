@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,101 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
   cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
   write("again");
   EXPECT_EQ(read(), "again");
+}
+
+// Records sorted in place read in storage order as an index of the same
+// columns reads them: texts past the index's kept bytes, case and accents,
+// NULLs, descending and mixed columns, ties in their order of insertion. A
+// table with an index, or with records in its file, is not sorted.
+TEST(TemporaryTableSort, RecordsSortedInPlaceReadAsTheIndexReadsThem) {
+  const std::string longer = "abcdefghijklmnopqrstuvwxyz";
+  struct Row {
+    int32_t id;
+    std::optional<std::string> name;
+    int32_t n;
+  };
+  const std::vector<Row> rows = {{1, longer + "-b", 2},  {2, "apple", 1},   {3, std::nullopt, 2},
+                                 {4, longer + "-a", 1},  {5, "Apple", 2},   {6, "\xC4pple", 1},
+                                 {7, longer, 3},         {8, "apple", 2},   {9, std::nullopt, 1},
+                                 {10, longer + "-a", 2}, {11, "banana", 3}, {12, "APPLE", 1}};
+  TZDBProcessDatabaseData db{TZDBTableKind::Temporary};
+  test::TestSession session;
+  session.SetSessionID(0);
+  auto make = [&](TableCursor& cursor, const std::string& name, int64_t availableMemory) {
+    cursor.SetSession(&session);
+    cursor.SetTableName(name);
+    auto& table = static_cast<TZDBTemporaryTableData&>(*db.GetTableData(cursor));
+    table.AvailableMemory = availableMemory;
+    TZDBFieldDefs fields;
+    AddField(fields, "ID", dtInteger);
+    AddField(fields, "NAME", dtString, 40);
+    AddField(fields, "N", dtInteger);
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    table.CreateTable(&cursor, fields, indexes, constraints);
+    cursor.Attach(table);
+    for (const Row& row : rows) {
+      cursor.InitRecordBuffer(cursor.RecordBuffer(), false);
+      cursor.SetInts({row.id});
+      uint8_t* buffer = cursor.RecordBuffer();
+      if (row.name) {
+        const TZDBFieldDef& def = *cursor.FieldDefs().GetFieldDef(1);
+        SetBufferBit(false, 1, buffer);
+        std::memset(buffer + def.MemoryOffset, 0, static_cast<size_t>(def.MemorySize));
+        std::memcpy(buffer + def.MemoryOffset, row.name->data(), row.name->size());
+      }
+      SetBufferBit(false, 2, buffer);
+      StoreI32(buffer + cursor.FieldDefs().GetFieldDef(2)->MemoryOffset, row.n);
+      EXPECT_TRUE(cursor.Insert());
+    }
+    return &table;
+  };
+  struct Order {
+    std::vector<std::string> fields;
+    std::vector<std::string> directions;
+    std::vector<std::string> cases;
+  };
+  const Order orders[] = {
+      {{"NAME"}, {"ASC"}, {"CASE"}},
+      {{"NAME"}, {"DESC"}, {"CASE"}},
+      {{"NAME"}, {"ASC"}, {"NO_CASE"}},
+      {{"N"}, {"ASC"}, {"CASE"}},
+      {{"N", "NAME"}, {"ASC", "DESC"}, {"CASE", "CASE"}},
+      {{"N", "NAME"}, {"DESC", "ASC"}, {"CASE", "NO_CASE"}},
+  };
+  int32_t tableNo = 0;
+  for (const Order& order : orders) {
+    TZDBIndexDef def;
+    def.Name = "BYORDER";
+    def.SetColumns(order.fields, order.directions, order.cases);
+    const std::string label = order.fields[0] + " " + order.directions[0] + " " + order.cases[0];
+    TableCursor sorted;
+    TZDBTemporaryTableData* inPlace = make(sorted, "S" + std::to_string(++tableNo), -1);
+    ASSERT_TRUE(inPlace->SortRecords(def, 0)) << label;
+    TableCursor indexed;
+    TZDBTemporaryTableData* byIndex = make(indexed, "X" + std::to_string(tableNo), -1);
+    TZDBIndexDef made;
+    made.Assign(def);
+    byIndex->CreateIndex(made, &indexed);
+    indexed.UseIndex("BYORDER");
+    EXPECT_EQ(StepAll(sorted, true), StepAll(indexed, true)) << label;
+    // With the index there the records stay where they are.
+    EXPECT_FALSE(byIndex->SortRecords(def, 0)) << label;
+    indexed.UseIndex("");
+    std::vector<int32_t> stored;
+    for (const Row& row : rows) stored.push_back(row.id);
+    EXPECT_EQ(StepAll(indexed, true), stored) << label;
+  }
+  // Records in the file: not sorted, read as they were put in.
+  TableCursor spilled;
+  TZDBTemporaryTableData* large = make(spilled, "F", 10 * 64);
+  ASSERT_TRUE(large->Records()->HasFile());
+  TZDBIndexDef def;
+  def.SetColumns({"N"}, {"ASC"}, {"CASE"});
+  EXPECT_FALSE(large->SortRecords(def, 0));
+  std::vector<int32_t> stored;
+  for (const Row& row : rows) stored.push_back(row.id);
+  EXPECT_EQ(StepAll(spilled, true), stored);
 }
 
 TEST(TemporaryDatabase, NameAndObjectIDs) {
