@@ -46,6 +46,12 @@ constexpr TStatusTotals kStatusTotals[] = {
      schema::books::TrashAmount, schema::books::TrashItems},  // trash
 };
 
+// The delta's entity of each role, in the order of TEntityRole.
+constexpr int32_t TItemDelta::*kRoles[8] = {&TItemDelta::Benefactor,   &TItemDelta::Beneficiary,
+                                            &TItemDelta::Beneficiary2, &TItemDelta::Borrower,
+                                            &TItemDelta::Buyer,        &TItemDelta::MadeBy,
+                                            &TItemDelta::Merchant,     &TItemDelta::Owner};
+
 // Where a bookset row and a book row keep the same totals.
 struct TTotalsFields {
   schema::IntField Feet, Inches, Pounds, Ounces, Items;
@@ -117,12 +123,12 @@ const TStatusTotals* StatusTotalsOf(TItemStatus status) {
 }
 
 int32_t ItemDeltaEntity(const TItemDelta& delta, int32_t roleIndex) {
-  static constexpr int32_t TItemDelta::*kRoles[8] = {
-      &TItemDelta::Benefactor, &TItemDelta::Beneficiary, &TItemDelta::Beneficiary2,
-      &TItemDelta::Borrower,   &TItemDelta::Buyer,       &TItemDelta::MadeBy,
-      &TItemDelta::Merchant,   &TItemDelta::Owner};
   if (roleIndex < 1 || roleIndex > 8) return 0;
   return delta.*kRoles[roleIndex - 1];
+}
+
+void SetItemDeltaEntity(TItemDelta& delta, int32_t roleIndex, int32_t entity) {
+  if (roleIndex >= 1 && roleIndex <= 8) delta.*kRoles[roleIndex - 1] = entity;
 }
 
 bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month) {
@@ -229,27 +235,30 @@ void SetItemDeltaEntries(const zdb::TZDBTable& item, TItemDelta& d) {
   d.Owner = Int(item, items::Owner);
 }
 
-void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
-  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
-  const TItemDelta& d = DataMod->ItemDelta;
+void CheckItemDeltaStatus(const TItemDelta& d) {
   // "9" (delete) posts the general and entry totals and has no status
   // totals; a blank (only cleared) or unknown code is refused.
   if (!StatusTotalsOf(d.Status) && d.Status != TItemStatus::Claim &&
       d.Status != TItemStatus::Delete) {
     AbortRollUp("0104", "ITEM STATUS \"" + ToText(d.Status) + "\" NOT VALID.");
   }
+}
+
+TTotalsFigures PostBooksetAndBookDelta(int32_t year, int32_t month) {
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
+  const TItemDelta& d = DataMod->ItemDelta;
   zdb::TZDBTable& system = *DataMod->System;
   zdb::TZDBTable& books = *DataMod->Books;
   TSnapshotFigures& figures = DataMod->SnapshotFigures;
   const bool backdated = BackdatedBefore(d, year, month);
+  TTotalsFigures posted;
 
   TRollUpTransaction transaction;
   if (!FindBooksetRecord(CurrentBookset, ""))
     AbortRollUp("0046", "BOOKSET  " + std::to_string(CurrentBookset) + " NOT FOUND.");
   system.Edit();
   PostTotals(system, kSystemTotals, true);
-  figures = FiguresOf(system, kSystemTotals);
+  figures = posted.Bookset = FiguresOf(system, kSystemTotals);
   UpdateSnapshot(0, 0, 0, year, month, TListType::None, '0');
   if (backdated) UpdateMonthlySnapshot(0, 0, 0, year, month, TListType::None, '0');
   system.Post();
@@ -259,43 +268,25 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
     AbortRollUp("0047", "BOOK " + std::to_string(d.Book) + " NOT FOUND.");
   books.Edit();
   PostTotals(books, kBookTotals, false);
-  figures = FiguresOf(books, kBookTotals);
+  figures = posted.Book = FiguresOf(books, kBookTotals);
   const int32_t bookNo = Int(books, schema::books::Book);
   UpdateSnapshot(bookNo, 0, 0, year, month, TListType::None, '0');
   if (backdated) UpdateMonthlySnapshot(bookNo, 0, 0, year, month, TListType::None, '0');
   books.Post();
+  transaction.Commit();
+  return posted;
+}
 
-  // The list entries, in this order; the bookset level (book 0) is left
-  // out with BookLevelOnly except for conditions, zones and entities.
-  const bool booksetLevel = !d.BookLevelOnly;
-  auto both = [&](TListType letter, int32_t entry) {
-    if (booksetLevel) PostEntryDelta(letter, 0, entry, year, month);
-    PostEntryDelta(letter, d.Book, entry, year, month);
-  };
-  if (d.Box > 0) both(TListType::Box, d.Box);
-  if (d.CountUnassignedPlace && d.Place == 0)
-    PostEntryDelta(TListType::Place, d.Book, 0, year, month);
-  if (d.Place > 0) both(TListType::Place, d.Place);
-  if (d.Room > 0) both(TListType::Room, d.Room);
-  both(TListType::Category, d.Category);
-  if (d.Claim > 0 && booksetLevel && !d.KeepClaimTotals)
-    PostEntryDelta(TListType::Claim, 0, d.Claim, year, month);
-  if (d.Condition != 0 && d.ItemCount != 0)
-    PostEntryDelta(TListType::Condition, 0, d.Condition, year, month);
-  // An uninsured item counts in the not-covered policy (entry 0) on this road
-  // too, as the item road and the full recovery count it.
-  both(TListType::Policy, d.Policy > 0 ? d.Policy : 0);
-  if (d.Warranty > 0 && booksetLevel)
-    PostEntryDelta(TListType::Warranty, 0, d.Warranty, year, month);
-  if (d.Zone > 0 && d.ItemCount != 0) PostEntryDelta(TListType::Zone, 0, d.Zone, year, month);
-  // Each entity once, its roles matched inside the posting.
-  for (int32_t role = 1; role <= 8; ++role) {
-    const int32_t entity = ItemDeltaEntity(d, role);
-    bool earlier = false;
-    for (int32_t before = 1; before < role; ++before)
-      earlier = earlier || ItemDeltaEntity(d, before) == entity;
-    if (entity > 0 && !earlier) PostEntryDelta(TListType::Entity, 0, entity, year, month);
-  }
+void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
+  const TItemDelta& d = DataMod->ItemDelta;
+  CheckItemDeltaStatus(d);
+  TRollUpTransaction transaction;
+  PostBooksetAndBookDelta(year, month);
+  ForEachDeltaEntry(d, [&](TListType letter, int32_t book, int32_t entry) {
+    PostEntryDelta(letter, book, entry, year, month);
+  });
   transaction.Commit();
 }
 

@@ -83,6 +83,21 @@ void SetItemDeltaEntries(const zdb::TZDBTable& item, TItemDelta& d);
 // "0104" before anything is touched.
 void PostItemDelta(int32_t year, int32_t month, int32_t day);
 
+// PostItemDelta's parts, for a caller that sums many deltas before it
+// posts them (TValueChangeBatch):
+// its refusal of a status without totals ("0104");
+void CheckItemDeltaStatus(const TItemDelta& delta);
+// the bookset's and the book's totals and snapshots, answering the figures
+// the snapshots took;
+struct TTotalsFigures {
+  TSnapshotFigures Bookset, Book;
+};
+TTotalsFigures PostBooksetAndBookDelta(int32_t year, int32_t month);
+// and the list entries, in their order: post(letter, book, entry) for each
+// (PostEntryDelta's arguments).
+template <class Post>
+void ForEachDeltaEntry(const TItemDelta& d, Post&& post);
+
 // The pair arithmetic of the job road: the work pair changed by
 // ItemDelta.CubicInches (ItemDelta.Ounces), normalised, then a warning for
 // each part below 0; the values stand all the same.
@@ -93,5 +108,38 @@ void AddWeightDelta(int32_t& pounds, int32_t& ounces);
 int32_t ItemDeltaEntity(const TItemDelta& delta, int32_t roleIndex);
 // ItemDelta.Backdate is set and its month lies before (year, month).
 bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month);
+// Names `entity` in role 1 to 8 of the delta.
+void SetItemDeltaEntity(TItemDelta& delta, int32_t roleIndex, int32_t entity);
+
+template <class Post>
+void ForEachDeltaEntry(const TItemDelta& d, Post&& post) {
+  // The bookset level (book 0) is left out with BookLevelOnly except for
+  // conditions, zones and entities.
+  const bool booksetLevel = !d.BookLevelOnly;
+  auto both = [&](TListType letter, int32_t entry) {
+    if (booksetLevel) post(letter, 0, entry);
+    post(letter, d.Book, entry);
+  };
+  if (d.Box > 0) both(TListType::Box, d.Box);
+  if (d.CountUnassignedPlace && d.Place == 0) post(TListType::Place, d.Book, 0);
+  if (d.Place > 0) both(TListType::Place, d.Place);
+  if (d.Room > 0) both(TListType::Room, d.Room);
+  both(TListType::Category, d.Category);
+  if (d.Claim > 0 && booksetLevel && !d.KeepClaimTotals) post(TListType::Claim, 0, d.Claim);
+  if (d.Condition != 0 && d.ItemCount != 0) post(TListType::Condition, 0, d.Condition);
+  // An uninsured item counts in the not-covered policy (entry 0) on this road
+  // too, as the item road and the full recovery count it.
+  both(TListType::Policy, d.Policy > 0 ? d.Policy : 0);
+  if (d.Warranty > 0 && booksetLevel) post(TListType::Warranty, 0, d.Warranty);
+  if (d.Zone > 0 && d.ItemCount != 0) post(TListType::Zone, 0, d.Zone);
+  // Each entity once, its roles matched inside the posting.
+  for (int32_t role = 1; role <= 8; ++role) {
+    const int32_t entity = ItemDeltaEntity(d, role);
+    bool earlier = false;
+    for (int32_t before = 1; before < role; ++before)
+      earlier = earlier || ItemDeltaEntity(d, before) == entity;
+    if (entity > 0 && !earlier) post(TListType::Entity, 0, entity);
+  }
+}
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/ValueChangeBatch.h"
 #include "app/datamodel/ValueHistory.h"
 #include "app/datamodel/ValueProjection.h"
 #include "app/datamodel/ValueTypes.h"
@@ -297,7 +298,10 @@ void PostValueChangeDelta(int32_t year, int32_t month, rtl::Currency valueDelta,
   d.Year = year;
   d.Month = month;
   const TYmd on = YmdOf(DayOf(postedOn));
-  PostItemDelta(on.Year, on.Month, on.Day);
+  if (TValueChangeBatch* batch = TValueChangeBatch::Open())
+    batch->Add(d, on.Year, on.Month);
+  else
+    PostItemDelta(on.Year, on.Month, on.Day);
   d.Backdate = false;
 }
 

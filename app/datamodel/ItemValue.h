@@ -35,7 +35,7 @@ void ScheduleNextValueRun(rtl::TDateTime date);
 
 // Posts a change a run applied to the item in Items20 into the stored
 // totals: `valueDelta` back-dated to (year, month), posted on `postedOn`
-// (the run's date).
+// (the run's date); while a TValueChangeBatch is open, added to it.
 void PostValueChangeDelta(int32_t year, int32_t month, rtl::Currency valueDelta,
                           rtl::TDateTime postedOn);
 

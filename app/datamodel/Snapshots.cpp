@@ -64,6 +64,14 @@ void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year,
   rowfields::Field(s, schema::snapshot::ZeroDate)->SetAsDateTime(0);
 }
 
+// Adds `value` to the value of months fromMonth to toMonth of the Snapshot
+// row being edited and posts it.
+void AddToMonths(int32_t fromMonth, int32_t toMonth, rtl::Currency value) {
+  zdb::TZDBTable& s = *DataMod->Snapshot;
+  for (int32_t m = fromMonth; m <= toMonth; ++m) AddMoney(s, FieldsOfMonth(m).CurrentValue, value);
+  s.Post();
+}
+
 }  // namespace
 
 void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
@@ -131,19 +139,21 @@ void ResetSnapshotXM(int32_t month, int32_t count, bool flag, rtl::Currency valu
 }
 
 void AddValueToMonths(int32_t fromMonth, int32_t toMonth) {
-  zdb::TZDBTable& s = *DataMod->Snapshot;
-  const rtl::Currency value = DataMod->ItemDelta.Value;
-  for (int32_t m = fromMonth; m <= toMonth; ++m) AddMoney(s, FieldsOfMonth(m).CurrentValue, value);
-  s.Post();
+  AddToMonths(fromMonth, toMonth, DataMod->ItemDelta.Value);
 }
 
 void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
                            TListType listLetter, char role) {
   const TItemDelta& delta = DataMod->ItemDelta;
-  if (listLetter == TListType::Policy && entry == 0) return;
   if (delta.Value == rtl::Currency()) return;
-  const int32_t backYear = delta.Year;
-  const int32_t backMonth = delta.Month;
+  AddBackdatedValue(book, parent, entry, year, month, listLetter, role, delta.Year, delta.Month,
+                    delta.Value);
+}
+
+void AddBackdatedValue(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
+                       TListType listLetter, char role, int32_t backYear, int32_t backMonth,
+                       rtl::Currency value) {
+  if (listLetter == TListType::Policy && entry == 0) return;
   if ((backYear == year && backMonth >= month) || backYear > year) {
     BeepForMessage();
     AbortRollUp("0203", "MONTHLY SNAPSHOT OPERATION FAILED.",
@@ -162,17 +172,17 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
   for (;;) {
     const int32_t rowYear = Int(s, schema::snapshot::Year);
     if (backYear == year) {
-      AddValueToMonths(backMonth, month - 1);
+      AddToMonths(backMonth, month - 1, value);
       break;
     }
     if (rowYear == year) {
       if (month >= 2)
-        AddValueToMonths(1, month - 1);
+        AddToMonths(1, month - 1, value);
       else
         s.Cancel();
       break;
     }
-    AddValueToMonths(rowYear == backYear ? backMonth : 1, 12);
+    AddToMonths(rowYear == backYear ? backMonth : 1, 12, value);
     s.Next();
     if (s.Eof() || !HasKey(s, book, listLetter, parent, entry, role) ||
         Int(s, schema::snapshot::Year) > year)

@@ -28,6 +28,7 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/datamodel/Codes.h"
@@ -38,6 +39,28 @@ class TZDBTable;
 }
 
 namespace app {
+
+// A snapshot row's key, its year aside (Letter "0" for the bookset's and a
+// book's own totals, Role "0" but for entities).
+struct TSnapshotKey {
+  int32_t Book = 0;
+  char Letter = '0';
+  int32_t Parent = 0;
+  int32_t Entry = 0;
+  char Role = '0';
+  bool operator==(const TSnapshotKey&) const = default;
+};
+
+struct TSnapshotKeyHash {
+  size_t operator()(const TSnapshotKey& k) const {
+    uint64_t h = static_cast<uint32_t>(k.Book);
+    h = h * 1000003u ^ static_cast<uint8_t>(k.Letter);
+    h = h * 1000003u ^ static_cast<uint32_t>(k.Parent);
+    h = h * 1000003u ^ static_cast<uint32_t>(k.Entry);
+    h = h * 1000003u ^ static_cast<uint8_t>(k.Role);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
 
 // Writes DataMod->SnapshotFigures into month `month` and every later month
 // of the key's row of `year`, making the row when needed (for figures all 0
@@ -71,6 +94,14 @@ void ResetSnapshotXM(int32_t month, int32_t count, bool flag, rtl::Currency valu
 // when missing, from the carried figures).
 void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
                            TListType listLetter, char role);
+
+// UpdateMonthlySnapshot's walk with the back date and the amount given:
+// `value` added to the months from (backYear, backMonth) up to the month
+// before (year, month), the back year's row made when missing, also for a
+// value of 0. Nothing for the not-covered policy.
+void AddBackdatedValue(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
+                       TListType listLetter, char role, int32_t backYear, int32_t backMonth,
+                       rtl::Currency value);
 
 // Adds ItemDelta.Value to the value of months fromMonth to toMonth of the
 // Snapshot row being edited and posts it (also when fromMonth > toMonth).

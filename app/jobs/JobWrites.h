@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/datamodel/RollUpTransaction.h"
@@ -41,11 +42,16 @@ class TJobWrites {
   TJobWrites(const TJobWrites&) = delete;
   TJobWrites& operator=(const TJobWrites&) = delete;
 
+  // Runs before each commit, in the batch it commits (a job that holds
+  // writes back until then writes them here).
+  std::function<void()> BeforeCommit;
+
   // Counts `rows` row writes; a full batch is committed and the next begun.
   void Wrote(int32_t rows = 1) {
     if (!batch_) return;
     written_ += rows;
     if (written_ < batchRows_) return;
+    if (BeforeCommit) BeforeCommit();
     batch_->Commit();
     batch_.emplace();
     written_ = 0;
@@ -54,6 +60,7 @@ class TJobWrites {
   // does nothing.
   void Commit() {
     if (!batch_) return;
+    if (BeforeCommit) BeforeCommit();
     batch_->Commit();
     batch_.reset();
   }

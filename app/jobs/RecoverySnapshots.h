@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "app/datamodel/DataModRecords.h"
+#include "app/datamodel/Snapshots.h"
 
 namespace db {
 class TField;
@@ -26,26 +27,6 @@ class TField;
 namespace app {
 
 class TJobWrites;
-
-struct TSnapshotKey {
-  int32_t Book = 0;
-  char Letter = '0';
-  int32_t Parent = 0;
-  int32_t Entry = 0;
-  char Role = '0';
-  bool operator==(const TSnapshotKey&) const = default;
-};
-
-struct TSnapshotKeyHash {
-  size_t operator()(const TSnapshotKey& k) const {
-    uint64_t h = static_cast<uint32_t>(k.Book);
-    h = h * 1000003u ^ static_cast<uint8_t>(k.Letter);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Parent);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Entry);
-    h = h * 1000003u ^ static_cast<uint8_t>(k.Role);
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
 
 // The rows of the current year found in step 1, and whether step 8 wrote
 // them.

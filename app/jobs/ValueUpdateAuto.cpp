@@ -14,6 +14,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
+#include "app/datamodel/ValueChangeBatch.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/jobs/JobWrites.h"
@@ -45,10 +46,10 @@ namespace books = schema::books;
 namespace system = schema::system;
 
 constexpr int kHelpContext = 825;
-// Rows per batch of the run: each changed item's roll-ups write dozens of
-// rows, most of them to the same few totals pages, which a commit writes
-// and syncs again.
-constexpr int32_t kRunBatchRows = 50000;
+// Rows per batch of the run (the items' own rows: the item, its report
+// lines and value history): a commit syncs the file, and the batch's
+// changes reach the totals once per row before it (TValueChangeBatch).
+constexpr int32_t kRunBatchRows = 10000;
 
 int32_t DayOf(rtl::TDateTime value) {
   return static_cast<int32_t>(value);
@@ -286,6 +287,9 @@ bool TfrmValueUpdateAuto::RunUpdate() {
     // The run is redone from the restore point when it stops: its batches
     // are committed for the memory they hold, not to keep what they did.
     TJobWrites writes(kRunBatchRows);
+    // The totals of the batch's changes, each row once, before its commit.
+    TValueChangeBatch changes;
+    writes.BeforeCommit = [&] { changes.Post([&] { PaintWhenDue(); }); };
     int64_t counted = zdb::TZDBRowWrites::Counted();
     for (; inRange(); item.Next()) {
       ++itemsRead_;
@@ -319,9 +323,8 @@ bool TfrmValueUpdateAuto::RunUpdate() {
           ++itemsChanged_;
           pnlChanged->SetCaption(std::to_string(itemsChanged_) + "  ");
         }
-        const int64_t now = zdb::TZDBRowWrites::Counted();
-        writes.Wrote(static_cast<int32_t>(now - counted));
-        counted = now;
+        writes.Wrote(static_cast<int32_t>(zdb::TZDBRowWrites::Counted() - counted));
+        counted = zdb::TZDBRowWrites::Counted();
       }
       advance();
       PaintWhenDue();

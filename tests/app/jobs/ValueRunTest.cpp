@@ -14,6 +14,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/JobWrites.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/MainForm.h"
 #include "app/main/ReportPort.h"
@@ -21,6 +22,7 @@
 #include "platform/rtl/Numbers.h"
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
+#include "schema/KeyName.h"
 #include "schema/ReportsFields.h"
 #include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
@@ -228,6 +230,104 @@ TEST_F(ValueRunTest, TheRunChangesTheOwnedItemsNotOnHoldAndJournalsItself) {
   std::filesystem::copy_file(RestorePoint(), schema::DatabaseFileIn(copy));
   EXPECT_EQ(Differences(before, StableDump(copy)), "");
   OpenDataModule();
+  ExpectVerified("after the run");
+}
+
+// Items whose steps since a run through 1 January 2021 fall in many months
+// of 2021 to 2024, at places, rooms, a box, categories, policies and
+// entities of both books (the chair and the crate in the kitchen's Shed,
+// the crate boxed and falling to 0, the bench unassigned, the desk a
+// business item): the run that sums a batch's changes before it posts them
+// leaves the file the run of one item a batch leaves, back-dated months and
+// the rows of earlier years made on the way included; a full recovery
+// rebuilds the same totals, and the verifier passes.
+TEST_F(ValueRunTest, ARunLeavesTheTotalsOfItsChangesPostedOneItemABatch) {
+  auto add = [&](TestItem t, const std::function<void(zdb::TZDBTable&)>& schedule) {
+    AddItem(t);
+    EditItemRow(t.Book, schema::KeyName(t.Name), [&](zdb::TZDBTable& row) {
+      rowfields::SetDate(row, items::PurchaseDate, Day(2021, 1, 1));
+      schedule(row);
+    });
+  };
+  auto standard = [](int type, int rhythm, double amount, double from, double start) {
+    return [=](zdb::TZDBTable& row) {
+      rowfields::SetInt(row, items::ValueType, type);
+      rowfields::SetInt(row, items::UpdateTypeITX, rhythm);
+      rowfields::SetMoney(row, items::FixedAmount, Currency::FromDouble(amount));
+      rowfields::SetDate(row, items::StandardStartDate, start);
+      rowfields::SetMoney(row, items::DerivedWorkAmount, Currency::FromDouble(from));
+    };
+  };
+  TestItem chair;
+  chair.Name = "Chair";
+  chair.Category = 2;
+  chair.Place = chair.Room = 2;
+  chair.Policy = 2;
+  chair.Roles[7] = chair.Roles[6] = 2;  // Bob owns it and sold it
+  chair.Value = 40;
+  chair.Paid = 30;
+  chair.Replacement = 50;
+  add(chair, standard(3, 0, 2, 40, Day(2022, 3, 1)));  // +2.00 a month
+  TestItem crate;
+  crate.Name = "Crate";
+  crate.Category = 1;
+  crate.Box = crate.Place = crate.Room = 2;
+  crate.Value = 20;
+  add(crate, standard(6, 1, 10, 20, Day(2022, 2, 1)));  // -10.00 a year
+  TestItem bench;
+  bench.Book = 26;
+  bench.Name = "Bench";
+  bench.Value = 30;
+  add(bench, standard(6, 1, 5, 30, Day(2021, 7, 1)));
+  TestItem desk;
+  desk.Book = 26;
+  desk.Name = "Desk";
+  desk.Category = desk.Place = desk.Room = desk.Policy = 1;
+  desk.Roles[7] = 1;
+  desk.Value = 60;
+  add(desk, [&](zdb::TZDBTable& row) {
+    rowfields::SetInt(row, items::ValueType, 7);
+    rowfields::SetInt(row, items::UpdateTypeSVC, 1);
+    rowfields::SetMoney(row, items::BaseValue, Money(60));
+    rowfields::SetInt(row, items::ChangeInYears, 3);
+    rowfields::SetDate(row, items::BusinessStartDate, Day(2021, 10, 1));
+  });
+  zdb::TZDBTable& system = At(dm().System, {0});
+  system.Edit();
+  rowfields::SetDate(system, schema::system::RunThroughDate, Day(2021, 1, 1));
+  system.Post();
+  // Made whole first, so that what the recovery changes after is the run's.
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  ExpectVerified("before the runs");
+
+  // The file before the runs, put back for the second.
+  const std::string start = data_ + "-start";
+  auto copyFolder = [&](const std::string& from, const std::string& to) {
+    CloseDataModule();
+    current_.reset();
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    current_ = std::make_unique<CurrentFolder>(data_);
+    OpenDataModule();
+    app::CommitWithoutSyncs(dm());
+  };
+  copyFolder(data_, start);
+  int32_t changed = 0;
+  auto counted = [&](TfrmValueUpdateAuto& window) { changed = window.ItemsChanged(); };
+  TJobWrites::SetBatchRows(1);
+  Run({}, false, counted);
+  TJobWrites::SetBatchRows(0);
+  const TableDump oneItemABatch = StableNow();
+  copyFolder(start, data_);
+  Run({}, false, counted);
+  const TableDump batched = StableNow();
+  EXPECT_EQ(changed, 6);
+  EXPECT_EQ(Differences(oneItemABatch, batched), "");
+  // Rows of the years before this one that the back-dated months made.
+  for (const char* key : {"Snapshot 0/0/0/0/0/2022", "Snapshot 25/C/0/2/0/2022",
+                          "Snapshot 26/0/0/0/0/2021", "Snapshot 0/E/0/2/N/2023"})
+    EXPECT_EQ(batched.count(key), 1u) << key;
+  EXPECT_EQ(RecoveredCopyDifferences("after the run"), "");
   ExpectVerified("after the run");
 }
 
