@@ -4,9 +4,10 @@
 // twenty items hold ("2345": Item 23450 to 23459 in ten books, Item 2345,
 // 12345, ... 92345 in one more), each hit shown in its book's item list,
 // the dialog open throughout, and the step from the last of them through
-// the remaining fifteen books to the end; and a Find
-// of a text no item holds, which reads every item of every book once. The
-// counters give the matches, the slowest step and the items read.
+// the remaining fifteen books to the end (37,712 items, the longest walk);
+// and a Find of a text no item holds, which reads every item of every book
+// once. The counters give the matches, the slowest step (of any kind, onto
+// a match, and to the end) and the items read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,23 +47,29 @@ void BM_FindNextOverEveryBook(benchmark::State& state) {
   std::unique_ptr<app::TFindItem> dialog = GlobalSearch(program.Main());
   dialog->cbxWhat->SetText("2345");
   dialog->cmdFindClick();
-  double slowest = 0;
+  // The slowest step of each kind: onto a match (the walk there and the
+  // hit shown in its book's list) and past the last match to the end.
+  double slowestToMatch = 0, slowestToEnd = 0;
   int64_t matches = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     dialog->cmdFindNextClick();
-    slowest = std::max(slowest, MillisecondsSince(start));
+    const double step = MillisecondsSince(start);
     if (dialog->StatusBar->SimpleText() == " No more items found") {
+      slowestToEnd = std::max(slowestToEnd, step);
       // Past the last book: the next round starts with a Find.
       state.PauseTiming();
       dialog->cmdFindClick();
       state.ResumeTiming();
     } else {
+      slowestToMatch = std::max(slowestToMatch, step);
       ++matches;
     }
   }
   state.counters["matches"] = static_cast<double>(matches);
-  state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_ms"] = std::max(slowestToMatch, slowestToEnd);
+  state.counters["slowest_to_match_ms"] = slowestToMatch;
+  state.counters["slowest_to_end_ms"] = slowestToEnd;
   dialog->Close();
 }
 BENCHMARK(BM_FindNextOverEveryBook)->Unit(benchmark::kMillisecond)->Iterations(110);

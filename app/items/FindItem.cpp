@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -280,13 +281,25 @@ bool TFindItem::GoPrior() {
   return false;
 }
 
+std::string_view TFindItem::ReadText(const db::TField& field, std::string& buffer) {
+  // Sized once: the texts of every further row are read without an
+  // allocation.
+  buffer.assign(static_cast<size_t>(field.DataSize()), '\0');
+  if (!field.GetData(buffer.data())) return {};
+  return {buffer.data(), ::strnlen(buffer.data(), buffer.size())};
+}
+
 bool TFindItem::MatchesCurrent(const TFindPattern& pattern) {
   if (boxesOnly_ && boxField_->AsInteger() <= 0) return false;
   return pattern.MatchesFields([this](TEntryField field) {
-    return (field == TEntryField::TypedName   ? nameField_
-            : field == TEntryField::UpperName ? upperField_
-                                              : descriptionField_)
-        ->AsString();
+    switch (field) {
+      case TEntryField::TypedName:
+        return ReadText(*nameField_, nameText_);
+      case TEntryField::UpperName:
+        return ReadText(*upperField_, upperText_);
+      default:
+        return ReadText(*descriptionField_, descriptionText_);
+    }
   });
 }
 

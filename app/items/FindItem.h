@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/datamodel/forms/FindDialog.h"
@@ -97,6 +98,8 @@ class TFindItem : public TFindDialog {
   bool Global() const;
   bool OverBoxes() const;
   void BooksOrBoxes(bool inBooks);
+  // The field's text, read into `buffer`.
+  static std::string_view ReadText(const db::TField& field, std::string& buffer);
 
   bool forward_ = true;  // a global search runs forward, whatever was chosen
   bool boxesOnly_ = false;
@@ -105,6 +108,8 @@ class TFindItem : public TFindDialog {
   int32_t lowLead_ = 0, highLead_ = 0;
   db::TField *bookset_ = nullptr, *bookField_ = nullptr, *boxField_ = nullptr;
   db::TField *upperField_ = nullptr, *nameField_ = nullptr, *descriptionField_ = nullptr;
+  // The texts of the row being tested (kept: the walk reads every row's).
+  std::string upperText_, nameText_, descriptionText_;
 };
 
 // Shows the item search modally as ItemSearchContext's request asks and

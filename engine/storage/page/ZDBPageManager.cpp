@@ -17,11 +17,13 @@ namespace zdb {
 namespace {
 
 // Bytes of available memory per cached page; the cache's ceiling in pages,
-// raised for small pages to what kCacheMemoryCeiling holds, so that the
-// working set of a table of some 100,000 rows stays cached.
+// raised for small pages to what kCacheMemoryCeiling holds, so that a table
+// of some 100,000 wide rows read in key order stays cached (rows of 1.5 KB,
+// two to a 4 KB page, fill 200 MB: a smaller cache evicts every page of
+// such a walk before the walk comes back to it).
 constexpr int64_t kMemoryPerCachedPage = 65536;
 constexpr int64_t kMaxCacheCapacity = 1000;
-constexpr int64_t kCacheMemoryCeiling = int64_t{64} << 20;
+constexpr int64_t kCacheMemoryCeiling = int64_t{256} << 20;
 // Session ids index an array; anything beyond this is not a session.
 constexpr int32_t kMaxSessionID = 1 << 20;
 // Page objects kept for reuse.

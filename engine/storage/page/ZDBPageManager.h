@@ -245,9 +245,8 @@ class TZDBPageManager {
   uint64_t ChangeEpoch() const { return changeEpoch_; }
 
   // Most clean pages kept in the shared cache: one per 64 KB of available
-  // memory, at most 1,000 pages or, for pages smaller than 64 KB, as many as
-  // 64 MB hold (fixed when the page size is set). A capacity set here holds
-  // from then on.
+  // memory, at most 1,000 pages until the page size is set, then as many as
+  // 256 MB hold. A capacity set here holds from then on.
   int32_t CacheCapacity() const { return cacheCapacity_; }
   void SetCacheCapacity(int32_t capacity) {
     cacheCapacity_ = capacity;

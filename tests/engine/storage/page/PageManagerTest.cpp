@@ -388,8 +388,8 @@ TEST_P(PageCache, PendingChangesAreReported) {
   EXPECT_NO_THROW(m.CheckNoPendingChanges());
 }
 
-// One cached page per 64 KB of available memory, at most 1000 pages or, for
-// small pages, what 64 MB hold: figured in 64 bits, so that a large
+// One cached page per 64 KB of available memory, at most 1000 pages or, once
+// the page size is set, what 256 MB hold: figured in 64 bits, so that a large
 // machine's figure cannot wrap the 32-bit field. A capacity set by hand
 // holds when the page size is set afterwards.
 TEST(PageManager, CacheCapacityFollowsAvailableMemoryAndPageSize) {
@@ -413,13 +413,15 @@ TEST(PageManager, CacheCapacityFollowsAvailableMemoryAndPageSize) {
   EXPECT_EQ(limited, 5);
   EXPECT_EQ(limitedSmallPages, 5);
   EXPECT_EQ(midSmallPages, 2000);
-  if (ZDBMemoryManager->GetAvailableMemory() >= int64_t{1} << 30) {
-    const struct {
-      int32_t pageSize;
-      int32_t capacity;
-    } cases[] = {{0, 1000}, {4096, 16384}, {1024, 65536}, {32767, 2048}, {65535, 1024}};
-    for (const auto& c : cases)
+  // Each ceiling where the machine's memory allows it.
+  const struct {
+    int32_t pageSize;
+    int32_t capacity;
+  } cases[] = {{0, 1000}, {4096, 65536}, {1024, 262144}, {32767, 8192}, {65535, 4096}};
+  for (const auto& c : cases) {
+    if (ZDBMemoryManager->GetAvailableMemory() >= int64_t{c.capacity} * 65536) {
       EXPECT_EQ(Bare(c.pageSize).CacheCapacity(), c.capacity) << c.pageSize;
+    }
   }
   Bare set(4096);
   set.SetCacheCapacity(3);
