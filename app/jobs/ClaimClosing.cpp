@@ -12,6 +12,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/jobs/ItemTakeOut.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
 #include "app/lists/ClaimClosingChecks.h"
@@ -289,10 +290,6 @@ void CountAsOwned(int32_t book, rtl::Currency value) {
   system.Post();
 }
 
-int32_t InchesOf(int32_t feet, int32_t inches) {
-  return feet * 12 + inches;
-}
-
 // The claim's link to the item, which a repaired item no longer needs.
 bool DeleteClaimLink(const TClosing& c, const std::string& key) {
   zdb::TZDBTable& links = *DataMod->Cross;
@@ -317,48 +314,22 @@ void SettleItem(const TClosing& c, const std::string& key, TJobWrites& writes) {
   const bool repaired = rowfields::Flag(it, items::ClaimRepair);
   ClearItemDelta();
   TItemDelta& d = DataMod->ItemDelta;
-  d.Book = rowfields::Int(it, items::Book);
-  d.KeepClaimTotals = true;
-  d.ItemName = rowfields::Text(it, items::ItemName);
-  d.Status = ItemStatusOf(rowfields::Text(it, items::Status));
-  d.ClaimValue = -rowfields::Money(it, items::CurrentValue);
-  d.ClaimItems = -1;
-  d.Claim = rowfields::Int(it, items::Claim);
-  d.Backdate = false;
-  d.Year = d.Month = 0;
   if (repaired) {
+    // The item stays: only the claim's totals lose it.
+    d.Book = rowfields::Int(it, items::Book);
+    d.KeepClaimTotals = true;
+    d.ItemName = rowfields::Text(it, items::ItemName);
+    d.Status = ItemStatusOf(rowfields::Text(it, items::Status));
+    d.ClaimValue = -rowfields::Money(it, items::CurrentValue);
+    d.ClaimItems = -1;
     d.ClaimAmount = -rowfields::Money(it, items::RepairCost);
+    d.Claim = rowfields::Int(it, items::Claim);
+    d.Backdate = false;
+    d.Year = d.Month = 0;
   } else {
-    d.BookLevelOnly = false;
-    d.ItemCount = -1;
-    d.Value = -rowfields::Money(it, items::CurrentValue);
-    d.Paid = -rowfields::Money(it, items::PaidAmount);
-    d.Replacement = -rowfields::Money(it, items::ReplacementValue);
-    d.Repair = -rowfields::Money(it, items::RepairCost);
-    d.ClaimAmount = -rowfields::Money(it, items::ReplacementValue);
-    d.CountUnassignedPlace = true;
-    const int32_t height =
-        InchesOf(rowfields::Int(it, items::HeightFeet), rowfields::Int(it, items::HeightInches));
-    const int32_t length =
-        InchesOf(rowfields::Int(it, items::LengthFeet), rowfields::Int(it, items::LengthInches));
-    const int32_t width =
-        InchesOf(rowfields::Int(it, items::WidthFeet), rowfields::Int(it, items::WidthInches));
-    if (height > 0 && length > 0 && width > 0) d.CubicInches = -(height * length * width);
-    d.Ounces = -(rowfields::Int(it, items::Pounds) * 16 + rowfields::Int(it, items::Ounces));
-    d.Box = rowfields::Int(it, items::Box);
-    d.Category = rowfields::Int(it, items::Category);
-    d.Place = rowfields::Int(it, items::Place);
-    d.Policy = rowfields::Int(it, items::Policy);
-    d.Room = rowfields::Int(it, items::Room);
-    d.Warranty = rowfields::Int(it, items::Warranty);
-    d.Zone = rowfields::Int(it, items::Zone);
-    d.Benefactor = rowfields::Int(it, items::Benefactor);
-    d.Beneficiary = rowfields::Int(it, items::Beneficiary);
-    d.Beneficiary2 = rowfields::Int(it, items::Beneficiary2);
-    d.Borrower = rowfields::Int(it, items::Borrower);
-    d.MadeBy = rowfields::Int(it, items::MadeBy);
-    d.Merchant = rowfields::Int(it, items::Merchant);
-    d.Owner = rowfields::Int(it, items::Owner);
+    // The replaced item leaves the inventory as a removed one does: out of
+    // every entry and role it counts in.
+    FillTakeOutDelta(it, d);
   }
   PostItemDelta(Today.Year, Today.Month, Today.Day);
   if (!FindItem(key)) ShowAbortBox("0069", "ITEM " + key + " NOT FOUND.", "");

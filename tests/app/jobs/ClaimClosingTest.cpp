@@ -26,9 +26,8 @@ class ClaimClosingTest : public JobsTest {
              {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "DRILL"}, {"IM0050", 0}}));
     return rows;
   }
-  void SetUp() override {
-    JobsTest::SetUp();
-    ASSERT_TRUE(RunFullRecoveryWindow());
+  // The replaced item as the cases close it.
+  virtual TestItem Radio() {
     TestItem radio;
     radio.Name = "Radio";
     radio.Status = "C";
@@ -39,7 +38,12 @@ class ClaimClosingTest : public JobsTest {
     radio.Replacement = 50;
     radio.HeightFeet = radio.LengthFeet = radio.WidthFeet = 1;
     radio.Pounds = 2;
-    AddItem(radio);
+    return radio;
+  }
+  void SetUp() override {
+    JobsTest::SetUp();
+    ASSERT_TRUE(RunFullRecoveryWindow());
+    AddItem(Radio());
     // A picture of the radio (the recovery took the old one under its
     // name away).
     zdb::TZDBTable& pictures = *dm().Images;
@@ -192,6 +196,26 @@ TEST_F(ClaimClosingTest, AResumedPhaseFindsItsWorkDoneAndAMissingClaimStopsTheCl
   ExpectAbort(script, "0066", "CLAIM 9 NOT FOUND.", "");
   EXPECT_THROW(Close(2, '1', 9), ESeriousError);
   script.Verify();
+}
+
+// A replaced item in a condition and with a buyer takes itself out of the
+// condition's and the buyer's totals too, as a full recovery counts them.
+class ClaimClosingOfAConditionedBoughtItemTest : public ClaimClosingTest {
+ protected:
+  TestItem Radio() override {
+    TestItem radio = ClaimClosingTest::Radio();
+    radio.Condition = 1;
+    radio.Roles[4] = 2;  // the buyer
+    return radio;
+  }
+};
+
+TEST_F(ClaimClosingOfAConditionedBoughtItemTest, LeavesTheTotalsAFullRecoveryMakes) {
+  const TableDump before = StableNow();
+  EXPECT_TRUE(Close(2));
+  ExpectClosed(before, StableNow());
+  ExpectVerified("closed");
+  EXPECT_EQ(RecoveredCopyDifferences("closed"), "");
 }
 
 }  // namespace
