@@ -263,7 +263,8 @@ bool ReadCell(const TImportPlan& plan, const TItemColumn& c, const std::string& 
               std::string& reason) {
   std::string text;
   if (!ToCp1252(plan, raw, text, reason)) return false;
-  if (c.Kind == K::Text) rtl::CsvUnguardFormula(text);
+  // The export guards entry names as it guards texts.
+  if (c.Kind == K::Text || c.Kind == K::Entry) rtl::CsvUnguardFormula(text);
   if (c.Kind != K::Text) text = Trimmed(text);
   switch (c.Kind) {
     case K::Book:
@@ -839,9 +840,12 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       // A row that names a missing entry waits for its creation.
       for (size_t i = 0; i < plan.Match.size(); ++i) {
         if (plan.Match[i] < 0 || Column(plan.Match[i]).Kind != K::Entry) continue;
+        // The name as the check read it (the file's encoding, guard, blanks).
+        TCell cell;
+        std::string reason;
+        if (!ReadCell(plan, Column(plan.Match[i]), row.Values[i], cell, reason)) continue;
         for (const TImportPlan::TMissing& m : plan.MissingEntries)
-          if (Column(plan.Match[i]).Letter == m.Letter &&
-              rtl::AnsiSameUpperCase(Trimmed(rtl::Utf8ToCp1252(row.Values[i])), m.Name))
+          if (Column(plan.Match[i]).Letter == m.Letter && rtl::AnsiSameUpperCase(cell.Text, m.Name))
             row.Refused = rtl::Format("Line %d: ", row.Line) + "the " +
                           Column(plan.Match[i]).Header + " " + m.Name + " is not in its list.";
       }
