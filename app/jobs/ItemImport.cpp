@@ -35,6 +35,7 @@
 #include "platform/rtl/Numbers.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 
 namespace app {
 
@@ -765,9 +766,19 @@ void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
       name(c.OwnerName);
     else if (f == &it::Policy)
       name(c.PolicyName);
-    else if (f == &it::Claim)
+    else if (f == &it::Claim) {
       name(c.ClaimName);
-    else if (f == &it::ClaimRepair)
+      // With the claim its date and status, as choosing it in the editor
+      // gives them: the editor's checks of the item's dates read them.
+      c.ClaimDate = 0;
+      c.ClaimStatus.clear();
+      if (!cell.Text.empty() && ListEntryNumber(TListType::Claim, cell.Text) > 0) {
+        // The look-up left Lists20 on the claim.
+        const zdb::TZDBTable& claim = *DataMod->Lists20;
+        c.ClaimDate = rowfields::Date(claim, schema::lists::ClaimEventDate);
+        c.ClaimStatus.assign(1, rowfields::Letter(claim, schema::lists::Status));
+      }
+    } else if (f == &it::ClaimRepair)
       flag(c.ClaimRepair);
     else if (f == &it::RepairCost)
       money(c.RepairCost);

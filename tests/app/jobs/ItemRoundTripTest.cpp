@@ -107,6 +107,17 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
        "Urn,'-Misc,2024-03-01",
        "Line 2: the Category -Misc is not in its list.",
        {}},
+      {"an item on a claim",
+       "Item,Status,Claim,Purchase Date,Replacement Cost",
+       "Rug,CLAIM,Flood,2024-03-01,10",
+       "",
+       {{"Status", "CLAIM"}, {"Claim", "Flood"}}},
+      {"an item bought after its claim's date",
+       "Item,Status,Claim,Purchase Date,Replacement Cost",
+       "Mat,CLAIM,Flood,2024-05-01,10",
+       "Line 2: Item on CLAIM - Claim Date cannot be older than the Purchase "
+       "Date.",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
