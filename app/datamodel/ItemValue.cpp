@@ -245,6 +245,14 @@ class TSchedule {
 
 }  // namespace
 
+bool ValueSetUpTaken(const zdb::TZDBTable& item) {
+  const TWork w = ReadWork(item);
+  if (w.Type < TValueType::IncreaseByBasePercent ||
+      w.Type > TValueType::GdsDecliningBalance200HalfYear)
+    return false;
+  return w.Business ? BusinessValid(w) : StandardValid(w);
+}
+
 bool ComputeItemValue(bool runMode, const std::string& bookKey, const std::string& bookName,
                       rtl::TDateTime asOf) {
   TDataMod& dm = *DataMod;

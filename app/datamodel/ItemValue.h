@@ -13,6 +13,10 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // Sets the item's value as of `asOf` (runMode false: the item record
@@ -27,6 +31,11 @@ namespace app {
 // its type refuses, "0147" (standard) or "0148" (business). Answers true.
 bool ComputeItemValue(bool runMode, const std::string& bookKey, const std::string& bookName,
                       rtl::TDateTime asOf);
+
+// Whether ComputeItemValue takes the value set-up of the item in `item` (a
+// type of 1 to 12 with the figures and dates the type needs): false for
+// one it would end in a serious error.
+bool ValueSetUpTaken(const zdb::TZDBTable& item);
 
 // Proposes `date` as the bookset's next value run date (SC2010): taken when
 // it lies after today and the stored date does not, or lies before the

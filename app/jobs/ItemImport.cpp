@@ -12,6 +12,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
+#include "app/datamodel/ItemValue.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
@@ -809,12 +810,36 @@ void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
   }
 }
 
+// The editor's value page sets a type's figures as the type has them; a
+// file can give any. The value calculation's own check of the set-up, on
+// the record with the dates it reads: what it would end in a serious error
+// is the row's refusal instead.
+bool ValueSetUpTakenForRow() {
+  const TCurrentItem& c = CurrentItem;
+  if (c.ValueType.New == 0) return true;
+  zdb::TZDBTable& row = *DataMod->Items20;
+  const std::pair<const schema::DateField*, const std::string*> dates[] = {
+      {&it::PurchaseDate, &c.PurchaseDate.New},
+      {&it::AcquiredDate, &c.AcquiredDate.New},
+      {&it::StandardStartDate, &c.StandardStartDate.New},
+      {&it::StandardEndDate, &c.StandardEndDate.New},
+      {&it::BusinessStartDate, &c.BusinessStartDate.New},
+      {&it::BusinessEndDate, &c.BusinessEndDate.New}};
+  for (const auto& [field, text] : dates) rowfields::SetDate(row, *field, DateOfItemText(*text));
+  return ValueSetUpTaken(row);
+}
+
 // The editor's checks of an addition, every page's: the first refusal's
 // text, or empty.
 std::string RefusalOfAddition(const TMessagesKept& kept) {
   const bool passed = ValidateItemName() && ValidateLocationPage() && ValidateAmountsPage() &&
                       ValidateValuePage() && ValidateEstatePage() && ValidateInsurancePage() &&
                       CheckAddItem(TEditorPage::None).Passed;
+  if (passed && !ValueSetUpTakenForRow())
+    return rtl::Format(
+        "the value type %d lacks a figure or date its type needs, or has one it "
+        "cannot take",
+        static_cast<int32_t>(CurrentItem.ValueType.New));
   if (passed) return {};
   if (!kept.Lines().empty()) return kept.Lines().front();
   std::string m = CurrentItem.ItemMessage;

@@ -118,6 +118,30 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
        "Line 2: Item on CLAIM - Claim Date cannot be older than the Purchase "
        "Date.",
        {}},
+      {"double declining balance without its percent",
+       "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base "
+       "Value",
+       "Jug,2024-03-01,10,2024-03-01,5,100",
+       "Line 2: the value type 10 lacks a figure or date its type needs, or "
+       "has one it cannot "
+       "take",
+       {}},
+      {"a fixed amount below zero",
+       "Item,Purchase Date,Value Type,Standard Start Date,Fixed Amount,Current "
+       "Value",
+       "Pot,2024-03-01,3,2024-07-01,(5),10",
+       "Line 2: the value type 3 lacks a figure or date its type needs, or has "
+       "one it cannot "
+       "take",
+       {}},
+      {"a value type that is none",
+       "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base "
+       "Value",
+       "Tin,2024-03-01,13,2024-03-01,5,100",
+       "Line 2: the value type 13 lacks a figure or date its type needs, or "
+       "has one it cannot "
+       "take",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
