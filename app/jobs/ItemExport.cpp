@@ -250,6 +250,19 @@ TExportResult ExportItems(const TItemExportRequest& request, const TExportProgre
   db::TField* const statusField = rowfields::Field(*items, it::Status);
   db::TField* const placeField = rowfields::Field(*items, it::Place);
   db::TField* const keyField = rowfields::Field(*items, it::UpperName);
+  // A status that takes the item away keeps its location aside: that is
+  // the location the user gave it, and what an import of the row restores.
+  std::vector<db::TField*> asideFields(columns.size(), nullptr);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const schema::FieldSpec* f = columns[i].Field;
+    const schema::IntField* aside = f == &it::Box     ? &it::AsideBox
+                                    : f == &it::Place ? &it::AsidePlace
+                                    : f == &it::Room  ? &it::AsideRoom
+                                    : f == &it::Zone  ? &it::AsideZone
+                                                      : nullptr;
+    if (aside) asideFields[i] = rowfields::Field(*items, *aside);
+  }
+  db::TField* const asidePlaceField = rowfields::Field(*items, it::AsidePlace);
 
   int32_t seen = 0;
   for (const TExportBook& book : books) {
@@ -260,6 +273,7 @@ TExportResult ExportItems(const TItemExportRequest& request, const TExportProgre
       if (progress && ++seen % kProgressStep == 0) progress(seen, total);
       const std::string status = statusField->AsString();
       if (!StatusChosen(request, ItemStatusOf(status))) continue;
+      const bool aside = IsOneOf(ItemStatusOf(status), "234678");
       for (size_t i = 0; i < columns.size(); ++i) {
         const TItemColumn& c = columns[i];
         db::TField* f = fields[i];
@@ -288,11 +302,13 @@ TExportResult ExportItems(const TItemExportRequest& request, const TExportProgre
           case K::Float:
             PutField(file, TCsvValue::Float, *f);
             break;
-          case K::Entry:
-            file.Text(entries.Name(c.Letter,
-                                   c.Letter == TListType::Room ? placeField->AsInteger() : 0,
-                                   f->AsInteger()));
+          case K::Entry: {
+            const bool fromAside = aside && asideFields[i];
+            db::TField* parent = fromAside ? asidePlaceField : placeField;
+            file.Text(entries.Name(c.Letter, c.Letter == TListType::Room ? parent->AsInteger() : 0,
+                                   (fromAside ? asideFields[i] : f)->AsInteger()));
             break;
+          }
           case K::Pictures: {
             auto p = pictures.find(keyField->AsString());
             file.Text(p == pictures.end() ? std::string() : p->second);

@@ -5,7 +5,8 @@
 //
 // What a column holds: texts as typed, converted from code page 1252 to
 // UTF-8 and guarded against formulas (rtl::CsvFormulaGuard); list entries
-// by name (empty when none is assigned); dates as ISO 8601 (yyyy-mm-dd,
+// by name (empty when none is assigned; the location of an item whose
+// status took it away is the one kept aside); dates as ISO 8601 (yyyy-mm-dd,
 // empty for none); amounts, sizes and weights as plain numbers with a
 // point; the status by its word ("OWN", "CLAIM", ...); flags "Yes" or "No";
 // the pictures' file names, relative to the picture folder where they lie

@@ -118,6 +118,11 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
        "Line 2: Item on CLAIM - Claim Date cannot be older than the Purchase "
        "Date.",
        {}},
+      {"an item given away",
+       "Item,Status,Status Date,Place,Room,Zone,Purchase Date",
+       "Vessel,GIFT,2024-03-02,House,Cellar,North,2024-03-01",
+       "",
+       {{"Status", "GIFT"}, {"Place", "House"}, {"Room", "Cellar"}, {"Zone", "North"}}},
       {"double declining balance without its percent",
        "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base "
        "Value",
