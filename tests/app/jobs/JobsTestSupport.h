@@ -64,6 +64,11 @@ inline std::string Differences(const TableDump& before, const TableDump& after) 
     size_t at = 0;
     while (at < content.size()) {
       const size_t eq = content.find('=', at), end = content.find(';', eq);
+      // A text holding '=' or ';' can leave no field end: the rest is one.
+      if (eq == std::string::npos || end == std::string::npos) {
+        f[content.substr(at)] = "";
+        break;
+      }
       f[content.substr(at, eq - at)] = content.substr(eq + 1, end - eq - 1);
       at = end + 1;
     }
