@@ -35,6 +35,7 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/CategoryItems.h"
+#include "app/jobs/ItemImport.h"
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobWrites.h"
 #include "app/jobs/OpenType.h"
@@ -451,6 +452,19 @@ void DeleteInTheBrowser(const TWork& work) {
   ui::testing::Idle();
 }
 
+// The File menu's import of FILE (below FOLDER) into the kitchen with its
+// missing entries made, as its user imports it from the preview: the
+// entries every row of the file names, then only the first ROWS rows.
+void ImportIntoKitchen(const TWork& work) {
+  app::TImportPlan plan = app::ReadItemImport(work.Folder + "/" + work.Args[0], 0, 25);
+  if (!plan.Error.empty()) throw std::runtime_error(plan.Error);
+  const size_t rows = static_cast<size_t>(std::atoi(work.Args[1].c_str()));
+  if (rows < plan.Rows.size()) plan.Rows.resize(rows);
+  work.Arm();
+  const app::TImportSummary summary = app::RunItemImport(plan, 25, true);
+  if (!summary.Error.empty()) throw std::runtime_error(summary.Error);
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -638,6 +652,8 @@ const TWorkKind kWorkKinds[] = {
     {"cover-storm", "add|remove K", 2, false, CoverStorm},
     // A clean start, then the item mover's Apply (MoveItems).
     {"move-items", "MODE FROM TO LINES", 4, false, MoveItems},
+    // A clean start, then the import of a CSV file (ImportIntoKitchen).
+    {"import-items", "FILE ROWS", 2, false, ImportIntoKitchen},
     {"colour-units", "UNITS", 1, false,
      [](const TWork& work) {
        const int units = std::atoi(work.Args[0].c_str());
