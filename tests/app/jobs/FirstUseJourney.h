@@ -50,10 +50,12 @@ class FirstUseJourney : public ProgramFolderTest {
   }
 
   void Start() {
-    program_ = std::make_unique<TProgramOnFolder>(data_, instance_.Path());
+    // Every port, as the program installs them.
+    program_ = std::make_unique<TProgramOnFolder>(data_, instance_.Path(), [] {
+      AddListServices();
+      AddReportServices();
+    });
     ASSERT_TRUE(program_->Start());
-    AddListServices();    // the list editors, as the program has them
-    AddReportServices();  // and the reports
   }
   // The user closes the main window; backed up today, no reminder comes.
   void Exit() {

@@ -511,6 +511,22 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   }
   ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the moves", 2, 2, "$202.40", "72.40", "130.00"));
 
+  {
+    // The box's own item list, from the boxes' browser's Box.
+    TfrmListing* boxes = BrowserOf(TListType::Box);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectEntry(boxes, "Tote"));
+    Click(boxes->cmdBox);
+    ui::testing::Idle();
+    auto* tote = dynamic_cast<TItemList*>(program_->Main()->FindChild("Items In Box: Tote"));
+    ASSERT_NE(tote, nullptr);
+    std::string names;
+    zdb::TZDBTable& rows = *tote->ItemTable;
+    for (rows.First(); !rows.Eof(); rows.Next())
+      names += rows.FieldByName("IT0020")->AsString() + " ";
+    EXPECT_EQ(names, "KETTLE TOASTER ");
+  }
+
   // ---- The drill sold (its sold date and price on the editor's third
   // page), then every sold item removed (Remove Items By Status).
   {
@@ -567,6 +583,32 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
       EXPECT_NE(rows.FieldByName("IT0020")->AsString(), "DRILL") << "the garage's list shows it";
   }
   ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the removal", 2, 1, "$142.40", "72.40", "70.00"));
+
+  {
+    // The deletions say what left: the replaced lamp and the sold drill;
+    // no item is sold or claimed any more; the policy covers what is left.
+    ModalScript script;
+    script.Form<TfrmDeletions>([](TfrmDeletions& w) {
+      EXPECT_EQ(w.edtDeletions[3]->Text(), "2");
+      EXPECT_EQ(w.edtRecords[3]->Text(), "5") << "the three left and the two deleted";
+      return ui::mrOk;
+    });
+    script.Form<TfrmStatusTotals>([](TfrmStatusTotals& w) {
+      EXPECT_EQ(w.edtCounts[0]->Text(), "0") << "claims";
+      EXPECT_EQ(w.edtCounts[5]->Text(), "0") << "sold";
+      return ui::mrOk;
+    });
+    ShowTotalsWindow({TTotalsKind::Deletions, CurrentBookset});
+    ShowTotalsWindow({TTotalsKind::Statuses, CurrentBookset});
+    script.Verify();
+    TfrmListing* policies = BrowserOf(TListType::Policy);
+    ASSERT_NE(policies, nullptr);
+    for (const TListingRow& row : policies->Rows())
+      if (row.Name == "Home Cover") {
+        EXPECT_EQ(row.Items, 3);
+        EXPECT_EQ(row.Value, rtl::Currency::FromScaled(1424000));
+      }
+  }
 
   // ---- The toaster found from Find Item in Books.
   {
@@ -680,6 +722,14 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   RestoreFrom(backup);
   ASSERT_NO_FATAL_FAILURE(ExpectTotals("the backup restored", 2, 1, "$142.40", "72.40", "70.00"));
 
+  ASSERT_NO_FATAL_FAILURE(Exit());
+
+  // The next start: the windows back, the totals as they were.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_NE(program_->Main()->FindChild("Item Books"), nullptr);
+  for (TListType letter : {TListType::Place, TListType::Policy, TListType::Box})
+    EXPECT_NE(BrowserOf(letter), nullptr) << ToChar(letter) << "'s browser, open at the exit";
+  ASSERT_NO_FATAL_FAILURE(ExpectTotals("the next start", 2, 1, "$142.40", "72.40", "70.00"));
   ASSERT_NO_FATAL_FAILURE(Exit());
   ExpectFileVerified(data_, &clock_);
 }

@@ -10,7 +10,8 @@
 // recovery window, a rename finished) and the rest of its once-per-run
 // work. The item jobs' port is installed as the program installs it
 // (AddJobServices); the other ports keep their defaults (what the main
-// window would open of the subsystems above it, it leaves out).
+// window would open of the subsystems above it, it leaves out) unless
+// the caller installs them before the start.
 // Exit: the user closes the main window (the open flag cleared, the
 // tables closed). The fixtures were never backed up, so the exit always
 // shows the backup reminder: it is answered Exit.
@@ -67,10 +68,16 @@ namespace app::test {
 
 class TProgramOnFolder {
  public:
-  TProgramOnFolder(std::string dataFolder, std::string instanceFolder)
+  // `moreServices` installs the ports of the subsystems above the jobs
+  // (the list types', the reports') after the jobs' and before the start,
+  // so that the first paint can bring back every window the window-state
+  // file names.
+  TProgramOnFolder(std::string dataFolder, std::string instanceFolder,
+                   std::function<void()> moreServices = {})
       : dataFolder_(std::move(dataFolder)),
         instanceFolder_(std::move(instanceFolder)),
-        before_(std::filesystem::current_path()) {}
+        before_(std::filesystem::current_path()),
+        moreServices_(std::move(moreServices)) {}
   // The run ends as it is: after Exit, or in the middle of its work (the
   // windows and the data module freed, nothing more written).
   ~TProgramOnFolder() {
@@ -91,6 +98,7 @@ class TProgramOnFolder {
     AddListWindowServices();
     AddItemServices();
     AddJobServices();
+    if (moreServices_) moreServices_();
     zdb::InstallPromptForms();
     run_ = std::make_unique<TProgramRun>();
     TStartOptions options;
@@ -187,6 +195,7 @@ class TProgramOnFolder {
   std::string dataFolder_;
   std::string instanceFolder_;
   std::filesystem::path before_;
+  std::function<void()> moreServices_;
   std::unique_ptr<TProgramRun> run_;
 };
 
