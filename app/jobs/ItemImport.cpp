@@ -531,7 +531,8 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
       refuse("no column holds the item's name (Item)");
       continue;
     }
-    std::string placeName;
+    std::string placeName, itemName;
+    std::vector<TImportPlan::TMissing> rowMissing;
     for (size_t i = 0; i < plan.Match.size() && row.Refused.empty(); ++i) {
       if (plan.Match[i] < 0) continue;
       const TItemColumn& c = Column(plan.Match[i]);
@@ -543,11 +544,8 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
         break;
       }
       if (static_cast<int>(i) == itemColumn) {
-        if (cell.Text.empty()) {
-          refuse("the item has no name");
-        } else if (std::string why = names.Give(cell.Text, row.Renamed); !why.empty()) {
-          refuse(why);
-        }
+        if (cell.Text.empty()) refuse("the item has no name");
+        itemName = cell.Text;
       }
       if (static_cast<int>(i) == placeColumn) placeName = cell.Text;
       if (c.Kind == K::Entry && !cell.Text.empty()) {
@@ -556,23 +554,26 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
         if (c.Letter == TListType::Room && placeName.empty()) {
           refuse("the room " + cell.Text + " has no place");
         } else if (Creatable(c.Letter)) {
-          missing.insert({static_cast<char>(c.Letter), rtl::AnsiUpperCase(cell.Text),
-                          c.Letter == TListType::Room ? rtl::AnsiUpperCase(placeName) : ""});
-          if (std::none_of(plan.MissingEntries.begin(), plan.MissingEntries.end(),
-                           [&](const TImportPlan::TMissing& m) {
-                             return m.Letter == c.Letter &&
-                                    rtl::AnsiSameUpperCase(m.Name, cell.Text) &&
-                                    rtl::AnsiSameUpperCase(m.PlaceName, c.Letter == TListType::Room
-                                                                            ? placeName
-                                                                            : std::string());
-                           }))
-            plan.MissingEntries.push_back(
-                {c.Letter, cell.Text, c.Letter == TListType::Room ? placeName : ""});
+          rowMissing.push_back({c.Letter, cell.Text, c.Letter == TListType::Room ? placeName : ""});
         } else {
           refuse(std::string("the ") + c.Header + " " + cell.Text + " is not in its list");
         }
       }
     }
+    // The name is given last, to a row that passed the rest: a row refused
+    // for another reason leaves its name to the next row that has it, and
+    // only the entries of rows that can be imported are offered.
+    if (!row.Refused.empty()) continue;
+    if (std::string why = names.Give(itemName, row.Renamed); !why.empty()) {
+      refuse(why);
+      continue;
+    }
+    for (TImportPlan::TMissing& m : rowMissing)
+      if (missing
+              .insert({static_cast<char>(m.Letter), rtl::AnsiUpperCase(m.Name),
+                       rtl::AnsiUpperCase(m.PlaceName)})
+              .second)
+        plan.MissingEntries.push_back(std::move(m));
   }
 }
 

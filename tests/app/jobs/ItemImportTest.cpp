@@ -165,13 +165,14 @@ TEST_F(ItemImportTest, WhatSpreadsheetsWriteIsReadAsMeant) {
 
 // A name taken in the bookset (by an item or a box) or by an earlier row,
 // with a suffix chosen: renamed so that it is unique, never to a name the
-// file holds itself, never past the name's field. The cases run in order
-// on one bookset: what one imports is taken for the next.
+// file holds itself, never past the name's field; a row refused for another
+// reason takes no name, and offers no new entry. The cases run in order on
+// one bookset: what one imports is taken for the next.
 TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
   ASSERT_TRUE(Run(EditorRows()));
   struct Case {
     const char* what;
-    std::vector<std::string> names;  // the file's rows
+    std::vector<std::string> names;  // the file's rows (Item, Purchase Date, Category)
     std::string suffix;
     std::vector<std::string> stored;  // per row: the name stored, or "-" and the reason
   } cases[] = {
@@ -201,15 +202,30 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
        {"A twenty-two char name",
         "-Line 3: the item A twenty-two char name is taken, and with the suffix its name is "
         "longer than 24 characters."}},
+      {"a row refused for its date leaves its name",
+       {"Jug,2024-02-30", "Jug"},
+       " (2)",
+       {"-Line 2: the Purchase Date \"2024-02-30\" is not a date (2024-03-01, or as the "
+        "program's date option writes it).",
+        "Jug"}},
+      {"a refused row offers no new entry",
+       {"Saw,,Pantry"},
+       "",
+       {"-Line 2: an item or box named Saw exists already."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = "Item\r\n";
-    for (const std::string& n : c.names) bytes += n + "\r\n";
+    std::string bytes = "Item,Purchase Date,Category\r\n";
+    for (const std::string& n : c.names) {
+      // A name alone gets the purchase date the editor asks for.
+      const auto commas = std::count(n.begin(), n.end(), ',');
+      bytes += n + (commas == 0 ? ",2024-03-01," : std::string(2 - commas, ',')) + "\r\n";
+    }
     app::TImportPlan plan = app::ReadItemImport(File(bytes), 0, 25);
     ASSERT_EQ(plan.Error, "");
     plan.NameSuffix = c.suffix;
     app::CheckImportRows(plan, 25);
+    EXPECT_TRUE(plan.MissingEntries.empty());
     ASSERT_EQ(plan.Rows.size(), c.stored.size());
     for (size_t r = 0; r < c.stored.size(); ++r) {
       const bool refused = c.stored[r][0] == '-';
