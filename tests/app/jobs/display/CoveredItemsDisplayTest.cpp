@@ -166,6 +166,11 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
         << user.DescribeKeyboard();
     user.Key("End");
     user.Key("shift+Home");
+    // The amount selected whole before it is typed over (a key typed before
+    // the selection arrived would be added to the old amount).
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return value->DBReplace->SelLength() == static_cast<int>(value->DBReplace->Text().size());
+    })) << user.DescribeKeyboard();
     for (const char* k : {"1", "2", "0"}) user.Key(k);
     ASSERT_TRUE(user.WaitUntil([&] { return value->DBReplace->Text() == "120"; }))
         << *user.GuiValue<std::string>([&] { return value->DBReplace->Text(); });
