@@ -5,17 +5,18 @@
 // a claim); items typed into the item editor with their place, room and
 // box, the room and the box looked up from the editor; two items given a
 // value type on the Value page and, a year on, the value run from the Edit
-// menu with its report of the changes; every item attached to the policy
-// and one to the claim from the browsers' Items, its claim value set, the
-// claim filed, paid and closed in its editor; an item moved into the box,
-// an item without a place into a room, the box with its items to another
-// place; an item sold and the sold items removed by status; an item found
-// with Find Item; one report of each template previewed (the item reports'
-// options, the item list's print box, the report menu's books and lists)
-// and one saved as a PDF; a backup, an item more, the backup restored.
-// After every step that writes, the totals the user reads (the book list's
-// rows, the bookset's totals window); the verifier's Run All on the closed
-// file at the end.
+// menu with its report of the changes, the history on the Value page and
+// the next run's date; every item attached to the policy and one to the
+// claim from the browsers' Items, its claim value set, the claim filed,
+// paid and closed in its editor; an item moved into the box, an item
+// without a place into a room, the box with its items to another place; an
+// item sold and the sold items removed by status; items found with Find
+// Item in Books and in Boxes; one report of each template previewed (the
+// item reports' options, the item list's print box, the report menu's
+// books and lists) and one saved as a PDF; a backup, an item more, the
+// backup restored; the next start. After every step that writes, the
+// totals the user reads (the book list's rows, the bookset's totals
+// window); the verifier's Run All on the closed file at the end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -351,6 +352,32 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
       << "less 10 %, twice";
   ASSERT_NO_FATAL_FAILURE(ExpectTotals("after the value run", 3, 2, "$252.40", "122.40", "130.00"));
 
+  {
+    // The kettle's Value page shows its history; the Edit menu tells the
+    // next run's date.
+    Click(KitchenAt("KETTLE")->sbtnView);
+    ui::testing::Idle();
+    e = Editor();
+    ASSERT_NE(e, nullptr);
+    Page(e, 5);
+    std::string grid;
+    for (int row = 1; row < e->ValuesGrid->RowCount() && !e->ValuesGrid->Cells(0, row).empty();
+         ++row)
+      grid += e->ValuesGrid->Cells(0, row) + "|" + e->ValuesGrid->Cells(1, row) + "|" +
+              e->ValuesGrid->Cells(2, row) + "\n";
+    EXPECT_EQ(grid.substr(0, grid.find("06/16/2026")),
+              "03/01/2024|First Value   |30.00\n06/16/2024|5.00|35.00\n06/16/2025|5.00|40.00\n")
+        << "its first value and the two changes made, before the projection:\n"
+        << grid;
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+    ExpectMsgBox(script, "Next Appreciation/Depreciation run date is June 16, 2026.", "",
+                 msganswer::Ok);
+    program_->Main()->DisplayNextAppreciationDepreciationDate1Click();
+    script.Verify();
+  }
+
   // ---- Every item on the home policy, from the policies'
   // browser's Items; the lamp on the break-in claim, to be replaced, from
   // the claims' browser; the claim filed, paid and closed in its editor.
@@ -625,6 +652,23 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Caption(), "Item List: Kitchen");
     EXPECT_EQ(shown->ItemTable->FieldByName("IT0020")->AsString(), "TOASTER");
+  }
+
+  {
+    // The kettle found among the boxes (Find Item in Boxes): its box's list.
+    ModalScript script;
+    script.Form<TFindItem>([&](TFindItem& f) {
+      f.cbxWhat->SetText("kettle");
+      Click(f.cmdFind);
+      return ui::mrNone;
+    });
+    program_->Main()->FindGlobalClick_New(true);
+    script.Verify();
+    ui::testing::Idle();
+    auto* shown = dynamic_cast<TItemList*>(program_->Main()->ActiveMDIChild());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Caption(), "Items In Box: Tote");
+    EXPECT_EQ(shown->ItemTable->FieldByName("IT0020")->AsString(), "KETTLE");
   }
 
   // ---- Reports: one of each template previewed, one saved as a PDF. The
