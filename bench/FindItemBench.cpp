@@ -7,11 +7,13 @@
 // the remaining fifteen books to the end (37,712 items, the longest walk);
 // and a Find of a text no item holds, which reads every item of every book
 // once. The counters give the matches, the slowest step (of any kind, onto
-// a match, and to the end) and the items read.
+// a match, to the end, and in the rounds after the first, whose items are
+// cached; and the most processor time of a step) and the items read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,14 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+// The processor time of this thread so far, in ms: a step's work, apart
+// from the time a loaded machine gives the other processes meanwhile.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void BM_FindNextOverEveryBook(benchmark::State& state) {
   tallyo::bench::TRunningProgram program(tallyo::bench::RecoveredInventory(),
                                          [] { app::AddItemServices(); });
@@ -49,14 +59,21 @@ void BM_FindNextOverEveryBook(benchmark::State& state) {
   dialog->cmdFindClick();
   // The slowest step of each kind: onto a match (the walk there and the
   // hit shown in its book's list) and past the last match to the end.
-  double slowestToMatch = 0, slowestToEnd = 0;
+  // The first round reads the items of the books after the first match
+  // from the file; the later ones find them in the page cache.
+  double slowestToMatch = 0, slowestToEnd = 0, slowestWork = 0, slowestWarm = 0;
   int64_t matches = 0;
+  bool warm = false;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double startWork = ThreadMilliseconds();
     dialog->cmdFindNextClick();
     const double step = MillisecondsSince(start);
+    slowestWork = std::max(slowestWork, ThreadMilliseconds() - startWork);
+    if (warm) slowestWarm = std::max(slowestWarm, step);
     if (dialog->StatusBar->SimpleText() == " No more items found") {
       slowestToEnd = std::max(slowestToEnd, step);
+      warm = true;
       // Past the last book: the next round starts with a Find.
       state.PauseTiming();
       dialog->cmdFindClick();
@@ -70,6 +87,8 @@ void BM_FindNextOverEveryBook(benchmark::State& state) {
   state.counters["slowest_ms"] = std::max(slowestToMatch, slowestToEnd);
   state.counters["slowest_to_match_ms"] = slowestToMatch;
   state.counters["slowest_to_end_ms"] = slowestToEnd;
+  state.counters["slowest_cpu_ms"] = slowestWork;
+  state.counters["slowest_warm_ms"] = slowestWarm;
   dialog->Close();
 }
 BENCHMARK(BM_FindNextOverEveryBook)->Unit(benchmark::kMillisecond)->Iterations(110);
