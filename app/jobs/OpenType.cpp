@@ -558,6 +558,8 @@ void TfrmOpenType::RowsChanged(int32_t select) {
 
 void TfrmOpenType::RemoveButtonsEnabled(bool enabled) {
   for (TBitBtn* b : {cmdRemoveOne, cmdRemoveItems, cmdRemoveAll}) b->SetEnabled(enabled);
+  // A claim's items have their claim value: it comes and goes with them.
+  if (ListLetter == TListType::Claim) cmdCost->SetEnabled(enabled);
 }
 
 void TfrmOpenType::ShowTotalsOfItems() {

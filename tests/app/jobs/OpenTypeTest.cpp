@@ -215,9 +215,11 @@ TEST_F(OpenTypeTest, AddingToAClaimOffersItemsBoughtByTheEventAndAttachesTheSele
   Open(
       TListType::Claim, 3,
       [&](TfrmOpenType& w) {
+        EXPECT_FALSE(w.cmdCost->Enabled()) << "no item to value yet";
         Click(w.cmdAddItems);
         EXPECT_EQ(RowNames(w), (std::vector<std::string>{"Bike", "Lamp"}));
         EXPECT_EQ(w.pnlItems->Caption(), "2  ");
+        EXPECT_TRUE(w.cmdCost->Enabled()) << "the items just added have their claim value";
       },
       [&](ModalScript& script) {
         script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
