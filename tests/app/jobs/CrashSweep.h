@@ -108,6 +108,13 @@ class CrashSweep : public ::testing::Test {
 
   // The start file of the sweep, written from rows.
   void WriteStart(const Rows& rows) { WriteRowsAtOnce(start_, rows); }
+  // The same for a whole inventory, recovered once (an end the next start
+  // recovers must find the figures the recovery writes) and cleanly closed.
+  void WriteRecoveredStart(Rows rows) {
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    WriteStart(rows);
+    Restart(start_);
+  }
 
   // A fresh copy of the start file to run on.
   void FreshWork() {

@@ -20,8 +20,6 @@
 namespace app::test {
 namespace {
 
-using verifier::test::Change;
-
 // A row of the file (1252) and whether the import takes it.
 struct TFileRow {
   std::string Name;
@@ -71,12 +69,8 @@ std::string Quoted(const std::string& cp1252) {
 class ItemImportCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
-    // A whole inventory, recovered once and cleanly closed; the file in its
-    // folder.
-    Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-    WriteStart(rows);
-    Restart(start_);
+    // A whole inventory, the file in its folder.
+    WriteRecoveredStart(RollUpRows());
     std::ofstream file(start_ + "/items.csv", std::ios::binary);
     file << "Item,Description,Category,Amount Paid,Merchant,Purchase Date\r\n";
     for (const TFileRow& r : FileRows())

@@ -9,18 +9,9 @@
 namespace app::test {
 namespace {
 
-using verifier::test::Change;
-
 class ItemMoverCrashTest : public CrashSweep {
  protected:
-  void SetUp() override {
-    // A whole inventory, recovered once (an end the next start recovers
-    // must find the figures the recovery writes) and cleanly closed.
-    Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-    WriteStart(rows);
-    Restart(start_);
-  }
+  void SetUp() override { WriteRecoveredStart(RollUpRows()); }
 };
 
 TEST_F(ItemMoverCrashTest, AMoveEndedAtAnyWriteLeavesEachItemInItsOldOrItsNewPlace) {

@@ -12,18 +12,9 @@
 namespace app::test {
 namespace {
 
-using verifier::test::Change;
-
 class ItemSaveCrashTest : public CrashSweep {
  protected:
-  void SetUp() override {
-    // A whole inventory, recovered once (an end the next start recovers
-    // must find the figures the recovery writes) and cleanly closed.
-    Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-    WriteStart(rows);
-    Restart(start_);
-  }
+  void SetUp() override { WriteRecoveredStart(RollUpRows()); }
   // No row keyed or named by `gone`; the journal idle.
   static std::function<void(const TableDump&)> Without(const std::string& gone) {
     return [gone](const TableDump& dump) {
