@@ -86,9 +86,7 @@ void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, i
   key.emplace_back(year);
   const bool found = s.LocateKey(key);
   // Empty totals make no row.
-  if (!found && !evenWhenEmpty && figures.Count == 0 && figures.Value == rtl::Currency() &&
-      figures.Paid == rtl::Currency() && figures.Replacement == rtl::Currency())
-    return;
+  if (!found && !evenWhenEmpty && NoFigures(figures)) return;
   TRollUpTransaction transaction;
   if (found)
     s.Edit();

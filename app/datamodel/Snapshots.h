@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/DataModRecords.h"
 #include "platform/rtl/Currency.h"
 
 namespace zdb {
@@ -61,6 +62,12 @@ struct TSnapshotKeyHash {
     return static_cast<size_t>(h ^ (h >> 29));
   }
 };
+
+// Figures all 0 make no row of a year (UpdateSnapshot).
+inline bool NoFigures(const TSnapshotFigures& f) {
+  return f.Count == 0 && f.Value == rtl::Currency() && f.Paid == rtl::Currency() &&
+         f.Replacement == rtl::Currency();
+}
 
 // Writes DataMod->SnapshotFigures into month `month` and every later month
 // of the key's row of `year`, making the row when needed (for figures all 0

@@ -17,11 +17,6 @@ TValueChangeBatch* open = nullptr;
 
 constexpr char kOwnTotals = static_cast<char>(TListType::None);
 
-bool Empty(const TSnapshotFigures& f) {
-  return f.Count == 0 && f.Value == rtl::Currency() && f.Paid == rtl::Currency() &&
-         f.Replacement == rtl::Currency();
-}
-
 // Claims, conditions and zones keep no snapshot.
 bool KeepsSnapshot(char letter) {
   return letter != 'L' && letter != 'O' && letter != 'Z';
@@ -144,7 +139,7 @@ void TValueChangeBatch::Post(const std::function<void()>& between) {
   // Figures that end at 0 but were not 0 on the way made the row of the
   // posting's year, which figures of 0 alone do not make.
   for (const TTarget& t : targets_)
-    if (KeepsSnapshot(t.Key.Letter) && Empty(t.Posted) && t.Value.Low != t.Value.High)
+    if (KeepsSnapshot(t.Key.Letter) && NoFigures(t.Posted) && t.Value.Low != t.Value.High)
       snapshot(t, true);
   for (const TBackAdd& add : backAdds_) {
     const TSnapshotKey& k = targets_[static_cast<size_t>(add.Target)].Key;
@@ -155,7 +150,7 @@ void TValueChangeBatch::Post(const std::function<void()>& between) {
   // Figures of 0 all the way: a later change wrote them over the months a
   // back-dated add's new row of this year carried, when the row was there.
   for (const TTarget& t : targets_)
-    if (KeepsSnapshot(t.Key.Letter) && Empty(t.Posted) && t.Value.Posts >= 2 &&
+    if (KeepsSnapshot(t.Key.Letter) && NoFigures(t.Posted) && t.Value.Posts >= 2 &&
         t.Value.Low == t.Value.High)
       snapshot(t, false);
   transaction.Commit();

@@ -57,10 +57,7 @@ class TSnapshotRows {
   bool Write(const TSnapshotKey& key, int32_t year, int32_t month, const TSnapshotFigures& figures,
              int32_t zeroFrom = 13);
 
-  static bool Empty(const TSnapshotFigures& f) {
-    return f.Count == 0 && f.Value == rtl::Currency() && f.Paid == rtl::Currency() &&
-           f.Replacement == rtl::Currency();
-  }
+  static bool Empty(const TSnapshotFigures& f) { return NoFigures(f); }
 
  private:
   struct TMonth {
