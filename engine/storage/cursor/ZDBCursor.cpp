@@ -225,7 +225,7 @@ void TZDBCursor::TakeDefinitions(const TZDBIndexDefs& indexDefs,
   if (indexID_ == before) return;
   // The sort fields named the vanished index's columns.
   if (indexID_ == -1) sortFieldCount_ = 0;
-  indexPositionCache_.Invalidate();
+  InvalidateIndexPosition();
   ResetRecordBitmap();
 }
 

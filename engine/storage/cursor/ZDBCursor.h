@@ -578,7 +578,16 @@ class TZDBCursor {
   // The record numbers a walk over all of them collected
   // (TZDBTableData::VisitRecords), kept for the next walk's memory.
   std::vector<int64_t> visitPositions_;
-  TZDBIndexPositionCache indexPositionCache_;
+  // Where the last read through an index stood; made at the first such
+  // read (most cursors read none, and it is large).
+  TZDBIndexPositionCache& IndexPositionCache() {
+    if (!indexPositionCache_) indexPositionCache_ = std::make_unique<TZDBIndexPositionCache>();
+    return *indexPositionCache_;
+  }
+  void InvalidateIndexPosition() {
+    if (indexPositionCache_) indexPositionCache_->Invalidate();
+  }
+  std::unique_ptr<TZDBIndexPositionCache> indexPositionCache_;
 
   // Record operations.
   std::vector<std::unique_ptr<TZDBLocalBLOBStream>> blobStreams_;

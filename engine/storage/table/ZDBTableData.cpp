@@ -505,7 +505,7 @@ void TZDBTableData::RefreshCursorDefinitions() {
 void TZDBTableData::ForgetCursorSelections() {
   for (TZDBCursor* cursor : cursors_) {
     cursor->ResetRecordBitmap();
-    cursor->indexPositionCache_.Invalidate();
+    cursor->InvalidateIndexPosition();
   }
 }
 

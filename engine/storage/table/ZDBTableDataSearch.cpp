@@ -183,7 +183,7 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
   if (found) {
     // Where the record stands in the cursor's index: a step from it needs
     // no search (the index checks the path before it follows it).
-    TZDBIndexPositionCache& cache = cursor.indexPositionCache_;
+    TZDBIndexPositionCache& cache = cursor.IndexPositionCache();
     cache.IndexID = key.IndexID;
     cache.SessionValue = recordManager_->ChangeCounter();
     recordID.Encode(cache.RecordID);
@@ -235,7 +235,7 @@ uint8_t TZDBTableData::GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mod
   if (cursor.HasIndex() && mode != grmCurrent) {
     if (!indexManager_) throw EZDBException(ecTableNoIndexManager, "Nil pointer occured");
     indexManager_->GetRecordByIndex(sessionID, request, recordManager_->ChangeCounter(),
-                                    cursor.indexPositionCache_);
+                                    cursor.IndexPositionCache());
   } else {
     recordManager_->ReadRecord(sessionID, request);
   }
