@@ -61,18 +61,45 @@ class ClaimEditorDisplayTest : public ListWindowsTest {
       user.Key(c == '/' ? "slash" : c == '-' ? "minus" : c == ' ' ? "space" : std::string(1, c));
   }
   // Clicks the box and types the text over what it holds.
-  static void TypeInto(TUser& user, ui::TWinControl* box, const std::string& text) {
+  static void TypeInto(TUser& user, ui::TEdit* box, const std::string& text) {
     user.Click(box);
     ASSERT_TRUE(user.WaitUntil([&] {
       TfrmClaim* f = Shown<TfrmClaim>();
       return f && f->ActiveControl() == box;
     }));
+    TypeOver(user, box, text);
+  }
+  // Types the text over what the box that has the focus holds, once all of
+  // it is selected (a key typed before the selection arrived would be added
+  // to the old text).
+  static void TypeOver(TUser& user, ui::TEdit* box, const std::string& text) {
     user.Key("Home");
     user.Key("shift+End");
+    ASSERT_TRUE(user.WaitUntil(
+        [&] { return box->SelLength() == static_cast<int>(std::string(box->Text()).size()); }));
     Type(user, text);
     ASSERT_TRUE(user.WaitUntil([&] { return box->Text() == text; }))
         << "has \"" << *user.GuiValue<std::string>([&] { return std::string(box->Text()); })
         << "\"";
+  }
+  // The claims' browser, opened before the user's thread starts.
+  TfrmListing* OpenClaims() {
+    Main()->OpenListBrowser(app::TListType::Claim);
+    return BrowserOf(Main(), app::TListType::Claim);
+  }
+  // On the user's thread: the claim editor opened on Flood from the claims'
+  // browser, with the keyboard in its first box; null when it did not come.
+  TfrmClaim* EditFlood(TUser& user, TfrmListing* claims) {
+    if (!ui::display::BringUp(user, Main()) ||
+        !user.WaitUntil([&] { return ui::display::OnScreen(claims); }))
+      return nullptr;
+    user.Activate(claims);
+    user.Gui([&] { claims->FindRow("Flood"); });
+    user.Click(claims->cmdEdit);
+    if (!ui::display::WaitForModal(user, " Edit Claim")) return nullptr;
+    TfrmClaim* f = *user.GuiValue<TfrmClaim*>([] { return Shown<TfrmClaim>(); });
+    if (!f || !user.WaitUntil([&] { return f->ActiveControl() == f->edtClaim; })) return nullptr;
+    return f;
   }
   static std::string StatusWord(TUser& user, TfrmClaim* f) {
     return user.GuiValue<std::string>([f] { return std::string(f->txtStatus->Text()); })
@@ -82,19 +109,11 @@ class ClaimEditorDisplayTest : public ListWindowsTest {
 
 TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
   ASSERT_TRUE(Run(ClaimRows()));
-  Main()->OpenListBrowser(app::TListType::Claim);
-  TfrmListing* claims = BrowserOf(Main(), app::TListType::Claim);
+  TfrmListing* claims = OpenClaims();
   ASSERT_NE(claims, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(claims); }));
-    user.Activate(claims);
-    user.Gui([&] { claims->FindRow("Flood"); });
-    user.Click(claims->cmdEdit);
-    ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
-    TfrmClaim* f = *user.GuiValue<TfrmClaim*>([] { return Shown<TfrmClaim>(); });
-    ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->edtClaim; }));
+    TfrmClaim* f = EditFlood(user, claims);
+    ASSERT_NE(f, nullptr) << user.DescribeKeyboard();
 
     // Filed, by the keys.
     TypeInto(user, f->edtNumber, "C-17");
@@ -156,29 +175,17 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
 // adjuster, Alt+U again the amount received, where typed digits land.
 TEST_F(ClaimEditorDisplayTest, AltUReachesTheAdjusterAndThenTheAmountReceived) {
   ASSERT_TRUE(Run(ClaimRows()));
-  Main()->OpenListBrowser(app::TListType::Claim);
-  TfrmListing* claims = BrowserOf(Main(), app::TListType::Claim);
+  TfrmListing* claims = OpenClaims();
   ASSERT_NE(claims, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(claims); }));
-    user.Activate(claims);
-    user.Gui([&] { claims->FindRow("Flood"); });
-    user.Click(claims->cmdEdit);
-    ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
-    TfrmClaim* f = *user.GuiValue<TfrmClaim*>([] { return Shown<TfrmClaim>(); });
-    ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->edtClaim; }));
+    TfrmClaim* f = EditFlood(user, claims);
+    ASSERT_NE(f, nullptr) << user.DescribeKeyboard();
     user.Key("alt+u");
     ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->cbxAdjuster; }));
     user.Key("alt+u");
     ASSERT_TRUE(user.WaitUntil([&] { return f->ActiveControl() == f->DBRefundAmount; }))
         << user.DescribeKeyboard();
-    user.Key("End");
-    user.Key("shift+Home");
-    Type(user, "25");
-    ASSERT_TRUE(user.WaitUntil([&] { return f->DBRefundAmount->Text() == "25"; }))
-        << *user.GuiValue<std::string>([&] { return std::string(f->DBRefundAmount->Text()); });
+    ASSERT_NO_FATAL_FAILURE(TypeOver(user, f->DBRefundAmount, "25"));
     user.Key("Escape");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Confirm"));
     user.Key("y");  // the change dropped
