@@ -241,6 +241,19 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   }));
   ASSERT_NE(ListEntryNumber(TListType::Claim, "Break-in"), 0);
   policiesKept_ = true;
+  {
+    // The list-type totals count what was kept.
+    ModalScript script;
+    script.Form<TfrmListTypes>([](TfrmListTypes& w) {
+      // Boxes, categories, claims, conditions, entities, places, policies,
+      // rooms, warranties, zones.
+      const char* counts[] = {"1", "2", "1", "1", "2", "2", "1", "2", "1", "1"};
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(w.edtCounts[i]->Text(), counts[i]) << i;
+      return ui::mrOk;
+    });
+    ShowTotalsWindow({TTotalsKind::ListTypes, CurrentBookset});
+    script.Verify();
+  }
 
   // ---- Items with their places, rooms and box, typed into the editor.
   TItemList* list = OpenBook("Kitchen");
@@ -405,6 +418,31 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
   }
   EXPECT_EQ(rowfields::Int(ItemRow(kitchen, "LAMP"), schema::items::Policy),
             ListEntryNumber(TListType::Policy, "Home Cover"));
+  {
+    // The kettle under the extended warranty, from the warranties' browser.
+    program_->Main()->OpenListBrowser(TListType::Warranty);
+    ui::testing::Idle();
+    TfrmListing* warranties = BrowserOf(TListType::Warranty);
+    ASSERT_NE(warranties, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectEntry(warranties, "Extended"));
+    ModalScript script;
+    script.Form<TfrmOpenType>([&](TfrmOpenType& w) {
+      script.Form<TfrmSelectItems>([](TfrmSelectItems& s) {
+        for (int i = 0; i < s.ItemListBox->Items()->Count(); ++i)
+          s.ItemListBox->SetSelected(i, (*s.ItemListBox->Items())[i].rfind("Kettle", 0) == 0);
+        Click(s.cmdOk);
+        return ui::mrNone;
+      });
+      Click(w.cmdAddItems);
+      EXPECT_EQ(w.pnlItems->Caption(), "1  ");
+      Click(w.cmdCancel);
+      return ui::mrNone;
+    });
+    Click(warranties->cmdItems);
+    script.Verify();
+    EXPECT_EQ(rowfields::Int(ItemRow(kitchen, "KETTLE"), schema::items::Warranty),
+              ListEntryNumber(TListType::Warranty, "Extended"));
+  }
   {
     program_->Main()->OpenListBrowser(TListType::Claim);
     ui::testing::Idle();
