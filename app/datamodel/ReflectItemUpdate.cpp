@@ -248,10 +248,11 @@ class TItemReflection {
       const int32_t boxPlace = roll_.BoxPlace;
       const int32_t boxRoom = roll_.BoxRoom;
       int32_t parent = 0;
-      if (boxPlace > 0) {
-        RollEntry(TListType::Place, boxPlace, true);
-        parent = boxPlace;
-      }
+      // A box that stands at no place holds its items in the book's
+      // unassigned place, as a change of the item and the full recovery
+      // count them.
+      RollEntry(TListType::Place, boxPlace, true);
+      if (boxPlace > 0) parent = boxPlace;
       if (boxRoom > 0 && parent < 1) Warn("ERROR: No place for room [63]");
       if (boxRoom > 0) RollEntry(TListType::Room, boxRoom, false, parent);
     } else {

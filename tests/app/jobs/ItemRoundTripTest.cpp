@@ -312,8 +312,8 @@ class ItemRoundTripTest : public EditorTest {
             {"SC0870", 3},
             {"SC0890", 3},
             {"SC0900", 2},
-            {"SC0990", 4},
-            {"SC0910", 5}});
+            {"SC0990", 5},
+            {"SC0910", 6}});
     rows.push_back(Make(
         "Books", {{"BK0000", 0}, {"BK0005", kAttic}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}}, {{"SR0300", 45657.0}});
@@ -330,6 +330,8 @@ class ItemRoundTripTest : public EditorTest {
     rows.push_back(Entry(0, "O", 0, 2, kConditions[1], {}));
     rows.push_back(Entry(0, "X", 0, 3, kBoxes[2].Name, {{"SR0090", 1}, {"SR0100", 1}}));
     rows.push_back(Entry(0, "X", 0, 4, kBoxes[3].Name, {{"SR0090", 2}, {"SR0100", 2}}));
+    // A box that stands nowhere.
+    rows.push_back(Entry(0, "X", 0, 5, "Crate", {}));
     return rows;
   }
 
@@ -432,9 +434,10 @@ TEST_F(ItemRoundTripTest, AThousandHardItemsComeBackTheSameThroughTheFile) {
 // Rows the item editor could have stored, as the export writes them: each
 // imported as it was (an entry named like a formula, guarded; an item on a
 // claim, checked against the claim's date; an item given away, its place
-// kept aside and written again); rows the editor could not have stored
-// refused with their reasons, nothing imported: a value change the value
-// calculation cannot take, an entry the file names that is not there.
+// kept aside and written again; an item in a box that stands at no place,
+// counted in the book's unassigned place); rows the editor could not have
+// stored refused with their reasons, nothing imported: a value change the
+// value calculation cannot take, an entry the file names that is not there.
 TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
   ASSERT_TRUE(Run(AtticRows()));
   struct Case {
@@ -468,6 +471,11 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
        "Vessel,GIFT,2024-03-02,House,Cellar,North,2024-03-01",
        "",
        {{"Status", "GIFT"}, {"Place", "House"}, {"Room", "Cellar"}, {"Zone", "North"}}},
+      {"an item in a box that stands at no place",
+       "Item,Box,Purchase Date,Current Value",
+       "Tub,Crate,2024-03-01,25",
+       "",
+       {{"Box", "Crate"}, {"Place", ""}}},
       {"double declining balance without its percent",
        "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base Value",
        "Jug,2024-03-01,10,2024-03-01,5,100",
