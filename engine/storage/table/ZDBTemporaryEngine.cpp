@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/foundation/ZDBValueOrder.h"
 #include "engine/storage/btree/ZDBKeyRef.h"
 
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -111,13 +112,34 @@ bool TZDBTemporaryTableData::SortRecords(const TZDBIndexDef& order, int32_t sess
   TZDBKeyComparison how;
   how.Mode = TZDBKeyCompareMode::FullValues;
   how.SessionID = sessionID;
+  // The first column decides most comparisons, and two kinds of it decide
+  // them as CompareKeys would without its way through every column: an
+  // Int32 one, and a text one where the two texts first differ
+  // (QuickTextOrder). Ties there, and other kinds, go the whole way.
+  const TZDBKeyColumn& first = keyRef.Columns[0];
+  const auto firstType = static_cast<TZDBStorageDataType>(first.DataType);
+  const bool firstInt32 = (firstType == stInteger || firstType == stDate || firstType == stTime) &&
+                          first.KeyLength == 5;
+  const bool firstText = firstType == stString;
+  const int8_t firstDirection = first.Descending != 0 ? -1 : 1;
   std::sort(sorted.begin(), sorted.end(), [&](int64_t a, int64_t b) {
     const auto ia = static_cast<size_t>(a);
     const auto ib = static_cast<size_t>(b);
+    const uint8_t* keyA = keys.data() + ia * keySize;
+    const uint8_t* keyB = keys.data() + ib * keySize;
+    const uint8_t* columnA = keyA + first.KeyOffset;
+    const uint8_t* columnB = keyB + first.KeyOffset;
+    if (firstInt32) {
+      const int32_t r = CompareInt32Key(columnA, columnB, firstDirection);
+      if (r != 0) return r < 0;
+    } else if (firstText && (columnA[0] | columnB[0]) == 0) {
+      const int32_t r =
+          QuickTextOrder(columnA + 1, columnB + 1, static_cast<size_t>(first.KeyLength - 1));
+      if (r == -1 || r == 1) return (firstDirection < 0 ? -r : r) < 0;
+    }
     how.RecordID1 = ids.data() + ia * kIDSize;
     how.RecordID2 = ids.data() + ib * kIDSize;
-    const int32_t c =
-        keyRef.CompareKeysInline(keys.data() + ia * keySize, keys.data() + ib * keySize, how);
+    const int32_t c = keyRef.CompareKeys(keyA, keyB, how);
     return c != 0 ? c < 0 : a < b;
   });
   records->Reorder(sorted);
