@@ -594,6 +594,9 @@ void TfrmClaim::NamesDeleted(const TListEntry& entry) {
 }
 
 void TfrmClaim::ChangeWritten(bool fromOk) {
+  // The browser reads its grid again after the editor: a closing writes
+  // the claim's status once more, after this write's refresh.
+  EditorChangedFlag = true;
   TClaimUnit& u = claimUnit;
   const S waited = u.Pending;
   u.StoredStatus = ToChar(u.EditStatus);

@@ -12,9 +12,11 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/forms/SmallDialogs.h"
+#include "app/jobs/JobServices.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/Claim.h"
+#include "app/lists/CloseClaim.h"
 #include "app/lists/Entity.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
@@ -434,6 +436,51 @@ TEST_F(ListEditorsBrowserTest, ClaimsFromTheirBrowser) {
     ui::testing::Keys(claims).Press(ui::VK_F4);
   }
   ExpectVerifiedAfterExit("claims from their browser");
+}
+
+// A paid claim closed in the editor the claims window's Edit opened: the
+// window reads its grid again, so the row shows it closed (the closing
+// writes its status after the editor's own write).
+TEST_F(ListEditorsBrowserTest, AClaimClosedInItsEditorShowsClosedInTheGrid) {
+  Rows rows = EditorRows();
+  verifier::test::Change(
+      rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+      {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+                         {{"SR0275", 1},
+                          {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+                          {"SR0070", "3"},
+                          {"SR0320", "C-17"},
+                          {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+                          {"SR0370", rtl::EncodeDate(2024, 5, 20)},
+                          {"SR0380", 25.0}});
+  verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
+                         {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+  ASSERT_TRUE(Run(rows));
+  app::AddJobServices();
+  TfrmListing* claims = Open(TListType::Claim);
+  ASSERT_NE(claims, nullptr);
+  ASSERT_EQ(claims->Cell(0, 1), "Flood");
+  ASSERT_EQ(claims->Rows()[1].Names[0], "PAID");
+  claims->SelectRow(1);
+  {
+    ModalScript script;
+    script.Form<app::TfrmClaim>([&script](app::TfrmClaim& f) {
+      script.Form<app::TfrmCloseClaim>([](app::TfrmCloseClaim& box) {
+        ui::testing::Keys(&box).Type("YES");
+        Click(box.cmdOK);
+        return ui::mrNone;
+      });
+      Click(f.cmdClosed);
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(claims->cmdEdit);
+    script.Verify();
+  }
+  EXPECT_EQ(claims->Rows()[1].Names[0], "CLOSED");
+  EXPECT_EQ(claims->SelectedName(), "Flood");
+  ExpectVerifiedAfterExit("a claim closed from its browser");
 }
 
 // The rooms window's New, Edit and View open the room editor on a room of
