@@ -500,6 +500,14 @@ TEST_F(FirstYearJourneyTest, ANewUsersFirstYearThroughEveryWindowEndsWithAFileTh
     script.Verify();
   }
   EXPECT_FALSE(HasItem(kitchen, "LAMP")) << "replaced: gone";
+  {
+    TfrmListing* claims = BrowserOf(TListType::Claim);
+    ASSERT_NE(claims, nullptr);
+    for (const TListingRow& row : claims->Rows())
+      if (row.Name == "Break-in") {
+        EXPECT_EQ(row.Names[0], "CLOSED") << "the claims' window";
+      }
+  }
   ASSERT_NO_FATAL_FAILURE(
       ExpectTotals("after the claim's closing", 2, 2, "$202.40", "72.40", "130.00"));
 
