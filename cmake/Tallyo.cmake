@@ -106,7 +106,9 @@ function(tallyo_test name)
       TEST_FILTER "${slowFilter}"
       TEST_LIST ${name}_SLOW_TESTS
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}-slow" TIMEOUT 600)
+      # The longest sweeps take some 400 s under the sanitizers on a
+      # 16-core machine beside the other tests; a slower machine gets room.
+      PROPERTIES LABELS "${labels}-slow" TIMEOUT 1500)
     set(rest TEST_FILTER "-${slowFilter}")
   endif()
   # A program that runs another's tests again (under other conditions)
