@@ -85,7 +85,11 @@ TValueHistoryRows ReadValueHistory(const TAcquisition& acquired) {
   TValueHistoryRows history;
   zdb::TZDBTable& row = Row();
   history.FirstDay = acquired.Day;
-  history.FirstValue = rowfields::Money(row, items::ComputedValue);
+  // The value the item was entered with; while it is being added, the one
+  // its save will store (the row holds none yet).
+  history.FirstValue = ItemEditorMode == TEditorMode::Add
+                           ? CurrentItem.CurrentValue.New
+                           : rowfields::Money(row, items::ComputedValue);
   if (!rowfields::Flag(row, items::ChangeApplied)) return history;
   const std::string key = rowfields::Text(row, items::UpperName);
   zdb::TZDBTable& values = *DataMod->Values;

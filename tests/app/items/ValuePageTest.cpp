@@ -479,6 +479,22 @@ TEST_F(ValuePageTest, CurrentValuePutsTheItemsValueIntoTheBaseValueOnce) {
 // Print: the item's request to the print box from the book's list (view
 // 0) and from ALL ITEMS (7); while adding, the box and the line, nothing
 // asked.
+// While an item is added its first value is the value typed for it (the
+// one its save stores), not the empty row's.
+TEST_F(ValuePageTest, AnItemBeingAddedShowsTheValueTypedAsItsFirstValue) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenIn("Kitchen", TEditorMode::Add, "");
+  ASSERT_NE(e, nullptr);
+  e->edtField1->SetText("Chair");
+  app::CurrentItem.CurrentValue.New = rtl::Currency::FromScaled(300000);
+  app::CurrentItem.PurchaseDate.New = "03/01/2024";
+  Page(e, 5);
+  Click(e->sbtnValuesGrid);
+  EXPECT_EQ(GridRows(e), std::vector<std::string>{"03/01/2024|First Value   |30.00"});
+  CloseGivingUp(e);
+  ExitProgram();
+}
+
 TEST_F(ValuePageTest, PrintHandsThePrintBoxTheItemAndRefusesWhileAdding) {
   ASSERT_TRUE(Run(EditorRows()));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
