@@ -52,7 +52,7 @@ int32_t SchemaCursor::Post(const Row& row) {
         v.SetAsBoolean(std::get<bool>(a.Value));
         break;
       case FieldType::Currency:
-        v.SetAsCurrency(std::get<rtl::Currency>(a.Value).ToDouble());
+        v.SetAsCurrency(rtl::StoredCurrency(std::get<rtl::Currency>(a.Value), a.Field->Name));
         break;
       case FieldType::Float:
         v.SetAsDouble(std::get<double>(a.Value));
@@ -136,7 +136,7 @@ Row SchemaCursor::Current() const {
         row.SetFlag(field.Name, v.GetAsBoolean());
         break;
       case FieldType::Currency:
-        row.SetMoney(field.Name, rtl::Currency::FromDouble(v.GetAsCurrency()));
+        row.SetMoney(field.Name, rtl::Currency::FromStoredDouble(v.GetAsCurrency()));
         break;
       case FieldType::Float:
         row.SetFloat(field.Name, v.GetAsDouble());

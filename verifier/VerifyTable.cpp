@@ -275,7 +275,7 @@ rtl::Currency VerifyTable::Money(std::string_view field) const {
   }
   double value = 0;
   if (!cursor_->GetFieldData(slot.FieldNo, &value, buffer_.data())) return {};
-  return rtl::Currency::FromDouble(value);
+  return rtl::Currency::FromStoredDouble(value);
 }
 
 std::string VerifyTable::Text(std::string_view field) const {
@@ -342,7 +342,7 @@ void VerifyTable::SetMoney(std::string_view field, rtl::Currency value) {
   const Slot& slot = FieldSlot(field);
   RequireEditing(field);
   TZDBVariant v;
-  v.SetAsCurrency(value.ToDouble());
+  v.SetAsCurrency(rtl::StoredCurrency(value, field));
   cursor_->SetFieldValue(v, slot.FieldNo, buffer_.data(), false);
 }
 

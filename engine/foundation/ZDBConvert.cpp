@@ -121,10 +121,10 @@ std::string FloatText(double v) {
   return rtl::FloatToStr(v);
 }
 
-// A CURRENCY double is first rounded to four decimals, as the run-time
-// library's Currency holds it.
+// A CURRENCY double is the amount the run-time library's Currency reads
+// from it.
 std::string CurrencyText(double v) {
-  return rtl::CurrToStr(rtl::Currency::FromDouble(v));
+  return rtl::CurrToStr(rtl::Currency::FromStoredDouble(v));
 }
 
 std::string DateText(TDateTime v) {

@@ -555,7 +555,7 @@ TCurrencyField::TCurrencyField(rtl::TComponent* owner) : TFloatField(owner) {
 
 std::string TCurrencyField::AsString() const {
   double v;
-  return GetData(&v) ? rtl::CurrToStr(rtl::Currency::FromDouble(v)) : std::string();
+  return GetData(&v) ? rtl::CurrToStr(rtl::Currency::FromStoredDouble(v)) : std::string();
 }
 
 void TCurrencyField::SetAsString(std::string_view value) {
@@ -573,23 +573,24 @@ double TCurrencyField::AsFloat() const {
 }
 
 void TCurrencyField::SetAsFloat(double value) {
-  SetAsCurrency(rtl::Currency::FromDouble(value));
+  // The amount the double stands for, as the column reads it back.
+  SetAsCurrency(rtl::Currency::FromStoredDouble(value));
 }
 
 rtl::Currency TCurrencyField::AsCurrency() const {
   double v = 0;
-  return GetData(&v) ? rtl::Currency::FromDouble(v) : rtl::Currency();
+  return GetData(&v) ? rtl::Currency::FromStoredDouble(v) : rtl::Currency();
 }
 
 void TCurrencyField::SetAsCurrency(rtl::Currency value) {
-  double v = value.ToDouble();
+  double v = rtl::StoredCurrency(value, DisplayName());
   SetData(&v);
 }
 
 rtl::Variant TCurrencyField::AsVariant() const {
   double v;
   if (!GetData(&v)) return rtl::Null();
-  return rtl::Variant::FromCurrency(rtl::Currency::FromDouble(v).Scaled());
+  return rtl::Variant::FromCurrency(rtl::Currency::FromStoredDouble(v).Scaled());
 }
 
 void TCurrencyField::SetAsVariant(const rtl::Variant& value) {
@@ -602,7 +603,7 @@ void TCurrencyField::SetAsVariant(const rtl::Variant& value) {
 std::string TCurrencyField::GetText(bool displayText) const {
   double v;
   if (!GetData(&v)) return {};
-  rtl::Currency c = rtl::Currency::FromDouble(v);
+  rtl::Currency c = rtl::Currency::FromStoredDouble(v);
   if (displayText && !DisplayFormat().empty()) return rtl::FormatCurr(DisplayFormat(), c);
   return rtl::CurrToStrF(c,
                          displayText ? rtl::TFloatFormat::ffCurrency : rtl::TFloatFormat::ffFixed,

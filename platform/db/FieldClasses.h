@@ -176,7 +176,7 @@ class TFloatField : public TNumericField {
 };
 
 // A money column: the double the dataset holds, read as the application's
-// fixed point rounded to 1/10,000 (ties to even); written the same way.
+// fixed point (rtl::Currency::FromStoredDouble); written by rtl::StoredCurrency.
 class TCurrencyField : public TFloatField {
  public:
   explicit TCurrencyField(rtl::TComponent* owner);

@@ -163,6 +163,70 @@ Currency Currency::FromDoubleExactly(double value) {
                              : static_cast<int64_t>(magnitude));
 }
 
+Currency Currency::FromStoredDouble(double stored) {
+  // Below 2^39 doubles lie closer than 1/10,000: one amount at most has a
+  // given double.
+  constexpr double kFine = 549755813888.0;  // 2^39
+  const Currency nearest = FromDouble(stored);
+  if (stored > -kFine && stored < kFine) return nearest;
+  // The amounts of this double are a run of counts around the nearest one;
+  // a run holding a multiple of `step` holds the multiple below or above
+  // the nearest count. Whole units first, then tenths, cents, thousandths.
+  const Int128 n = nearest.value_;
+  for (const int64_t step : {int64_t{10000}, int64_t{1000}, int64_t{100}, int64_t{10}}) {
+    Int128 below = n - n % step;
+    if (below > n) below -= step;  // n % step is negative below 0
+    if (below == n) return nearest;
+    const Int128 above = below + step;
+    auto holds = [&](Int128 count) {
+      return count >= INT64_MIN && count <= INT64_MAX &&
+             FromScaled(static_cast<int64_t>(count)).ToDouble() == stored;
+    };
+    const bool low = holds(below), high = holds(above);
+    if (low && (!high || n - below <= above - n)) return FromScaled(static_cast<int64_t>(below));
+    if (high) return FromScaled(static_cast<int64_t>(above));
+  }
+  return nearest;
+}
+
+bool Currency::FitsStoredDouble() const {
+  constexpr int64_t kFine = int64_t{549755813888} * kScale;
+  if (value_ > -kFine && value_ < kFine) return true;
+  // The ends of the range have doubles beyond it.
+  constexpr double kBeyond = 9223372036854775808.0 / kScale;
+  const double stored = ToDouble();
+  return stored > -kBeyond && stored < kBeyond && FromStoredDouble(stored) == *this;
+}
+
+double Currency::LargeToDouble(int64_t scaled) {
+  // |scaled| / 10,000 rounded once, ties to even: the quotient of the count
+  // shifted up by 64 bits (between 2^103 and 2^114) keeps 53 bits, rounded
+  // on the bits below them and the remainder.
+  using UInt128 = unsigned __int128;
+  const bool negative = scaled < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : scaled;
+  const UInt128 shifted = UInt128{magnitude} << 64;
+  const UInt128 q = shifted / static_cast<uint64_t>(kScale);
+  const bool inexact = shifted % static_cast<uint64_t>(kScale) != 0;
+  const int bits =
+      128 - (static_cast<uint64_t>(q >> 64) != 0 ? __builtin_clzll(static_cast<uint64_t>(q >> 64))
+                                                 : 64 + __builtin_clzll(static_cast<uint64_t>(q)));
+  const int drop = bits - 53;
+  uint64_t kept = static_cast<uint64_t>(q >> drop);
+  const UInt128 rest = q & ((UInt128{1} << drop) - 1);
+  const UInt128 half = UInt128{1} << (drop - 1);
+  if (rest > half || (rest == half && (inexact || (kept & 1) != 0))) ++kept;
+  const double value = std::ldexp(static_cast<double>(kept), drop - 64);
+  return negative ? -value : value;
+}
+
+double StoredCurrency(Currency value, std::string_view fieldName) {
+  if (!value.FitsStoredDouble())
+    throw ERangeError(CurrToStr(value) + " is not a valid value for field '" +
+                      std::string(fieldName) + "'. The field cannot hold it exactly");
+  return value.ToDouble();
+}
+
 Currency operator+(Currency a, Currency b) {
   int64_t r;
   if (__builtin_add_overflow(a.value_, b.value_, &r)) Overflow();

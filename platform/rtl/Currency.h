@@ -35,11 +35,28 @@ class Currency {
   // From a double, rounded to 1/10,000, ties to even.
   static Currency FromDouble(double value);
 
+  // The engine keeps a CURRENCY column as the double nearest the amount
+  // (ToDouble). From 2^39 units on, a double is coarser than 1/10,000 and
+  // neighbouring amounts share one: reading takes the one of them with the
+  // fewest decimals (the nearest of those), so that an amount in cents comes
+  // back as it was written up to 2^46 units (70,368,744,177,664). Below
+  // 2^39 this is FromDouble.
+  static Currency FromStoredDouble(double stored);
+
   static constexpr Currency Max() { return FromScaled(INT64_MAX); }
   static constexpr Currency Min() { return FromScaled(INT64_MIN); }
 
   constexpr int64_t Scaled() const { return value_; }
-  double ToDouble() const { return static_cast<double>(value_) / kScale; }
+  // The nearest double, ties to even.
+  double ToDouble() const {
+    constexpr int64_t kExact = int64_t{1} << 53;  // a count a double holds exactly
+    return value_ > -kExact && value_ < kExact ? static_cast<double>(value_) / kScale
+                                               : LargeToDouble(value_);
+  }
+  // Whether a CURRENCY column holds the amount: FromStoredDouble gives it
+  // back from its double. Every amount below 2^39 units fits, and every
+  // amount in cents below 2^46.
+  bool FitsStoredDouble() const;
 
   friend Currency operator+(Currency a, Currency b);
   friend Currency operator-(Currency a, Currency b);
@@ -63,9 +80,17 @@ class Currency {
  private:
   // FromDouble in whole numbers: every value, raising when out of range.
   static Currency FromDoubleExactly(double value);
+  // ToDouble of a count beyond 2^53, which a double holds only rounded.
+  static double LargeToDouble(int64_t scaled);
 
   int64_t value_ = 0;
 };
+
+// The double a money column keeps for the amount (ToDouble). An amount the
+// column would give back as another (FitsStoredDouble) raises ERangeError
+// "<amount> is not a valid value for field '<name>'. The field cannot hold
+// it exactly": it is refused, never rounded.
+double StoredCurrency(Currency value, std::string_view fieldName);
 
 // The general form: no thousand separators, no trailing zeros, at most four
 // decimals ("1234.5", "-0.0001", "0").

@@ -366,10 +366,10 @@ class RollUpTest : public ::testing::Test {
     c.Room.New = t.Room;
     c.Zone.New = t.Zone;
     for (size_t i = 0; i < 8; ++i) (c.*kItemRoles[i]).New = t.Roles[i];
-    c.CurrentValue.New = rtl::Currency::FromDouble(t.Value);
-    c.PaidAmount.New = rtl::Currency::FromDouble(t.Paid);
-    c.ReplacementValue.New = rtl::Currency::FromDouble(t.Replacement);
-    c.RepairCost.New = rtl::Currency::FromDouble(t.Repair);
+    c.CurrentValue.New = rtl::Currency::FromStoredDouble(t.Value);
+    c.PaidAmount.New = rtl::Currency::FromStoredDouble(t.Paid);
+    c.ReplacementValue.New = rtl::Currency::FromStoredDouble(t.Replacement);
+    c.RepairCost.New = rtl::Currency::FromStoredDouble(t.Repair);
     c.ClaimRepair.New = t.ClaimRepair;
     c.HeightFeet.New = t.HeightFeet;
     c.HeightInches.New = t.HeightInches;

@@ -60,24 +60,9 @@ class ClaimClosingTest : public JobsTest {
     ExpectVerified("Radio on the claim");
   }
 
-  // The journal as the claim editor writes it, and the job run as the
-  // first paint (2) or the editor (10002) runs it.
+  // The job run as the first paint (2) or the editor (10002) runs it.
   bool Close(int32_t mode, char phase = '1', int32_t claim = 1) {
-    zdb::TZDBTable& system = At(dm().System, {0});
-    system.Edit();
-    system.FieldByName("SC0090")->SetAsInteger(2);
-    system.FieldByName("SC0095")->SetAsString("1");
-    system.FieldByName("SC0096")->SetAsString(std::string(1, phase));
-    system.FieldByName("SC0114")->SetAsString("C");
-    system.FieldByName("SC0120")->SetAsInteger(claim);
-    system.Post();
-    TJobJournal& journal = DataMod->Journal;
-    journal.Reset();
-    journal.ProcessMode = mode;
-    journal.JobStep = '1';
-    journal.JobPhase = phase;
-    journal.ClaimToClose = claim;
-    return RunPendingClaimClose();
+    return RunClaimClosingJob(mode, phase, claim);
   }
 
   int32_t Counter(const char* field) { return IntAt(dm().System, {0}, field); }

@@ -21,6 +21,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
+#include "app/jobs/ClaimClosing.h"
 #include "app/jobs/Recovery.h"
 #include "app/lists/CloseClaim.h"
 #include "app/main/ReportPort.h"
@@ -229,6 +230,26 @@ class JobsTest : public RollUpTest {
     DataMod->Journal.ProcessMode = 0;
     return RunRecoveryWindow();
   }
+  // The journal as the claim editor writes it, and the job run as the
+  // first paint (2) or the editor (10002) runs it.
+  bool RunClaimClosingJob(int32_t mode, char phase = '1', int32_t claim = 1) {
+    zdb::TZDBTable& system = At(dm().System, {0});
+    system.Edit();
+    system.FieldByName("SC0090")->SetAsInteger(2);
+    system.FieldByName("SC0095")->SetAsString("1");
+    system.FieldByName("SC0096")->SetAsString(std::string(1, phase));
+    system.FieldByName("SC0114")->SetAsString("C");
+    system.FieldByName("SC0120")->SetAsInteger(claim);
+    system.Post();
+    TJobJournal& journal = DataMod->Journal;
+    journal.Reset();
+    journal.ProcessMode = mode;
+    journal.JobStep = '1';
+    journal.JobPhase = phase;
+    journal.ClaimToClose = claim;
+    return RunPendingClaimClose();
+  }
+
   // Every row of the file now, as StableDump.
   TableDump StableNow(const FieldFilter& ignore = {}) {
     dm().CloseTables();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,104 @@ TEST(Currency, ConversionFromDoubleIsTheExactProductRoundedHalfToEven) {
       EXPECT_EQ(Currency::FromDouble(v).Scaled(), expected) << Format("%g", {v});
     else
       EXPECT_THROW(Currency::FromDouble(v), EInvalidOp) << Format("%g", {v});
+  }
+}
+
+// A money column keeps the double nearest the amount; above 2^39 units a
+// double is coarser than 1/10,000, and reading must still give back every
+// amount the double can stand for alone, cents up to 2^46 in particular.
+TEST(Currency, TheStoredDoubleGivesBackEveryAmountItCanHold) {
+  struct Case {
+    const char* amount;
+    bool fits;
+    const char* reads;  // FromStoredDouble of its double
+  } cases[] = {
+      {"599091793392.28", true, "599091793392.28"},
+      {"757071075412.79", true, "757071075412.79"},
+      {"-757071075412.79", true, "-757071075412.79"},
+      {"549755813887.9999", true, "549755813887.9999"},  // below 2^39: every amount
+      {"600000000000.0002", true, "600000000000.0002"},
+      {"600000000000.0003", false, "600000000000.0002"},  // shares .0002's double
+      {"70368744177663.99", true, "70368744177663.99"},   // the last cents below 2^46
+      {"70368744177664.01", false, "70368744177664.02"},
+      {"922337203685477", true, "922337203685477"},
+      {"-922337203685477", true, "-922337203685477"},
+      {"922337203685477.5807", false, ""},  // its double lies beyond the range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const Currency amount = StrToCurr(c.amount);
+    EXPECT_EQ(amount.FitsStoredDouble(), c.fits);
+    if (*c.reads) {
+      EXPECT_EQ(CurrToStr(Currency::FromStoredDouble(amount.ToDouble())), c.reads);
+    }
+    if (c.fits) {
+      EXPECT_EQ(StoredCurrency(amount, "BK0330"), amount.ToDouble());
+    } else {
+      try {
+        StoredCurrency(amount, "BK0330");
+        ADD_FAILURE() << "stored";
+      } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), std::string(c.amount) +
+                                   " is not a valid value for field 'BK0330'. The field "
+                                   "cannot hold it exactly");
+      }
+    }
+  }
+  // Every amount in cents up to 2^46 and every amount below 2^39 comes back.
+  std::mt19937_64 next(7);
+  for (int i = 0; i < 200000; ++i) {
+    const int64_t cents = static_cast<int64_t>(next() % ((uint64_t{1} << 46) * 100) * 100);
+    const int64_t fine = static_cast<int64_t>(next() % (uint64_t{549755813888} * 10000));
+    for (const int64_t scaled : {cents, -cents, fine, -fine}) {
+      const Currency amount = C(scaled);
+      ASSERT_EQ(Currency::FromStoredDouble(amount.ToDouble()), amount) << scaled;
+      ASSERT_TRUE(amount.FitsStoredDouble()) << scaled;
+    }
+  }
+}
+
+// ToDouble is the double nearest the amount, ties to even, beyond 2^53
+// counts too (where the count itself is no double).
+TEST(Currency, ToDoubleIsTheNearestDouble) {
+  // How far a positive or negative double lies from the amount, exactly:
+  // distance / (10,000 x 2^shift), with the double's 53-bit mantissa.
+  struct Off {
+    __int128 distance;
+    int shift;
+    int64_t mantissa;
+  };
+  auto off = [](double d, int64_t scaled) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(d), &exponent);
+    const auto mantissa = static_cast<int64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // between 3 and 14 for these counts
+    const __int128 magnitude = scaled < 0 ? -static_cast<__int128>(scaled) : scaled;
+    const __int128 diff = static_cast<__int128>(mantissa) * 10000 - (magnitude << shift);
+    return Off{diff < 0 ? -diff : diff, shift, mantissa};
+  };
+  std::vector<int64_t> counts = {int64_t{1} << 53, (int64_t{1} << 53) + 1, INT64_MAX, INT64_MIN + 1,
+                                 -(int64_t{1} << 53) - 3};
+  std::mt19937_64 next(11);
+  const uint64_t ties = static_cast<uint64_t>(INT64_MAX) / 625 - (uint64_t{1} << 53);
+  for (int i = 0; i < 20000; ++i) {
+    const auto count = static_cast<int64_t>(next() >> (next() % 11 + 1));
+    counts.push_back(count);
+    counts.push_back(-count);
+    // 625 x an odd number of 54 bits: an amount halfway between two doubles.
+    counts.push_back(static_cast<int64_t>(((uint64_t{1} << 53) + next() % ties) | 1) * 625);
+  }
+  for (const int64_t scaled : counts) {
+    const double d = C(scaled).ToDouble();
+    ASSERT_EQ(d < 0, scaled < 0) << scaled;
+    const Off here = off(d, scaled);
+    for (const double other : {std::nextafter(d, 0.0), std::nextafter(d, 2 * d)}) {
+      const Off there = off(other, scaled);
+      const int shift = std::max(here.shift, there.shift);
+      const __int128 a = here.distance << (shift - here.shift);
+      const __int128 b = there.distance << (shift - there.shift);
+      ASSERT_TRUE(a < b || (a == b && here.mantissa % 2 == 0)) << scaled;
+    }
   }
 }
 
