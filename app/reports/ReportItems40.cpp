@@ -182,8 +182,10 @@ void TfrmReportItems40::PageHeaderBand1BeforePrint() {
   grandCount_ = 0;
   currentBookNo_ = -1;
   currentBook_.clear();
-  // 4. Without lines the run prints one line saying so.
+  // 4. Without lines the run prints one line saying so, under no book:
+  // the heading's book line would name none.
   noLines_ = QuickRep->DataSet()->IsEmpty();
+  QRTitle2->SetEnabled(!noLines_);
 }
 
 void TfrmReportItems40::QRTitle2Print(ui::AnsiString& value) {

@@ -79,6 +79,9 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
   auto bind = [&] {
     report::TReport* report = CreateReportForm(plan.Template);
     SetActiveReport(report);
+    // One template prints several types: its preview, print job and PDF
+    // are named by the type chosen, as the form heads it.
+    report->SetReportTitle(ReportTitle->Caption());
     report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm.Items)
                                         : static_cast<db::TDataSet*>(dm.Reports));
     // The templates find each line's item on "ByItemAll" (a report of

@@ -236,6 +236,15 @@ TEST_F(ReportItems40Test, WithoutLinesOneLineSaysNoUpdatesArePendingWithZeroTota
   EXPECT_EQ(pages->TextOf("lblGrandOldTotal"), "0.00");
   EXPECT_EQ(pages->TextOf("lblGrandNewTotal"), "0.00");
   EXPECT_EQ(pages->TextOf("lblGrandPercent"), "0.0%");
+  // No book: neither the heading's book line nor a book's totals.
+  for (const char* none : {"QRTitle2", "lblBookCaption", "lblBookDesc"})
+    EXPECT_TRUE(Texts(*pages, none).empty()) << none;
+  SavePage(*pages, 1, "report_items40_no_changes");
+  // The next run with lines names its books again.
+  WriteRunLines();
+  pages = Run();
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->TextOf("QRTitle2", 1), "ITEM BOOK:  Garage");
 }
 
 TEST_F(ReportItems40Test, ItemsAndBooksAreLookedUpInTheRequestsBookset) {

@@ -3,7 +3,8 @@
 // refusals before anything is written, the empty work table, a template
 // made once and run again with fresh lines, the consolidated listing of
 // Items whatever the work table holds, printing from the preview (the
-// pages generated once), and the cursors given back on every way out.
+// pages generated once), each preview captioned with the type's title,
+// and the cursors given back on every way out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -196,6 +197,47 @@ TEST_F(ReportLaunchTest, AGroupedReportRunsItsListingOrItsDetailByTheLevel) {
   EXPECT_EQ(Texts(*runs[0], "QRLabel20"), (Strings{"Lamp", "Toaster"}));
   EXPECT_EQ(Texts(*runs[1], "QRItemName"), (Strings{"Lamp", "Toaster"}));
   EXPECT_EQ(Texts(*runs[1], "ReportType", 1), Strings{"Heavy Detail"});
+}
+
+TEST_F(ReportLaunchTest, EachPreviewIsCaptionedWithTheTitleOfTheReportChosen) {
+  // One template serves several types, so the caption follows the type of
+  // each run, not the template made first.
+  struct Case {
+    TItemReport type;
+    TDetailLevel level;
+    const char* report;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {AllItems, TDetailLevel::Descriptions, "Items12",
+       "Print Preview - ALL ITEMS (Includes Boxed Items)"},
+      {AllItemsUnboxed, TDetailLevel::Descriptions, "Items12",
+       "Print Preview - ALL ITEMS (Excludes Boxed Items)"},
+      {AllItems, TDetailLevel::HeavyDetail, "Items16",
+       "Print Preview - ALL ITEMS (Includes Boxed Items)"},
+      {Categories, TDetailLevel::Descriptions, "Items14", "Print Preview - ITEMS IN CATEGORIES"},
+      {Locations, TDetailLevel::Descriptions, "Items14",
+       "Print Preview - ITEMS AT LOCATIONS (Includes Items In Boxes)"},
+      {Categories, TDetailLevel::HeavyDetail, "Items18", "Print Preview - ITEMS IN CATEGORIES"},
+      {ValueHistory, TDetailLevel::Descriptions, "Items24", "Print Preview - VALUE HISTORY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::string caption;
+    ModalScript script;
+    Run(c.type, script, [&](TfrmReportItems& f) {
+      if (c.level != TDetailLevel::Descriptions)
+        Choose(f.cbxDetailLevel, static_cast<int>(c.level));
+      Click(f.bbtnSelectAll);
+      script.Form<report::TPreviewForm>([&](report::TPreviewForm& preview) {
+        caption = preview.Caption();
+        return ui::mrCancel;
+      });
+      Click(f.bbtnView);
+      EXPECT_EQ(f.ActiveReport, CreateReportForm(c.report));
+    });
+    EXPECT_EQ(caption, c.caption);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Covers: app/reports/ReportOptions, app/reports/ReportLaunch
 // The options of an item report on a real display, as a user drives them:
 // the main window's Reports menu opens ALL ITEMS, the arrow key chooses
-// CONSOLIDATED, Alt+V previews the listing of the items, Escape closes the
-// preview and the options take keys again, Escape closes them, and the
+// CONSOLIDATED, Alt+V previews the listing of the items under the report's
+// title, Escape closes the preview and the options take keys again, Escape closes them, and the
 // main window takes its input back; in a location report's options the
 // place list in its group box drops down at a click; a report of the items
 // in categories previews its grouped listing and, at a detail level, its
 // item blocks; the value history previews an item's changes.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/main/MainForm.h"
 #include "app/reports/ReportOptions.h"
@@ -51,8 +53,18 @@ TEST(ReportsDisplayTest, TheOptionsPreviewAListingAndGiveTheMainWindowItsInputBa
                   .find("Item Books will be CONSOLIDATED."),
               std::string::npos);
     user.Key("alt+v");
-    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview - ALL ITEMS (Includes Boxed Items)"))
         << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    // The preview with the title bar the window manager draws for it.
+    const auto framed = user.GuiValue<ui::TRect>([] {
+      ui::TRect r = ui::display::ScreenRect(ui::Screen->ActiveForm());
+      r.Top = std::max(0, r.Top - 30);
+      r.Bottom = std::min(r.Bottom, r.Top + 160);
+      return r;
+    });
+    ASSERT_TRUE(framed.has_value());
+    ui::testing::SaveImage(user.ScreenImage(*framed),
+                           tallyo::test::ScreenshotFile("report_items12_preview_caption_display"));
     user.Key("Escape");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
         << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
@@ -143,7 +155,7 @@ TEST(ReportsDisplayTest, TheItemsInCategoriesPreviewTheirListingAndTheirDetail) 
     for (int level : {0, 3}) {
       user.Gui([&] { options->cbxDetailLevel->SetItemIndex(level); });
       user.Key("alt+v");
-      ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+      ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview - ITEMS IN CATEGORIES"))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
       user.Gui([&] {
         auto* preview = dynamic_cast<report::TPreviewForm*>(ui::Screen->ActiveForm());
@@ -208,7 +220,7 @@ TEST(ReportsDisplayTest, TheValueHistoryPreviewsAnItemsChanges) {
     user.Key("Down");
     ASSERT_TRUE(user.WaitUntil([&] { return options->cbxPrintOrder->ItemIndex() == 1; }));
     user.Key("alt+v");
-    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview - VALUE HISTORY"))
         << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
     user.Gui([&] {
       auto* preview = dynamic_cast<report::TPreviewForm*>(ui::Screen->ActiveForm());
