@@ -504,10 +504,13 @@ class KeyBridge : public QObject {
       case QEvent::KeyRelease:
         if (delivering_) return false;
         return Key(object, static_cast<QKeyEvent*>(event));
-      case QEvent::MouseButtonPress:
-        if (TForm* f = FormFor(object); f && f->FormStyle() == fsMDIChild && !f->Active())
+      case QEvent::MouseButtonPress: {
+        TForm* f = FormFor(object);
+        if (f) MousePressTaken();
+        if (f && f->FormStyle() == fsMDIChild && !f->Active())
           Barrier([&] { Access::UserActivate(f); });
         return false;
+      }
       default:
         return false;
     }

@@ -470,6 +470,21 @@ int KeyPressesTaken() {
   return KeyPresses();
 }
 
+namespace {
+int& MousePresses() {
+  static int presses = 0;
+  return presses;
+}
+}  // namespace
+
+void MousePressTaken() {
+  ++MousePresses();
+}
+
+int MousePressesTaken() {
+  return MousePresses();
+}
+
 void Fail(const std::string& message) {
   if (S().fail)
     S().fail(message);

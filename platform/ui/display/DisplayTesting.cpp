@@ -729,6 +729,23 @@ int KeyPressesTaken() {
   return detail::KeyPressesTaken();
 }
 
+int MousePressesTaken() {
+  return detail::MousePressesTaken();
+}
+
+bool ClickArrives(TUser& user, TControl* control, int x, int y) {
+  const auto before = user.GuiValue<int>(MousePressesTaken);
+  if (!before) return false;
+  if (x < 0 && y < 0)
+    user.Click(control);
+  else
+    user.Click(control, x, y);
+  if (user.WaitUntil([&] { return MousePressesTaken() > *before; })) return true;
+  std::fprintf(stderr, "display test: a click did not reach the program: %s\n",
+               user.DescribeKeyboard().c_str());
+  return false;
+}
+
 std::string ModalCaption() {
   QWidget* w = QApplication::activeModalWidget();
   return w ? detail::FromQ(w->windowTitle()) : "";

@@ -255,6 +255,16 @@ int MenuBarMenuObjects();
 // so far, handled or dropped: a case that types keys which change nothing
 // waits for this count to grow by them.
 int KeyPressesTaken();
+// The same for mouse presses handed to a form's controls.
+int MousePressesTaken();
+// On the user's thread: a click at a point of the control's own area (its
+// centre for -1, -1), then a wait until the program has it; false when it
+// did not arrive. The window manager holds a press on a window until it
+// has given that window the focus (its click-to-focus binding), while
+// keys go on to the program at once: a key typed right after a click may
+// overtake it, and the late press then moves the caret or the selection
+// the keys made. A case that types into what it clicked clicks so.
+bool ClickArrives(TUser& user, TControl* control, int x = -1, int y = -1);
 // The toolkit holds the form's window as the active one; for an MDI child:
 // the child is its frame's active child and the frame's window is active.
 bool IsActive(TForm* form);

@@ -70,6 +70,10 @@ void FormPaintCounted(TForm* form, bool handler);
 // know from it that a key typed has been handled.
 void KeyPressTaken();
 int KeyPressesTaken();
+// The same for the mouse: the presses the toolkit has handed to a form's
+// controls (a window that a modal blocks is handed none).
+void MousePressTaken();
+int MousePressesTaken();
 
 // Forms tell the bridge about menu changes.
 void MenuChangedFor(TForm* form);

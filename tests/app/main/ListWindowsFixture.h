@@ -67,8 +67,12 @@ class ListWindowsTest : public ProgramTest {
     return dynamic_cast<app::TItemList*>(Main()->FindChild(caption));
   }
 
-  // The user ends the program (the backup reminder answered Exit).
+  // The user ends the program (the backup reminder answered Exit). Only
+  // the headless mode answers the reminder from a script: on a real
+  // display it waits for its user (ExitByTheFileMenu, DisplayProgram.h).
   void ExitProgram() {
+    ASSERT_TRUE(ui::testing::Enabled())
+        << "on a real display the user ends the program: ExitByTheFileMenu, then End";
     {
       ui::testing::ModalScript script;
       script.Form<app::TfrmReminder>(ui::mrCancel);
@@ -80,8 +84,14 @@ class ListWindowsTest : public ProgramTest {
 
   // The program ends, then Run All of the verifier on the file passes.
   void ExpectVerifiedAfterExit(const std::string& step) {
-    SCOPED_TRACE(step);
     ExitProgram();
+    if (HasFatalFailure()) return;
+    ExpectVerifiedClosed(step);
+  }
+
+  // Run All of the verifier on the file of the program that has ended.
+  void ExpectVerifiedClosed(const std::string& step) {
+    SCOPED_TRACE(step);
     const verifier::VerifyRunResult result =
         verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
     std::string lines;

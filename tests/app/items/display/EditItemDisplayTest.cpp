@@ -20,6 +20,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -243,7 +244,10 @@ TEST_F(EditItemDisplayTest, EachClosingGivesTheItemListItCameFromTheKeyboard) {
           << "the list takes its keys";
       EXPECT_TRUE(user.WaitUntil([&] { return Main()->ActiveMDIChild() == list; }));
     }
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
+  End();
+  ExpectVerifiedClosed("an item added");
 }
 
 // Calc by key on a real display for a type 3 item (the lamp, +5.00 a year

@@ -15,6 +15,7 @@
 #include "app/jobs/JobServices.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 #include "tests/common/WindowChecks.h"
 
@@ -64,6 +65,9 @@ TEST_F(CategoryItemsDisplayTest, TheBookMoverTakesItsKeysAndMovesTheSelectedLine
   app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
   EXPECT_TRUE(items.LocateKey({0, 25, "DRILL"}));
   EXPECT_TRUE(items.LocateKey({0, 25, "SAW"}));
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed("the books' mover");
 }
 
 TEST_F(CategoryItemsDisplayTest, TheCategoryMoverShowsItsBookRowAndItsLines) {
@@ -97,6 +101,9 @@ TEST_F(CategoryItemsDisplayTest, TheCategoryMoverShowsItsBookRowAndItsLines) {
   app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
   ASSERT_TRUE(items.LocateKey({0, 25, "LAMP"}));
   EXPECT_EQ(items.FieldByName("IT0070")->AsInteger(), 0);
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed("the categories' mover");
 }
 
 }  // namespace

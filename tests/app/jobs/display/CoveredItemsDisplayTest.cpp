@@ -26,6 +26,7 @@
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 #include "tests/common/WindowChecks.h"
 
@@ -56,7 +57,9 @@ class CoveredItemsDisplayTest : public ListWindowsTest {
       return browser != nullptr;
     }));
     user.Activate(browser);
-    user.Click(browser->ListGrid);
+    // The letter only once the grid has the click (else it could reach a
+    // button as its accelerator).
+    ASSERT_TRUE(ui::display::ClickArrives(user, browser->ListGrid));
     const std::string key(1, static_cast<char>(std::tolower(entry[0])));
     // The first entry of that letter, then down to the entry.
     user.Key(key);
@@ -153,15 +156,23 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     ASSERT_NE(claim, nullptr);
     EXPECT_EQ(tallyo::test::FitReport(user, claim), "");
     Shoot(user, claim, "covered_items_claim");
-    user.Click(claim->ItemGrid, 40, 8);
+    ASSERT_TRUE(ui::display::ClickArrives(user, claim->ItemGrid, 40, 8));
     user.Key("alt+v");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Claim Value Of Item"));
     auto* value = Modal<app::TfrmItemValue>(user);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(tallyo::test::FitReport(user, value), "");
+    // The window opens with the radio checked and the amount focused, as
+    // Alt+O leaves them: it has acted once the program has taken the key;
+    // the amount's focus and caret are the click's only once the click has
+    // come (a click the window manager still holds comes after the keys
+    // typed next, and moves the caret they set).
+    const int keysBefore = *user.GuiValue<int>(ui::display::KeyPressesTaken);
     user.Key("alt+o");
-    ASSERT_TRUE(user.WaitUntil([&] { return value->rbtnReplace->Checked(); }));
-    user.Click(value->DBReplace);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return ui::display::KeyPressesTaken() > keysBefore && value->rbtnReplace->Checked();
+    })) << user.DescribeKeyboard();
+    ASSERT_TRUE(ui::display::ClickArrives(user, value->DBReplace));
     ASSERT_TRUE(user.WaitUntil([&] { return value->DBReplace->Focused(); }))
         << user.DescribeKeyboard();
     user.Key("End");
@@ -213,7 +224,10 @@ TEST_F(CoveredItemsDisplayTest, EachTypeIsWorkedByMouseAndKeys) {
     Shoot(user, warranty, "covered_items_warranty");
     user.Key("alt+c");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
+  End();
+  ExpectVerifiedClosed("the covered items");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // read (the encoding and separator it found, the matches, the refused
 // row), a match changed, the suffix chosen for a name taken already,
 // Import, the summary with its refused row saved beside the sheet, and the
-// new items in the kitchen's item list.
+// new items in the kitchen's item list; the user ends the program and the
+// verifier's Run All passes on the closed file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -167,7 +169,10 @@ TEST_F(ImportItemsDisplayTest, AUserImportsASheetByKeysIntoTheKitchen) {
         << itemsBefore;
     Shoot(
         user, [&] { return ui::display::ScreenRect(list); }, "import_items_display_list");
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
+  End();
+  ExpectVerifiedClosed("the import on a real display");
   std::ifstream saved(documents_ + "/refused rows.csv", std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(saved), {});
   EXPECT_EQ(bytes,

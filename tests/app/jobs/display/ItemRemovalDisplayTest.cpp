@@ -13,6 +13,7 @@
 #include "app/jobs/JobServices.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -44,6 +45,9 @@ class ItemRemovalDisplayTest : public EditorTest {
 TEST_F(ItemRemovalDisplayTest, TheSoldLampGoesWithTheKeyboardAndOkThenOnlyCloses) {
   Rows rows = EditorRows();
   verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0060", "6"}});
+  // The stored totals of the sold lamp: the start recovers them, as after a
+  // run that did not end.
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
   ASSERT_TRUE(Run(rows));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
@@ -86,6 +90,9 @@ TEST_F(ItemRemovalDisplayTest, TheSoldLampGoesWithTheKeyboardAndOkThenOnlyCloses
   app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
   EXPECT_FALSE(items.LocateKey({0, 25, "LAMP"}));
   EXPECT_TRUE(items.LocateKey({0, 25, "TOASTER"}));
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed("the removal by status");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/jobs/RoomItems.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -66,6 +67,9 @@ TEST_F(RoomItemsDisplayTest, TheLampMovesToTheShedByKeyboardAndMouse) {
   EXPECT_EQ(items.FieldByName("IT0110")->AsInteger(), 2);
   EXPECT_EQ(items.FieldByName("IT0130")->AsString(), "Shed");
   EXPECT_EQ(items.FieldByName("IT0100")->AsInteger(), 0);
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed("the location mover");
 }
 
 }  // namespace

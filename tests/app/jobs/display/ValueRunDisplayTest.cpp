@@ -16,6 +16,7 @@
 #include "app/main/ReportPort.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -56,6 +57,9 @@ class ValueRunDisplayTest : public EditorTest {
                                            {"IT0170", 45292.0},
                                            {"IT0140", 10},
                                            {"IT0730", 10}}));
+    // Their stored totals: the start recovers them, as after a run that did
+    // not end.
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
     return rows;
   }
 };
@@ -119,6 +123,9 @@ TEST_F(ValueRunDisplayTest, TheMenusRunPaintsItsProgressAndClosesWithOk) {
   app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
   ASSERT_TRUE(items.LocateKey({0, 25, "LAMP"}));
   EXPECT_EQ(items.FieldByName("IT0140")->AsCurrency(), rtl::Currency::FromInt(105));
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed("the value run");
 }
 
 }  // namespace

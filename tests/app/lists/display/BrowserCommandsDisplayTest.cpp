@@ -25,6 +25,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/Closings.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/app/main/display/ListWindowsOnDisplay.h"
 #include "tests/common/Screenshots.h"
 
@@ -95,7 +96,10 @@ TEST_F(BrowserCommandsDisplayTest, DeleteAsksByItsKeyAndRefusesByItsButton) {
     ASSERT_TRUE(ChildHasKeyboard(user, browser, [&] { return TakesKeys(browser); }));
     user.Key("Down");
     ASSERT_TRUE(user.WaitUntil([&] { return browser->SelectedName() == "*unassigned"; }));
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
+  End();
+  ExpectVerifiedClosed("a category deleted");
 }
 
 // A command as its user opens it on the selected row of a browser, and

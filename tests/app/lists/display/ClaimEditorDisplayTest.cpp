@@ -19,6 +19,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
 namespace apptest {
@@ -168,7 +169,10 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     user.Key("Escape");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
         << ui::display::ModalText();
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
+  End();
+  ExpectVerifiedClosed("the claim filed, paid and closed");
 }
 
 // "Adj&uster" and "Amo&unt Received" share their letter: Alt+U reaches the

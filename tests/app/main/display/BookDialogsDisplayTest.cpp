@@ -14,6 +14,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/Closings.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/app/main/display/ListWindowsOnDisplay.h"
 
 namespace apptest {
@@ -74,6 +75,10 @@ TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
     }
   });
   EXPECT_NE(app::OpenBookList(), nullptr);
+  // What OK kept (the book edited, its notes) leaves a sound file.
+  ASSERT_TRUE(ExitOnDisplay());
+  End();
+  ExpectVerifiedClosed(dialog.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BookDialogsDisplayTest, ::testing::ValuesIn(kDialogs),

@@ -102,4 +102,22 @@ inline bool TypeCommand(ui::display::TUser& user, const std::vector<std::string>
   return true;
 }
 
+// On the user's thread: the user ends the program as the File menu does,
+// the backup reminder answered Exit; false when the program did not end.
+inline bool ExitByTheFileMenu(ui::display::TUser& user) {
+  if (!TypeCommand(user, {"alt+f", "x"}) || !ui::display::WaitForModal(user, "Backup Reminder"))
+    return false;
+  user.Key("alt+x");
+  return user.WaitUntil([] { return ui::Application->Terminated(); });
+}
+
+// On the test's (GUI) thread, once a case's user part is over: the user ends
+// the program by the File menu (then the fixture's End and the verifier on
+// the closed file); false when the program did not end.
+inline bool ExitOnDisplay() {
+  bool ended = false;
+  ui::display::AsUser([&](ui::display::TUser& user) { ended = ExitByTheFileMenu(user); });
+  return ended;
+}
+
 }  // namespace apptest

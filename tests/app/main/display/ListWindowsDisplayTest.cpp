@@ -22,6 +22,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "schema/ItemsFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/DisplayProgram.h"
 #include "tests/app/main/display/ListWindowsOnDisplay.h"
 
 namespace apptest {
@@ -263,12 +264,7 @@ TEST_F(ListWindowsDisplayTest, TheNextStartReopensTheWindowsOfACleanExit) {
   Books()->BringToFront();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    user.Key("alt+f");
-    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
-    user.Key("x");
-    ASSERT_TRUE(ui::display::WaitForModal(user, "Backup Reminder"));
-    user.Key("alt+x");
-    ASSERT_TRUE(user.WaitUntil([] { return ui::Application->Terminated(); }));
+    ASSERT_TRUE(ExitByTheFileMenu(user));
   });
   End();
   ui::testing::Reset();
