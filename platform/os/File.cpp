@@ -398,6 +398,11 @@ bool TFile::Mapped(int64_t position, int32_t count) {
   return true;
 }
 
+const uint8_t* TFile::MappedBytes(int64_t position, int32_t count) {
+  if (fd_ < 0 || !Reads(access_) || count < 0 || position < 0) return nullptr;
+  return Mapped(position, count) ? map_ + position : nullptr;
+}
+
 bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done) {
   done = 0;
   if (fd_ < 0 || !Reads(access_)) return Fail(EBADF);

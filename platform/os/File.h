@@ -143,6 +143,19 @@ class TFile {
   // across Close, Open and Reopen, which drop the mapping itself.
   void SetMappedReads(bool on);
   bool MappedReads() const { return mappedReads_; }
+  // The count bytes at position in place in the mapping, when a mapped read
+  // of them would be served from it; else nullptr (no mapped reads, a closed
+  // or write-only handle, bytes not known to be in the file, no mapping).
+  // For reading at once: any later call on the handle may drop the mapping.
+  const uint8_t* MappedBytes(int64_t position, int32_t count);
+  // The same, from the mapping as it stands (nothing mapped or learnt):
+  // for a prefetch.
+  const uint8_t* MappedBytesKnown(int64_t position, int32_t count) const {
+    if (map_ == nullptr || position < 0 || count < 0 || position + count > mappedSize_) {
+      return nullptr;
+    }
+    return map_ + position;
+  }
 
   // Exclusive lock of count bytes at offset, held by this handle.
   bool Lock(int64_t offset, int64_t count);

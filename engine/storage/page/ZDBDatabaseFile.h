@@ -87,6 +87,14 @@ class TZDBDatabaseFile {
   // writer: a cut made by another handle would end the process at the next
   // read of the cut part. Holds across closes and opens.
   void SetMappedReads(bool on) { file_.SetMappedReads(on); }
+  // The count bytes at position in place in that mapping, or nullptr
+  // (os::TFile::MappedBytes): for reading at once.
+  const uint8_t* MappedBytes(int64_t position, int32_t count) {
+    return file_.MappedBytes(position, count);
+  }
+  const uint8_t* MappedBytesKnown(int64_t position, int32_t count) const {
+    return file_.MappedBytesKnown(position, count);
+  }
 
   // True when this handle now holds the range (or locking is off).
   bool LockByte(int64_t offset, int32_t count);

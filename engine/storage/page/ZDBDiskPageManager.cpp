@@ -417,6 +417,21 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
   return true;
 }
 
+const uint8_t* TZDBDiskPageManager::StoredPageInPlace(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  if (IsEncrypted() || IsMultiUser() || file_ == nullptr || HoldsPage(sessionID, pageNo)) {
+    return nullptr;
+  }
+  CheckPageToRead(pageNo);
+  return file_->MappedBytes(GetPageOffset(pageNo), PageSize());
+}
+
+const uint8_t* TZDBDiskPageManager::StoredPageIfKnown(int32_t pageNo) const {
+  if (file_ == nullptr || pageNo < 0) return nullptr;
+  return file_->MappedBytesKnown(firstPageOffset_ + static_cast<int64_t>(pageNo) * PageSize(),
+                                 PageSize());
+}
+
 const uint8_t* TZDBDiskPageManager::PrepareWrite(TZDBPage* page, uint8_t* cipherBuffer) {
   int64_t next = static_cast<int64_t>(page->ModificationID()) + 1;
   if (next >= kModificationIDWrap) next = 0;

@@ -229,12 +229,21 @@ TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo) {
   return page;
 }
 
+bool TZDBPageManager::HoldsPage(int32_t sessionID, int32_t pageNo) const {
+  if (sessionID < kEngineSessionID || sessionID > kMaxSessionID) return true;
+  if (const SessionEntry* entry = FindSession(sessionID)) {
+    if (entry->ChangedPages.Find(pageNo) != nullptr) return true;
+  }
+  return sharedCache_.Find(pageNo) != nullptr;
+}
+
 void TZDBPageManager::PrefetchCachedPage(int32_t pageNo, int32_t dataOffset, int32_t count) const {
   const TZDBPage* page = sharedCache_.Find(pageNo);
-  if (page == nullptr || page->buffer_ == nullptr) return;
-  __builtin_prefetch(page->buffer_);
+  const uint8_t* buffer = page != nullptr ? page->buffer_ : StoredPageIfKnown(pageNo);
+  if (buffer == nullptr) return;
+  __builtin_prefetch(buffer);
   if (dataOffset < 0 || count <= 0 || dataOffset > pageDataSize_ - count) return;
-  const uint8_t* data = page->buffer_ + pageHeaderSize_ + dataOffset;
+  const uint8_t* data = buffer + pageHeaderSize_ + dataOffset;
   __builtin_prefetch(data);
   __builtin_prefetch(data + count - 1);
 }

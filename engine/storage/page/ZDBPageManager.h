@@ -173,10 +173,23 @@ class TZDBPageManager {
   // storage. The same terms as HintedPage: for reading at once, under the
   // section, without a use; it counts as just used.
   TZDBPage* CachedPage(int32_t sessionID, int32_t pageNo);
-  // A hint: a shared cached page of that number will soon be read at
-  // dataOffset, count bytes (its header and those bytes are fetched into
-  // the processor's cache). Nothing else changes, not even the page's age.
+  // Whether a list holds the page GetPage would hand the session: its own
+  // changed copy or a shared one (in use by any session or not). True for
+  // an unknown session, which GetPage refuses.
+  bool HoldsPage(int32_t sessionID, int32_t pageNo) const;
+  // A hint: the page of that number will soon be read at dataOffset, count
+  // bytes (its header and those bytes are fetched into the processor's
+  // cache), from the shared cache or, when it holds no such page, in place
+  // where the storage keeps it (StoredPageIfKnown). Nothing else changes,
+  // not even the page's age.
   void PrefetchCachedPage(int32_t pageNo, int32_t dataOffset, int32_t count) const;
+  // The stored bytes of a page in place, when the storage has them at hand
+  // without any work (a mapped file), for a prefetch only: they may be
+  // enciphered or older than a cached copy. nullptr otherwise.
+  virtual const uint8_t* StoredPageIfKnown(int32_t pageNo) const {
+    (void)pageNo;
+    return nullptr;
+  }
   // Remembers in hint a page GetPage just handed to the session.
   void RememberPage(TZDBPageHint& hint, TZDBPage* page, int32_t sessionID) const {
     hint = {page, page->PageNo(), sessionID, hintGeneration_};

@@ -15,7 +15,8 @@ TZDBDiskRecordManager::TZDBDiskRecordManager(TZDBDiskPageManager* pageManager, i
     : PageIndex(pageManager),
       pageManager_(pageManager),
       fieldManager_(fieldManager),
-      tableID_(tableID) {}
+      tableID_(tableID),
+      inPlace_(pageManager) {}
 
 void TZDBDiskRecordManager::SetRecordLayout(int32_t recordBufferSize, int32_t recordSize,
                                             int32_t /*fieldCount*/) {
@@ -277,9 +278,21 @@ void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& re
   TZDBPageRef held;
   TZDBPage* page = CachedReadPage(sessionID, pageNo);
   if (page == nullptr) {
-    held = GetAnyPage(sessionID, pageNo);
-    page = held.get();
-    pageManager_->RememberPage(readHint_, page, sessionID);
+    // A read by id (a walk through an index) lands on pages in any order,
+    // each for one record: a page no list holds is read in place in the
+    // file's mapping rather than copied into the cache, which a walk over
+    // more records than the cache keeps would only churn. The record is
+    // copied out of it below, before anything else runs.
+    if (const uint8_t* stored = pageManager_->StoredPageInPlace(sessionID, pageNo)) {
+      // Only read through the view: the mapping is read-only.
+      inPlace_.BorrowBuffer(const_cast<uint8_t*>(stored));
+      inPlace_.SetPageNo(pageNo);
+      page = &inPlace_;
+    } else {
+      held = GetAnyPage(sessionID, pageNo);
+      page = held.get();
+      pageManager_->RememberPage(readHint_, page, sessionID);
+    }
   }
   if (!IsPageOfTable(*page)) return;
   TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);

@@ -148,6 +148,10 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   std::vector<int32_t> pages_;
   // The page read last by ReadCurrent or ReadStep.
   TZDBPageHint readHint_;
+  // ReadCurrent's view of a page read in place from the file's mapping
+  // (TZDBDiskPageManager::StoredPageInPlace): it borrows those bytes for one
+  // read and is in no list.
+  TZDBPage inPlace_;
 };
 
 }  // namespace zdb

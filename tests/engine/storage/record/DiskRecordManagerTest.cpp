@@ -337,6 +337,57 @@ TEST_F(RecordStoreTest, ARepeatedReadFollowsEveryChangeOfItsPage) {
   }
 }
 
+// A read by id of a page that no list holds, in a file opened as the
+// program opens its own (plain, single user, writable), comes from the
+// file's mapping in place and leaves the cache as it was; every other
+// file reads the page into the cache (an enciphered page must be
+// deciphered, a shared or read-only file is not mapped). Each way gives
+// the records as stored, and a page the cache holds is read from it.
+TEST_F(RecordStoreTest, AReadByIdOfAnUncachedPageIsInPlaceOnlyInAPlainFileOfItsOwn) {
+  const TZDBPassword key{"in place", Twofish_128};
+  const struct {
+    const char* what;
+    TZDBPassword password;
+    bool readOnly;
+    bool multiUser;
+    bool inPlace;
+  } cases[] = {
+      {"plain, single user", {}, false, false, true},
+      {"enciphered", key, false, false, false},
+      {"read-only", {}, true, false, false},
+      {"multi-user", {}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeStore(512, 96, c.password);
+    std::vector<TZDBRecordID> ids;
+    for (uint32_t seed = 1; seed <= 24; ++seed) ids.push_back(Insert(seed));
+    Commit();
+    Reopen(c.readOnly, c.multiUser, c.password);
+    std::vector<uint8_t> buffer(static_cast<size_t>(MemorySize()));
+    // Twice: the second pass finds the pages the first one cached, if any.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < ids.size(); ++i) {
+        const TZDBRecordRequest r = Read(grmCurrent, ids[i], false, false, buffer.data());
+        ASSERT_EQ(r.Result, grrFound) << i;
+        EXPECT_EQ(buffer, Record(static_cast<uint32_t>(i + 1))) << i;
+        EXPECT_EQ(pages_->SharedCache().Find(ids[i].PageNo) == nullptr, c.inPlace) << i;
+      }
+    }
+    // A page the cache holds (taken for a change) is read from the cache:
+    // the session sees its change before the commit.
+    const std::vector<uint8_t> changed = Record(99);
+    if (!c.readOnly) {
+      ASSERT_TRUE(records_->UpdateRecord(kSession, changed.data(), ids[0]));
+      ASSERT_EQ(Read(grmCurrent, ids[0], false, false, buffer.data()).Result, grrFound);
+      EXPECT_EQ(buffer, changed);
+      pages_->CancelChanges(kSession);
+    }
+    records_.reset();
+    pages_.reset();
+  }
+}
+
 TEST_F(RecordStoreTest, PagesBelongToTheTableByTheirHeaderUnlessRepairingOrOld) {
   MakeStore(4096, 100);
   struct Case {

@@ -68,14 +68,14 @@ class RecordStoreTest : public StoreTest {
   // A new file with pages of pageSize bytes and records of recordSize
   // stored bytes (at least 6: the null bitmap, an Int32, a BYTES field and
   // its length byte); the index made and committed.
-  void MakeStore(int16_t pageSize, int32_t recordSize) {
+  void MakeStore(int16_t pageSize, int32_t recordSize, const TZDBPassword& password = {}) {
     TZDBFieldDefs defs;
     AddField(defs, "N", dtInteger);
     AddField(defs, "B", dtBytes, recordSize - 6);
     fields_.SetFieldDefs(defs);
     records_.reset();
     pages_.reset();
-    pages_ = Create(pageSize);
+    pages_ = Create(pageSize, 8, password);
     Attach(-1);
     records_->CreateStorage();
     pages_->ApplyChanges(kEngineSessionID);
@@ -100,12 +100,12 @@ class RecordStoreTest : public StoreTest {
   }
 
   // Reopens the file and a record manager with the same root and count.
-  bool Reopen() {
+  bool Reopen(bool readOnly = false, bool multiUser = false, const TZDBPassword& password = {}) {
     const int32_t root = records_->PageIndex.RootPageNo;
     const int64_t count = records_->RecordCount();
     records_.reset();
     pages_.reset();
-    auto r = Open();
+    auto r = Open(readOnly, false, multiUser, password);
     pages_ = std::move(r.manager);
     Attach(root);
     records_->SetRecordCount(count);
