@@ -38,14 +38,33 @@ QColor ToQColor(TColor color) {
 }
 
 QFont ToQFont(const TFont& font) {
+  // Every paint asks for its controls' fonts, which are a handful the whole
+  // program long: each is made once and handed out as a copy (copies share
+  // the font's data). Kept to the end of the program, past the toolkit's
+  // own fonts, so never destroyed.
+  struct Made {
+    AnsiString name;
+    int size;
+    int styles;
+    QFont font;
+  };
+  static auto& made = *new std::vector<Made>();
+  constexpr size_t kMostKept = 64;
+  const TFontStyles style = font.Style();
+  const int styles = (style.Contains(fsBold) ? 1 : 0) | (style.Contains(fsItalic) ? 2 : 0) |
+                     (style.Contains(fsUnderline) ? 4 : 0) | (style.Contains(fsStrikeOut) ? 8 : 0);
+  for (const Made& m : made) {
+    if (m.size == font.Size() && m.styles == styles && m.name == font.Name()) return m.font;
+  }
   QFont f(ToQ(MapFontName(font.Name())));
   f.setPixelSize(PointsToPixels(font.Size()));
-  f.setBold(font.Style().Contains(fsBold));
-  f.setItalic(font.Style().Contains(fsItalic));
-  f.setUnderline(font.Style().Contains(fsUnderline));
-  f.setStrikeOut(font.Style().Contains(fsStrikeOut));
+  f.setBold((styles & 1) != 0);
+  f.setItalic((styles & 2) != 0);
+  f.setUnderline((styles & 4) != 0);
+  f.setStrikeOut((styles & 8) != 0);
   f.setStyleStrategy(QFont::PreferAntialias);
   f.setHintingPreference(QFont::PreferFullHinting);
+  if (made.size() < kMostKept) made.push_back({font.Name(), font.Size(), styles, f});
   return f;
 }
 
