@@ -33,6 +33,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "app/datamodel/DataModRecords.h"
+#include "app/datamodel/KeyHash.h"
 #include "platform/rtl/Currency.h"
 
 namespace zdb {
@@ -54,12 +55,9 @@ struct TSnapshotKey {
 
 struct TSnapshotKeyHash {
   size_t operator()(const TSnapshotKey& k) const {
-    uint64_t h = static_cast<uint32_t>(k.Book);
-    h = h * 1000003u ^ static_cast<uint8_t>(k.Letter);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Parent);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Entry);
-    h = h * 1000003u ^ static_cast<uint8_t>(k.Role);
-    return static_cast<size_t>(h ^ (h >> 29));
+    return HashKeyParts({static_cast<uint32_t>(k.Book), static_cast<uint8_t>(k.Letter),
+                         static_cast<uint32_t>(k.Parent), static_cast<uint32_t>(k.Entry),
+                         static_cast<uint8_t>(k.Role)});
   }
 };
 

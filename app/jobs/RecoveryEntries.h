@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/datamodel/KeyHash.h"
 #include "platform/db/Field.h"
 
 #include "platform/rtl/Currency.h"
@@ -72,11 +73,8 @@ struct TEntryKey {
 
 struct TEntryKeyHash {
   size_t operator()(const TEntryKey& k) const {
-    uint64_t h = static_cast<uint32_t>(k.Book);
-    h = h * 1000003u ^ static_cast<uint8_t>(k.Letter);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Parent);
-    h = h * 1000003u ^ static_cast<uint32_t>(k.Number);
-    return static_cast<size_t>(h ^ (h >> 29));
+    return HashKeyParts({static_cast<uint32_t>(k.Book), static_cast<uint8_t>(k.Letter),
+                         static_cast<uint32_t>(k.Parent), static_cast<uint32_t>(k.Number)});
   }
 };
 
