@@ -32,6 +32,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Numbers.h"
 #include "schema/ItemsFields.h"
@@ -312,6 +313,12 @@ bool ReadCell(const TImportPlan& plan, const TItemColumn& c, const std::string& 
     case K::Money:
       if (!text.empty() && !AmountOf(text, plan.Separator, cell.Money)) {
         reason = "is not an amount";
+        return false;
+      }
+      // A money column would give back another amount (Currency::
+      // FitsStoredDouble): the row is refused here rather than at its write.
+      if (!cell.Money.FitsStoredDouble()) {
+        reason = "is beyond the amounts Tallyo holds exactly (in cents, up to 70,368,744,177,664)";
         return false;
       }
       return true;
@@ -905,15 +912,22 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       continue;
     }
     TMessagesKept kept;
-    if (items20.State() != db::dsInsert) items20.Insert();
-    PrepareNewItem();
-    SetItemValues(plan, row);
-    std::string refusal = RefusalOfAddition(kept);
-    if (refusal.empty()) {
-      AddItem();
-      if (CurrentItem.ItemMessage.find("successfully added") == std::string::npos)
-        refusal = kept.Lines().empty() ? std::string("the item could not be added")
-                                       : kept.Lines().front();
+    std::string refusal;
+    try {
+      if (items20.State() != db::dsInsert) items20.Insert();
+      PrepareNewItem();
+      SetItemValues(plan, row);
+      refusal = RefusalOfAddition(kept);
+      if (refusal.empty()) {
+        AddItem();
+        if (CurrentItem.ItemMessage.find("successfully added") == std::string::npos)
+          refusal = kept.Lines().empty() ? std::string("the item could not be added")
+                                         : kept.Lines().front();
+      }
+    } catch (const rtl::Exception& e) {
+      // A total the row would take past what its column holds: the save's
+      // transaction has rolled back, and the rows after it go on.
+      refusal = "the item could not be added: " + e.Message();
     }
     if (!refusal.empty()) {
       if (items20.State() == db::dsInsert) items20.Cancel();

@@ -163,6 +163,55 @@ TEST_F(ItemImportTest, WhatSpreadsheetsWriteIsReadAsMeant) {
   ExpectVerifiedAfterExit("import");
 }
 
+// Amounts far beyond a household's: one that a money column would give
+// back as another is refused when the file is read, and a row whose amount
+// fits but would take the book's and bookset's paid totals past what their
+// columns hold is refused at its addition alone (nothing of it written),
+// the rows around it imported.
+TEST_F(ItemImportTest, AnAmountOrATotalTheColumnsCannotHoldRefusesItsRowAlone) {
+  ASSERT_TRUE(Run(EditorRows()));
+  // The mat would take the bookset's paid total to 2^46 + 0.01, which the
+  // column would read back as 2^46 (the rug's 2^45 alone fits).
+  zdb::TZDBTable& system = *app::DataMod->System;
+  app::TDataMod::OpenOnFirstUse(system, "idxPrimaryKey");
+  ASSERT_TRUE(system.LocateKey({0}));
+  const rtl::Currency paid = system.FieldByName("SC1650")->AsCurrency();
+  const rtl::Currency half = rtl::StrToCurr("35184372088832");
+  const std::string mat = rtl::CurrToStr(rtl::StrToCurr("70368744177664.01") - paid - half);
+  app::TImportPlan plan = app::ReadItemImport(File("Item,Amount Paid\r\n"
+                                                   "Vase,80000000000000.01\r\n"
+                                                   "Rug," +
+                                                   rtl::CurrToStr(half) +
+                                                   "\r\n"
+                                                   "Mat," +
+                                                   mat +
+                                                   "\r\n"
+                                                   "Cup,2.50\r\n"),
+                                              0, 25);
+  ASSERT_EQ(plan.Error, "");
+  ASSERT_EQ(plan.Rows.size(), 4u);
+  EXPECT_EQ(plan.Rows[0].Refused,
+            "Line 2: the Amount Paid \"80000000000000.01\" is beyond the amounts Tallyo holds "
+            "exactly (in cents, up to 70,368,744,177,664).");
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(plan.Rows[i].Refused, "") << i;
+  const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+  EXPECT_EQ(summary.Error, "");
+  EXPECT_EQ(summary.Imported, 2);
+  ASSERT_EQ(summary.Refused.size(), 2u);
+  EXPECT_EQ(summary.Refused[1].Line, 4);
+  EXPECT_NE(summary.Refused[1].Refused.find("Line 4: the item could not be added: "),
+            std::string::npos)
+      << summary.Refused[1].Refused;
+  EXPECT_NE(summary.Refused[1].Refused.find("The field cannot hold it exactly"), std::string::npos)
+      << summary.Refused[1].Refused;
+  EXPECT_TRUE(FindItem("Rug"));
+  EXPECT_FALSE(FindItem("Mat"));
+  ASSERT_TRUE(FindItem("Cup"));
+  EXPECT_EQ(app::rowfields::Money(*app::DataMod->Items, schema::items::PaidAmount),
+            rtl::Currency::FromScaled(25000));
+  ExpectVerifiedAfterExit("amounts beyond the columns");
+}
+
 // A name taken in the bookset (by an item or a box) or by an earlier row,
 // with a suffix chosen: renamed so that it is unique, never to a name the
 // file holds itself, never past the name's field; a row refused for another
