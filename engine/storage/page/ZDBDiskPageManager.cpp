@@ -417,11 +417,9 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
   return true;
 }
 
-const uint8_t* TZDBDiskPageManager::StoredPageInPlace(int32_t sessionID, int32_t pageNo) {
+const uint8_t* TZDBDiskPageManager::StoredPageInPlace(int32_t pageNo) {
   AssertInSection();
-  if (IsEncrypted() || IsMultiUser() || file_ == nullptr || HoldsPage(sessionID, pageNo)) {
-    return nullptr;
-  }
+  if (IsEncrypted() || IsMultiUser() || file_ == nullptr) return nullptr;
   CheckPageToRead(pageNo);
   return file_->MappedBytes(GetPageOffset(pageNo), PageSize());
 }

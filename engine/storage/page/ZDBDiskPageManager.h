@@ -136,15 +136,16 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void ReleaseReservedPages() override;
   void FreePage(int32_t pageNo) override;
   bool ReadPage(TZDBPage* page) override;
-  // The stored bytes of a page GetPage(sessionID, pageNo, Validate, any
-  // type) would read from the file, in place in the file's mapping, when no
-  // list holds that page (neither the session's changes nor the shared
-  // cache): a plain file mapped for reads (single user, writable), whose
-  // stored bytes are the page as read. Else nullptr. Refuses what GetPage
-  // refuses (CheckPageToRead). Nothing is cached: for reading at once,
-  // under the section, by a reader that writes nothing into the bytes (the
-  // mapping is read-only).
-  const uint8_t* StoredPageInPlace(int32_t sessionID, int32_t pageNo);
+  // The stored bytes of a page that no list holds (neither a session's
+  // changes nor the shared cache: CachedPage has just answered so, under the
+  // same hold of the section), in place in the file's mapping, which is what
+  // GetPage(sessionID, pageNo, Validate, any type) would read from the file:
+  // a plain file mapped for reads (single user, writable), whose stored
+  // bytes are the page as read. Else nullptr. Refuses what GetPage refuses
+  // (CheckPageToRead). Nothing is cached: for reading at once, under the
+  // section, by a reader that writes nothing into the bytes (the mapping is
+  // read-only).
+  const uint8_t* StoredPageInPlace(int32_t pageNo);
   const uint8_t* StoredPageIfKnown(int32_t pageNo) const override;
   void WritePage(TZDBPage* page) override;
   // A run of a plain file in one vectored write (enciphered pages one by

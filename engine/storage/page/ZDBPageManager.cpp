@@ -216,25 +216,22 @@ TZDBPageRef TZDBPageManager::BorrowHintedPage(const TZDBPageHint& hint, int32_t 
   return TZDBPageRef(HintedPage(hint, sessionID, pageNo), false);
 }
 
-TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo) {
+TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo, bool* listed) {
   AssertInSection();
+  if (listed != nullptr) *listed = true;
   // An unknown session goes to GetPage, which refuses it.
   if (multiUser_ || sessionID < kEngineSessionID || sessionID > kMaxSessionID) return nullptr;
   if (const SessionEntry* entry = FindSession(sessionID)) {
     if (TZDBPage* own = entry->ChangedPages.Find(pageNo)) return own;
   }
   TZDBPage* page = sharedCache_.Find(pageNo);
-  if (page == nullptr || (page->useCount_ > 0 && page->sessionID_ != sessionID)) return nullptr;
+  if (page == nullptr) {
+    if (listed != nullptr) *listed = false;
+    return nullptr;
+  }
+  if (page->useCount_ > 0 && page->sessionID_ != sessionID) return nullptr;
   if (page->useCount_ == 0) sharedCache_.TouchRead(page);
   return page;
-}
-
-bool TZDBPageManager::HoldsPage(int32_t sessionID, int32_t pageNo) const {
-  if (sessionID < kEngineSessionID || sessionID > kMaxSessionID) return true;
-  if (const SessionEntry* entry = FindSession(sessionID)) {
-    if (entry->ChangedPages.Find(pageNo) != nullptr) return true;
-  }
-  return sharedCache_.Find(pageNo) != nullptr;
 }
 
 void TZDBPageManager::PrefetchCachedPage(int32_t pageNo, int32_t dataOffset, int32_t count) const {

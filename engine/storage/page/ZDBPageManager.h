@@ -171,12 +171,11 @@ class TZDBPageManager {
   // when it is cached already (the session's changed copy, else a shared
   // page no other session holds); else nullptr, and always for a multi-user
   // storage. The same terms as HintedPage: for reading at once, under the
-  // section, without a use; it counts as just used.
-  TZDBPage* CachedPage(int32_t sessionID, int32_t pageNo);
-  // Whether a list holds the page GetPage would hand the session: its own
-  // changed copy or a shared one (in use by any session or not). True for
-  // an unknown session, which GetPage refuses.
-  bool HoldsPage(int32_t sessionID, int32_t pageNo) const;
+  // section, without a use; it counts as just used. When it answers nullptr
+  // and listed is given, *listed tells whether a list holds the page all the
+  // same (a shared page another session uses), and is true for an unknown
+  // session (GetPage refuses it) and a multi-user storage.
+  TZDBPage* CachedPage(int32_t sessionID, int32_t pageNo, bool* listed = nullptr);
   // A hint: the page of that number will soon be read at dataOffset, count
   // bytes (its header and those bytes are fetched into the processor's
   // cache), from the shared cache or, when it holds no such page, in place

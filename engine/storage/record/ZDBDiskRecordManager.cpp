@@ -260,13 +260,13 @@ bool TZDBDiskRecordManager::StepOnReadPage(int32_t sessionID, TZDBRecordID& id, 
   return true;
 }
 
-TZDBPage* TZDBDiskRecordManager::CachedReadPage(int32_t sessionID, int32_t pageNo) {
+TZDBPage* TZDBDiskRecordManager::CachedReadPage(int32_t sessionID, int32_t pageNo, bool* listed) {
   // Reads one after the other mostly stay on a page (a filtered walk in
   // storage order): the page read last is found again without a look-up.
   // Another cached page is read without a use: nothing below drops pages.
   TZDBPage* page = pageManager_->HintedPage(readHint_, sessionID, pageNo);
   if (page == nullptr) {
-    page = pageManager_->CachedPage(sessionID, pageNo);
+    page = pageManager_->CachedPage(sessionID, pageNo, listed);
     if (page != nullptr) pageManager_->RememberPage(readHint_, page, sessionID);
   }
   return page;
@@ -276,14 +276,16 @@ void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& re
   request.Result = grrNotFound;
   const int32_t pageNo = request.RecordID.PageNo;
   TZDBPageRef held;
-  TZDBPage* page = CachedReadPage(sessionID, pageNo);
+  bool listed = true;
+  TZDBPage* page = CachedReadPage(sessionID, pageNo, &listed);
   if (page == nullptr) {
     // A read by id (a walk through an index) lands on pages in any order,
     // each for one record: a page no list holds is read in place in the
     // file's mapping rather than copied into the cache, which a walk over
     // more records than the cache keeps would only churn. The record is
     // copied out of it below, before anything else runs.
-    if (const uint8_t* stored = pageManager_->StoredPageInPlace(sessionID, pageNo)) {
+    const uint8_t* stored = listed ? nullptr : pageManager_->StoredPageInPlace(pageNo);
+    if (stored != nullptr) {
       // Only read through the view: the mapping is read-only.
       inPlace_.BorrowBuffer(const_cast<uint8_t*>(stored));
       inPlace_.SetPageNo(pageNo);

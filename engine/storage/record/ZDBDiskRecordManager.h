@@ -136,8 +136,9 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   void ReadCurrent(int32_t sessionID, TZDBRecordRequest& request);
   // The page read last when pageNo is still it, else pageNo's page when it
   // is cached, remembered as read last; nullptr otherwise (and in a
-  // multi-user database). Without a use: for reading at once.
-  TZDBPage* CachedReadPage(int32_t sessionID, int32_t pageNo);
+  // multi-user database), with *listed as CachedPage tells it. Without a
+  // use: for reading at once.
+  TZDBPage* CachedReadPage(int32_t sessionID, int32_t pageNo, bool* listed = nullptr);
 
   TZDBDiskPageManager* pageManager_;
   const TZDBBaseFieldManager* fieldManager_;
