@@ -11,15 +11,12 @@
 
 namespace app {
 
-// The parts in order; the first one starts the hash. Callers widen each
-// part from its own type (a letter as its byte, a number as its bits).
+// The parts in order (from 0, the first one is the hash so far). Callers
+// widen each part from its own type (a letter as its byte, a number as its
+// bits).
 inline size_t HashKeyParts(std::initializer_list<uint32_t> parts) {
   uint64_t h = 0;
-  bool first = true;
-  for (const uint32_t part : parts) {
-    h = first ? part : (h * 1000003u ^ part);
-    first = false;
-  }
+  for (const uint32_t part : parts) h = h * 1000003u ^ part;
   return static_cast<size_t>(h ^ (h >> 29));
 }
 

@@ -456,33 +456,25 @@ void FormPaintCounted(TForm* form, bool handler) {
 }
 
 namespace {
-int& KeyPresses() {
-  static int presses = 0;
-  return presses;
-}
+// The key and mouse presses handed to the forms so far.
+int keyPresses = 0;
+int mousePresses = 0;
 }  // namespace
 
 void KeyPressTaken() {
-  ++KeyPresses();
+  ++keyPresses;
 }
 
 int KeyPressesTaken() {
-  return KeyPresses();
+  return keyPresses;
 }
-
-namespace {
-int& MousePresses() {
-  static int presses = 0;
-  return presses;
-}
-}  // namespace
 
 void MousePressTaken() {
-  ++MousePresses();
+  ++mousePresses;
 }
 
 int MousePressesTaken() {
-  return MousePresses();
+  return mousePresses;
 }
 
 void Fail(const std::string& message) {

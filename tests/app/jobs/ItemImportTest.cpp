@@ -27,6 +27,7 @@
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 
 namespace apptest {
@@ -173,9 +174,9 @@ TEST_F(ItemImportTest, AnAmountOrATotalTheColumnsCannotHoldRefusesItsRowAlone) {
   // The mat would take the bookset's paid total to 2^46 + 0.01, which the
   // column would read back as 2^46 (the rug's 2^45 alone fits).
   zdb::TZDBTable& system = *app::DataMod->System;
-  app::TDataMod::OpenOnFirstUse(system, "idxPrimaryKey");
+  app::TDataMod::OpenOnFirstUse(system, schema::system::PrimaryIndex);
   ASSERT_TRUE(system.LocateKey({0}));
-  const rtl::Currency paid = system.FieldByName("SC1650")->AsCurrency();
+  const rtl::Currency paid = app::rowfields::Money(system, schema::system::PaidAmount);
   const rtl::Currency half = rtl::StrToCurr("35184372088832");
   const std::string mat = rtl::CurrToStr(rtl::StrToCurr("70368744177664.01") - paid - half);
   app::TImportPlan plan = app::ReadItemImport(File("Item,Amount Paid\r\n"

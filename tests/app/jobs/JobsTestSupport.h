@@ -23,6 +23,7 @@
 #include "app/datamodel/StateReset.h"
 #include "app/jobs/ClaimClosing.h"
 #include "app/jobs/Recovery.h"
+#include "app/jobs/ValueUpdateAuto.h"
 #include "app/lists/CloseClaim.h"
 #include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
@@ -31,6 +32,7 @@
 #include "schema/DataFolder.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
 #include "tests/common/FixtureDatabase.h"
@@ -229,6 +231,21 @@ class JobsTest : public RollUpTest {
   bool RunFullRecoveryWindow() {
     DataMod->Journal.ProcessMode = 0;
     return RunRecoveryWindow();
+  }
+  // The value run in its window, as the start or the menu opens it; `atEnd`
+  // looks at the window when the run is over, then its user presses OK and
+  // answers the question of the report as `print` says.
+  void RunValueRunWindow(const TValueRunRequest& request, bool print,
+                         const std::function<void(TfrmValueUpdateAuto&)>& atEnd = {}) {
+    ui::testing::ModalScript script;
+    script.Form<TfrmValueUpdateAuto>([&](TfrmValueUpdateAuto& window) {
+      if (atEnd) atEnd(window);
+      ui::testing::Click(window.cmdOk);
+      return ui::mrNone;
+    });
+    apptest::ExpectMsgBox(script, "Do you want to print the report showing values changed?", "",
+                          print ? msganswer::Yes : msganswer::No);
+    RunValueUpdateAuto(nullptr, request);
   }
   // The journal as the claim editor writes it, and the job run as the
   // first paint (2) or the editor (10002) runs it.

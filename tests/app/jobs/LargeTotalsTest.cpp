@@ -118,19 +118,6 @@ class LargeTotalsTest : public JobsTest {
     t.Value = t.Paid = t.Replacement = 100;
     return t;
   }
-
-  // The value run in its window, its report declined.
-  void RunValueRun() {
-    ui::testing::ModalScript script;
-    script.Form<TfrmValueUpdateAuto>([&](TfrmValueUpdateAuto& window) {
-      EXPECT_EQ(window.pnlChanged->Caption(), "1  ");
-      ui::testing::Click(window.cmdOk);
-      return ui::mrNone;
-    });
-    apptest::ExpectMsgBox(script, "Do you want to print the report showing values changed?", "",
-                          msganswer::No);
-    RunValueUpdateAuto(nullptr, {});
-  }
 };
 
 TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
@@ -167,7 +154,10 @@ TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
     rowfields::SetMoney(row, items::DerivedWorkAmount, Currency::FromInt(100));
     rowfields::SetDate(row, items::PurchaseDate, Day(2024, 1, 1));
     row.Post();
-    RunValueRun();
+    // The value run in its window, its report declined.
+    RunValueRunWindow({}, false, [](TfrmValueUpdateAuto& window) {
+      EXPECT_EQ(window.pnlChanged->Caption(), "1  ");
+    });
     EXPECT_EQ(rtl::CurrToStr(MoneyAt(dm().Items20, {0, 25, "VASE"}, "IT0140")), "105");
     ExpectAdded(start, Now(), {all + Currency::FromInt(5), all, all});
     ExpectVerified("value run");

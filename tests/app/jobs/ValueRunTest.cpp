@@ -145,22 +145,6 @@ class ValueRunTest : public JobsTest {
     }
   }
 
-  // The run in its window, as the start or the menu opens it; `atEnd`
-  // looks at the window when the run is over, then its user presses OK and
-  // answers the question of the report as `print` says.
-  void Run(const TValueRunRequest& request, bool print,
-           const std::function<void(TfrmValueUpdateAuto&)>& atEnd = {}) {
-    ModalScript script;
-    script.Form<TfrmValueUpdateAuto>([&](TfrmValueUpdateAuto& window) {
-      if (atEnd) atEnd(window);
-      ui::testing::Click(window.cmdOk);
-      return ui::mrNone;
-    });
-    apptest::ExpectMsgBox(script, "Do you want to print the report showing values changed?", "",
-                          print ? msganswer::Yes : msganswer::No);
-    RunValueUpdateAuto(nullptr, request);
-  }
-
   Currency Value(int32_t book, const std::string& key) {
     return rowfields::Money(At(dm().Items20, {0, book, key}), items::CurrentValue);
   }
@@ -175,7 +159,7 @@ TEST_F(ValueRunTest, TheRunChangesTheOwnedItemsNotOnHoldAndJournalsItself) {
   MarkBooks();
   ExpectVerified("before the run");
   const TableDump before = StableNow();
-  Run({}, false, [&](TfrmValueUpdateAuto& window) {
+  RunValueRunWindow({}, false, [&](TfrmValueUpdateAuto& window) {
     EXPECT_EQ(window.pnlRead->Caption(), "6 ");
     EXPECT_EQ(window.pnlChanged->Caption(), "3  ");
     EXPECT_EQ(window.pnlStatus->Caption(), "Update:   Complete");
@@ -315,11 +299,11 @@ TEST_F(ValueRunTest, ARunLeavesTheTotalsOfItsChangesPostedOneItemABatch) {
   int32_t changed = 0;
   auto counted = [&](TfrmValueUpdateAuto& window) { changed = window.ItemsChanged(); };
   TJobWrites::SetBatchRows(1);
-  Run({}, false, counted);
+  RunValueRunWindow({}, false, counted);
   TJobWrites::SetBatchRows(0);
   const TableDump oneItemABatch = StableNow();
   copyFolder(start, data_);
-  Run({}, false, counted);
+  RunValueRunWindow({}, false, counted);
   const TableDump batched = StableNow();
   EXPECT_EQ(changed, 6);
   EXPECT_EQ(Differences(oneItemABatch, batched), "");
@@ -359,7 +343,7 @@ TEST_F(ValueRunTest, TheReportOfTheChangesIsOfferedUntilItIsPrinted) {
   ValueReportPrinted = false;
   TValueRunRequest other;
   other.RunMode = 1;
-  Run(other, true);
+  RunValueRunWindow(other, true);
   EXPECT_EQ(reports_.Asked, 1);
   ExpectVerified("after three runs");
 }
