@@ -71,29 +71,6 @@ void PadZeros(std::string& digits, int precision) {
     digits.insert(0, precision - digits.size(), '0');
 }
 
-// Whether the "0" flag pads this text with zeros, as printf's does: the
-// numbers, except an integer given a precision (its digits are padded
-// already), money (its currency string stands before or around the digits)
-// and "INF" or "NAN". Strings and pointers keep blanks. Zeros go between the
-// sign and the first digit.
-bool ZeroPads(char type, int precision, const std::string& text) {
-  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-  const bool digit = sign < text.size() && text[sign] >= '0' && text[sign] <= '9';
-  switch (type) {
-    case 'D':
-    case 'U':
-    case 'X':
-      return precision < 0;
-    case 'E':
-    case 'F':
-    case 'G':
-    case 'N':
-      return digit;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
@@ -142,28 +119,20 @@ std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
       ++i;
       continue;
     }
-    // ["index:"] flags [width] ["." precision] type; the flags are "-"
-    // (left-justify) and "0" (pad a number with zeros), in any order. Digits
-    // before a ":" are an index, so "%0:d" is the first argument, not a flag.
+    // ["index:"] ["-"] [width] ["." precision] type
     bool found = false;
-    int number = -1;
-    {
-      size_t j = i;
-      if (j < n && fmt[j] == '*') {
-        ++j;
-      } else {
-        while (j < n && fmt[j] >= '0' && fmt[j] <= '9') ++j;
-      }
-      if (j > i && j < n && fmt[j] == ':') {
-        number = readNumber(found);
-        argIndex = static_cast<size_t>(number < 0 ? 0 : number);
-        ++i;
-      }
+    int number = readNumber(found);
+    if (found && i < n && fmt[i] == ':') {
+      argIndex = static_cast<size_t>(number < 0 ? 0 : number);
+      ++i;
+      number = readNumber(found);
     }
     bool left = false;
-    bool zero = false;
-    for (; i < n && (fmt[i] == '-' || fmt[i] == '0'); ++i) (fmt[i] == '-' ? left : zero) = true;
-    number = readNumber(found);
+    if (!found && i < n && fmt[i] == '-') {
+      left = true;
+      ++i;
+      number = readNumber(found);
+    }
     int width = found ? number : -1;
     if (width < 0 && found) {
       left = true;
@@ -247,10 +216,7 @@ std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
         Invalid(fmt);
     }
     if (width > 0 && static_cast<int>(text.size()) < width) {
-      if (zero && !left && ZeroPads(type, precision, text)) {
-        const size_t sign = text[0] == '-' ? 1 : 0;
-        text.insert(sign, width - text.size(), '0');
-      } else if (left) {
+      if (left) {
         text.append(width - text.size(), ' ');
       } else {
         text.insert(0, width - text.size(), ' ');

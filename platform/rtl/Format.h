@@ -2,11 +2,8 @@
 //
 //   Format("Page %d of %s", {pageNo, name})  or  Format("...", pageNo, name)
 //
-// Directives: "%" ["index:"] [flags] [width] ["." precision] type, with width
-// and precision also taken from the arguments by "*". Flags: "-" justifies
-// left, "0" pads a number with zeros after its sign up to the width (not an
-// integer given a precision, nor money, strings or pointers; "-" wins).
-// Types:
+// Directives: "%" ["index:"] ["-"] [width] ["." precision] type, with width
+// and precision also taken from the arguments by "*". Types:
 //   d  signed integer (32 or 64 bit); precision = minimum digits, zero padded
 //   u  unsigned integer
 //   x  hexadecimal, upper case; precision = minimum digits

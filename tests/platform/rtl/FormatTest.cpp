@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/rtl/Currency.h"
 #include "platform/rtl/Exception.h"
 
 using rtl::Format;
@@ -31,39 +30,6 @@ TEST(Format, Integers) {
       {Format("%x", int64_t{-1}), "FFFFFFFFFFFFFFFF"},
       {Format("%u", -1), "4294967295"},
       {Format("%d%%", 50), "50%"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
-}
-
-// The flags as printf has them: "0" pads a number with zeros after its sign
-// (not an integer given a precision, nor a string), "-" justifies left and
-// wins over "0"; digits before ":" stay an index.
-TEST(Format, FlagsWidthAndPrecision) {
-  struct Case {
-    std::string got, want;
-  } cases[] = {
-      {Format("%04d", 7), "0007"},
-      {Format("%04d", -7), "-007"},
-      {Format("%04d", 12345), "12345"},
-      {Format("%00004d", 7), "0007"},
-      {Format("%0d", 7), "7"},
-      {Format("%06.3d", 7), "   007"},
-      {Format("%-04d|", 7), "7   |"},
-      {Format("%0-4d|", 7), "7   |"},
-      {Format("%0*d", 5, -42), "-0042"},
-      {Format("%05u", 42u), "00042"},
-      {Format("%08x", 255), "000000FF"},
-      {Format("%-8x|", 255), "FF      |"},
-      {Format("%8.4x", 255), "    00FF"},
-      {Format("%08.2f", -3.14159), "-0003.14"},
-      {Format("%08.2f", rtl::Currency::FromScaled(31400)), "00003.14"},
-      {Format("%-8.1f|", 2.25), "2.3     |"},
-      {Format("%010.1n", 1234.5), "0001,234.5"},
-      {Format("%08f", std::numeric_limits<double>::infinity()), "     INF"},
-      {Format("%06s", "ab"), "    ab"},
-      {Format("%-6.1s|", "ab"), "a     |"},
-      {Format("%1:04d %0:03d", 1, 2), "0002 001"},
-      {Format("%0:d-%0:02d", 5), "5-05"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
