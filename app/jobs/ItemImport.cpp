@@ -925,8 +925,11 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
                                          : kept.Lines().front();
       }
     } catch (const rtl::Exception& e) {
-      // A total the row would take past what its column holds: the save's
-      // transaction has rolled back, and the rows after it go on.
+      // The row's addition raised an error the save does not handle itself
+      // (a total it would take past what its column holds): the save's
+      // transaction has rolled back, the row is refused with the reason,
+      // and the rows after it go on. A serious error is no such exception:
+      // it still ends the program.
       refusal = "the item could not be added: " + e.Message();
     }
     if (!refusal.empty()) {

@@ -21,6 +21,7 @@
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
@@ -329,6 +330,10 @@ class RollUpTest : public ::testing::Test {
   rtl::Currency MoneyAt(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key,
                         const char* field) {
     return At(cursor, key).FieldByName(field)->AsCurrency();
+  }
+  rtl::Currency MoneyAt(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key,
+                        const schema::MoneyField& field) {
+    return rowfields::Money(At(cursor, key), field);
   }
   // The value of month 1 to 12 of a snapshot row.
   static std::string MonthValueField(int month) {

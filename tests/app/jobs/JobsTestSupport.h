@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
 #include "app/jobs/ClaimClosing.h"
@@ -32,6 +33,7 @@
 #include "schema/DataFolder.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
@@ -250,13 +252,14 @@ class JobsTest : public RollUpTest {
   // The journal as the claim editor writes it, and the job run as the
   // first paint (2) or the editor (10002) runs it.
   bool RunClaimClosingJob(int32_t mode, char phase = '1', int32_t claim = 1) {
+    namespace sys = schema::system;
     zdb::TZDBTable& system = At(dm().System, {0});
     system.Edit();
-    system.FieldByName("SC0090")->SetAsInteger(2);
-    system.FieldByName("SC0095")->SetAsString("1");
-    system.FieldByName("SC0096")->SetAsString(std::string(1, phase));
-    system.FieldByName("SC0114")->SetAsString("C");
-    system.FieldByName("SC0120")->SetAsInteger(claim);
+    rowfields::SetInt(system, sys::JobKind, 2);
+    rowfields::SetText(system, sys::JobState, "1");
+    rowfields::SetText(system, sys::JobPhase, std::string(1, phase));
+    rowfields::SetText(system, sys::JobListLetter, "C");
+    rowfields::SetInt(system, sys::JobEntry, claim);
     system.Post();
     TJobJournal& journal = DataMod->Journal;
     journal.Reset();
@@ -265,6 +268,22 @@ class JobsTest : public RollUpTest {
     journal.JobPhase = phase;
     journal.ClaimToClose = claim;
     return RunPendingClaimClose();
+  }
+
+  // The file as it is now kept beside its folder (StartFolder), and put
+  // back: each time the data module is closed for the copy and opened
+  // again as at a start.
+  std::string StartFolder() const { return data_ + "-start"; }
+  void KeepStartFolder() { CopyFolderReopened(data_, StartFolder()); }
+  void BackToStartFolder() { CopyFolderReopened(StartFolder(), data_); }
+  void CopyFolderReopened(const std::string& from, const std::string& to) {
+    CloseDataModule();
+    current_.reset();
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    current_ = std::make_unique<CurrentFolder>(data_);
+    OpenDataModule();
+    app::CommitWithoutSyncs(dm());
   }
 
   // Every row of the file now, as StableDump.

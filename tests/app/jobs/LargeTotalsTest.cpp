@@ -8,14 +8,16 @@
 // with its reason, and nothing is written.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/RowFields.h"
 #include "app/jobs/ValueUpdateAuto.h"
 #include "platform/rtl/Exception.h"
+#include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
@@ -41,20 +43,8 @@ class LargeTotalsTest : public JobsTest {
   void SetUp() override {
     JobsTest::SetUp();
     ASSERT_TRUE(RunFullRecoveryWindow());
-  }
-
-  // Starts again from the file as the set-up left it.
-  void FromStart() {
-    const std::string start = data_ + "-start";
-    CloseDataModule();
-    current_.reset();
-    if (!std::filesystem::exists(start))
-      std::filesystem::copy(data_, start, std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(data_);
-    std::filesystem::copy(start, data_, std::filesystem::copy_options::recursive);
-    current_ = std::make_unique<CurrentFolder>(data_);
-    OpenDataModule();
-    app::CommitWithoutSyncs(dm());
+    // Each case starts again from the file as it is now.
+    KeepStartFolder();
   }
 
   // The money totals the cases follow: the kitchen's, the bookset's, the
@@ -64,15 +54,22 @@ class LargeTotalsTest : public JobsTest {
     Currency Book[3], Bookset[3], Category[3], Entity[3], Place[3];
   };
   Totals Now() {
+    namespace books = schema::books;
+    namespace lists = schema::lists;
+    namespace sys = schema::system;
+    const schema::MoneyField book[] = {books::CurrentValue, books::PaidAmount,
+                                       books::ReplacementValue};
+    const schema::MoneyField bookset[] = {sys::CurrentValue, sys::PaidAmount,
+                                          sys::ReplacementValue};
+    const schema::MoneyField entry[] = {lists::CurrentValue, lists::PaidAmount,
+                                        lists::ReplacementValue};
+    const schema::MoneyField merchant[] = {lists::MerchantValue, lists::MerchantPaid,
+                                           lists::MerchantReplacement};
     Totals t;
-    const char* book[] = {"BK0060", "BK0340", "BK0330"};
-    const char* bookset[] = {"SC1640", "SC1650", "SC1660"};
-    const char* entry[] = {"SR0150", "SR0265", "SR0270"};
-    const char* merchant[] = {"SR0590", "SR0600", "SR0610"};
-    zdb::TZDBTable& lists = *dm().Lists;
-    TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
+    zdb::TZDBTable& entries = *dm().Lists;
+    TDataMod::OpenOnFirstUse(entries, lists::PrimaryIndex);
     // The kitchen has no copy of the shed before its first item there.
-    const bool place = lists.LocateKey({0, 25, "P", 0, 2});
+    const bool place = entries.LocateKey({0, 25, "P", 0, 2});
     for (int i = 0; i < 3; ++i) {
       t.Place[i] = place ? MoneyAt(dm().Lists, {0, 25, "P", 0, 2}, entry[i]) : Currency();
       t.Book[i] = MoneyAt(dm().Books, {0, 25}, book[i]);
@@ -134,7 +131,7 @@ TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    FromStart();
+    BackToStartFolder();
     const Currency amount = rtl::StrToCurr(c.Amount);
     const Totals start = Now();
     AddItem(Vase());
@@ -158,7 +155,7 @@ TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
     RunValueRunWindow({}, false, [](TfrmValueUpdateAuto& window) {
       EXPECT_EQ(window.pnlChanged->Caption(), "1  ");
     });
-    EXPECT_EQ(rtl::CurrToStr(MoneyAt(dm().Items20, {0, 25, "VASE"}, "IT0140")), "105");
+    EXPECT_EQ(rtl::CurrToStr(MoneyAt(dm().Items20, {0, 25, "VASE"}, items::CurrentValue)), "105");
     ExpectAdded(start, Now(), {all + Currency::FromInt(5), all, all});
     ExpectVerified("value run");
     EXPECT_EQ(RecoveredCopyDifferences("value run"), "");
@@ -166,7 +163,7 @@ TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
     // Closing Flood replaces the odd items (and the garage's drill).
     EXPECT_TRUE(RunClaimClosingJob(2));
     const Currency claimed = amount * (c.Items / 2);
-    EXPECT_EQ(rtl::CurrToStr(MoneyAt(dm().Books, {0, 25}, "BK0340")),
+    EXPECT_EQ(rtl::CurrToStr(MoneyAt(dm().Books, {0, 25}, schema::books::PaidAmount)),
               rtl::CurrToStr(start.Book[1] + all - claimed));
     ExpectVerified("claim closed");
     EXPECT_EQ(RecoveredCopyDifferences("claim closed"), "");
@@ -177,7 +174,7 @@ TEST_F(LargeTotalsTest, TotalsUpToTheLargestAColumnHoldsKeepEveryCent) {
 // another amount (the bookset's paid total to 2^46 + 0.01) is refused with
 // the reason, and no row changes.
 TEST_F(LargeTotalsTest, ATotalTheColumnCannotHoldIsRefusedAndNothingIsWritten) {
-  const Currency paid = MoneyAt(dm().System, {0}, "SC1650");
+  const Currency paid = MoneyAt(dm().System, {0}, schema::system::PaidAmount);
   const Currency beyond = rtl::StrToCurr("70368744177664.01") - paid;
   const TableDump before = DumpNow();
   try {

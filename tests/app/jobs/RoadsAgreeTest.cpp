@@ -124,20 +124,10 @@ std::vector<AgreeCase> Cases() {
 }
 
 TEST_F(RoadsAgreeTest, TheCasesTheRoadsOnceCountedApart) {
-  const std::string start = data_ + "-start";
-  dm().CloseTables();
-  std::filesystem::remove_all(start);
-  std::filesystem::copy(data_, start, std::filesystem::copy_options::recursive);
-  dm().ReopenTables();
+  KeepStartFolder();
   for (const AgreeCase& c : Cases()) {
     SCOPED_TRACE(c.Name);
-    CloseDataModule();
-    current_.reset();
-    std::filesystem::remove_all(data_);
-    std::filesystem::copy(start, data_, std::filesystem::copy_options::recursive);
-    current_ = std::make_unique<CurrentFolder>(data_);
-    OpenDataModule();
-    app::CommitWithoutSyncs(dm());
+    BackToStartFolder();
     c.Steps(*this);
     c.After(*this);
     EXPECT_EQ(RecoveredCopyDifferences(c.Name), "");

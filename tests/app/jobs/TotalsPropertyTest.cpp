@@ -100,23 +100,14 @@ class TotalsPropertyTest : public JobsTest {
     JobsTest::SetUp();
     Restart(RollUpRows());
     ASSERT_TRUE(RunFullRecoveryWindow());
-    dm().CloseTables();
-    std::filesystem::remove_all(start_);
-    std::filesystem::copy(data_, start_, std::filesystem::copy_options::recursive);
-    dm().ReopenTables();
+    KeepStartFolder();
   }
 
   // What a sequence does: "" when the roads agree and the verifier passes,
   // else what went wrong. `steps` receives a line per operation.
   std::string Run(const std::vector<Op>& ops, std::vector<std::string>* steps = nullptr) {
-    CloseDataModule();
-    current_.reset();
-    std::filesystem::remove_all(data_);
-    std::filesystem::copy(start_, data_, std::filesystem::copy_options::recursive);
     clock_.SetNow(verifier::test::FixtureToday());
-    current_ = std::make_unique<CurrentFolder>(data_);
-    OpenDataModule();
-    app::CommitWithoutSyncs(dm());
+    BackToStartFolder();
     CurrentItem.Reset();
     DataMod->ItemDelta = TItemDelta{};
     std::string failure;
@@ -664,8 +655,6 @@ class TotalsPropertyTest : public JobsTest {
     ChangeItem(t);
     return what + ": " + Describe(t);
   }
-
-  const std::string start_ = data_ + "-start";
 };
 
 TEST_F(TotalsPropertyTest, RandomItemOperationsLeaveWhatAFullRecoveryRebuilds) {

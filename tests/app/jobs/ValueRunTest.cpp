@@ -285,24 +285,14 @@ TEST_F(ValueRunTest, ARunLeavesTheTotalsOfItsChangesPostedOneItemABatch) {
   ExpectVerified("before the runs");
 
   // The file before the runs, put back for the second.
-  const std::string start = data_ + "-start";
-  auto copyFolder = [&](const std::string& from, const std::string& to) {
-    CloseDataModule();
-    current_.reset();
-    std::filesystem::remove_all(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-    current_ = std::make_unique<CurrentFolder>(data_);
-    OpenDataModule();
-    app::CommitWithoutSyncs(dm());
-  };
-  copyFolder(data_, start);
+  KeepStartFolder();
   int32_t changed = 0;
   auto counted = [&](TfrmValueUpdateAuto& window) { changed = window.ItemsChanged(); };
   TJobWrites::SetBatchRows(1);
   RunValueRunWindow({}, false, counted);
   TJobWrites::SetBatchRows(0);
   const TableDump oneItemABatch = StableNow();
-  copyFolder(start, data_);
+  BackToStartFolder();
   RunValueRunWindow({}, false, counted);
   const TableDump batched = StableNow();
   EXPECT_EQ(changed, 6);
