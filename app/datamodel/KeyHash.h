@@ -11,9 +11,9 @@
 
 namespace app {
 
-// The parts in order (from 0, the first one is the hash so far). Callers
-// widen each part from its own type (a letter as its byte, a number as its
-// bits).
+// The parts in order: the first one starts the hash, each next one is
+// folded into it. Callers widen each part from its own type (a letter as
+// its byte, a number as its bits).
 inline size_t HashKeyParts(std::initializer_list<uint32_t> parts) {
   uint64_t h = 0;
   for (const uint32_t part : parts) h = h * 1000003u ^ part;

@@ -2,11 +2,12 @@
 // The options of an item report on a real display, as a user drives them:
 // the main window's Reports menu opens ALL ITEMS, the arrow key chooses
 // CONSOLIDATED, Alt+V previews the listing of the items under the report's
-// title, Escape closes the preview and the options take keys again, Escape closes them, and the
-// main window takes its input back; in a location report's options the
-// place list in its group box drops down at a click; a report of the items
-// in categories previews its grouped listing and, at a detail level, its
-// item blocks; the value history previews an item's changes.
+// title, Escape closes the preview and the options take keys again, Escape
+// closes them, and the main window takes its input back; in a location
+// report's options the place list in its group box drops down at a click;
+// a report of the items in categories previews its grouped listing and, at
+// a detail level, its item blocks; the value history previews an item's
+// changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
