@@ -11,16 +11,12 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditorListSync.h"
-#include "app/lists/Box.h"
-#include "app/lists/Category.h"
-#include "app/lists/ClaimRecords.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
+#include "app/lists/ListTypes.h"
 #include "app/lists/Listing.h"
 #include "app/lists/ListingCommands.h"
 #include "app/lists/ListingLayout.h"
-#include "app/lists/NewList.h"
-#include "app/lists/PolicyRecords.h"
 #include "app/lists/Room.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -37,52 +33,6 @@ namespace app {
 namespace lists = schema::lists;
 
 namespace {
-
-const TDeleteTexts kDeleteTexts[] = {
-    {TListType::Box, "Box", "DELETE BOX: ", "You are about to permanently delete a box.", 605},
-    {TListType::Category, "Category",
-     "DELETE CATEGORY: ", "You are about to permanently delete a category.", 614},
-    {TListType::Claim, "Insurance claim",
-     "DELETE CLAIM: ", "You are about to permanently delete a claim.", 635},
-    {TListType::Condition, "Condition",
-     "DELETE CONDITION: ", "You are about to permanently delete a condition.", 623},
-    {TListType::Entity, "Entity",
-     "DELETE ENTITY: ", "You are about to permanently delete an entity.", 643},
-    {TListType::Policy, "Insurance Policy",
-     "DELETE POLICY: ", "You are about to permanently delete a policy.", 654},
-    {TListType::Place, "Place", "DELETE PLACE: ", "You are about to permanently delete a place.",
-     665},
-    {TListType::Room, "Room", "DELETE ROOM: ", "You are about to permanently delete a room.", 673},
-    {TListType::Warranty, "Warranty",
-     "DELETE WARRANTY: ", "You are about to permanently delete a warranty.", 684},
-    {TListType::Zone, "Zone", "DELETE ZONE: ", "You are about to permanently delete a zone.", 694},
-};
-
-// The record service that deletes an entry of the letter.
-std::unique_ptr<TListRecordService> RecordsOf(TListType letter) {
-  switch (letter) {
-    case TListType::Category:
-      return std::make_unique<TCategoryRecords>();
-    case TListType::Entity:
-    case TListType::Place:
-      return std::make_unique<TEntityRecords>(letter);
-    case TListType::Policy:
-      return std::make_unique<TPolicyRecords>();
-    case TListType::Warranty:
-      return std::make_unique<TWarrantyRecords>();
-    case TListType::Room:
-      return std::make_unique<TRoomRecords>();
-    case TListType::Box:
-      return std::make_unique<TBoxRecords>();
-    case TListType::Zone:
-    case TListType::Condition:
-      return std::make_unique<TSimpleListRecords>(letter);
-    case TListType::Claim:
-      return std::make_unique<TClaimRecords>();
-    default:
-      return std::make_unique<TListRecordService>(letter);
-  }
-}
 
 void Say(const std::string& line1, const std::string& line2 = {}) {
   ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
@@ -142,22 +92,22 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
                                     : "\"Unassigned\" cannot be deleted");
     return;
   }
-  const TDeleteTexts* texts = DeleteTextsOf(letter);
+  const TListTypeRow* type = ListTypeOf(letter);
   zdb::TZDBTable& lists = *DataMod->Lists40;
   const int32_t subKey = letter == TListType::Room ? browser.PlaceNo : 0;
-  if (!texts || !LocateListEntry(lists, letter, subKey, name)) {
+  if (!type || !LocateListEntry(lists, letter, subKey, name)) {
     Say("ERROR: List Type not found [91]");
     return;
   }
   if (const TEntryUse use = BrowserEntryUse(letter, lists); use != TEntryUse::Free) {
-    RefuseDeletion(letter, use, std::string(texts->Label) + " " + rtl::AnsiUpperCase(name));
+    RefuseDeletion(letter, use, std::string(type->Delete.Label) + " " + rtl::AnsiUpperCase(name));
     return;
   }
   {
     TfrmNotifyLong notice(nullptr);
-    notice.SetCaption(texts->Caption + name);
-    notice.lblNotify->SetCaption(texts->Notice);
-    notice.SetHelpContext(texts->Help);
+    notice.SetCaption(type->Delete.Caption + name);
+    notice.lblNotify->SetCaption(type->Delete.Notice);
+    notice.SetHelpContext(type->Delete.Help);
     if (notice.ShowModal() != ui::mrOk) return;
   }
   // The dialog may have let the cursor move: the entry is found again.
@@ -168,7 +118,7 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   const TListEntry entry = ReadListEntry(lists);
   // Read before the row goes.
   const std::vector<TNameCacheKind> kinds = NameKindsOf(letter, lists);
-  std::unique_ptr<TListRecordService> records = RecordsOf(letter);
+  std::unique_ptr<TListRecordService> records = NewListRecords(letter);
   records->SetCursor(&lists);
   records->Delete(entry);
   if (Settings.BeepOnDeletions) ui::MessageBeep(0);
@@ -286,7 +236,7 @@ void TBrowserCommands::ChangeColor(TfrmListing& browser) {
     if (chooser->ShowModal() != ui::mrOk) return;
     index = chooser->ColorIndex;
   }
-  const schema::IntField field = ListingTypeOf(browser.ListLetter)->ColorField;
+  const schema::IntField field = ListTypeOf(browser.ListLetter)->ColorField;
   if (!WriteBooksetRow([&](zdb::TZDBTable& system) { rowfields::SetInt(system, field, index); })) {
     Say("Color change did not take.");
     return;
@@ -329,12 +279,6 @@ void TBrowserCommands::Print(TfrmListing& browser) {
 }
 
 }  // namespace
-
-const TDeleteTexts* DeleteTextsOf(TListType letter) {
-  for (const TDeleteTexts& texts : kDeleteTexts)
-    if (texts.Letter == letter) return &texts;
-  return nullptr;
-}
 
 TEntryUse BrowserEntryUse(TListType letter, const zdb::TZDBTable& row) {
   const int32_t number = rowfields::Int(row, lists::Entry);

@@ -45,17 +45,6 @@ class TZDBTable;
 
 namespace app {
 
-// The delete texts of a letter.
-struct TDeleteTexts {
-  TListType Letter;
-  const char* Label;    // "Box"
-  const char* Caption;  // the confirmation's caption before the name
-  const char* Notice;   // the confirmation's text
-  int32_t Help;         // the confirmation's help context
-};
-// Null for a letter without entries.
-const TDeleteTexts* DeleteTextsOf(TListType letter);
-
 // EntryUse with the browser's own tests of zones (a box in it), claims
 // (their totals) and conditions, which have no routine of their own; an
 // item's cross reference refuses them all.

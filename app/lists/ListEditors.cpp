@@ -1,21 +1,14 @@
 #include "app/lists/ListEditors.h"
 
-#include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/FindDialog.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ListLookupPort.h"
-#include "app/lists/Box.h"
-#include "app/lists/Category.h"
-#include "app/lists/Claim.h"
-#include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
+#include "app/lists/ListTypes.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
-#include "app/lists/Policy.h"
-#include "app/lists/Room.h"
-#include "app/lists/Warranty.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/KeyName.h"
@@ -24,62 +17,14 @@ namespace app {
 
 namespace {
 
-std::unique_ptr<TListEditor> MakeCategoryEditor(TListType) {
-  return std::make_unique<TfrmCategory>(nullptr);
+// A letter that has an editor (every list type) and whose editor is the
+// zone and condition editor.
+bool HasEditor(TListType letter) {
+  return ListTypeOf(letter) != nullptr;
 }
-std::unique_ptr<TListEditor> MakeEntityEditor(TListType letter) {
-  return std::make_unique<TfrmEntity>(nullptr, letter);
-}
-std::unique_ptr<TListEditor> MakePolicyEditor(TListType) {
-  return std::make_unique<TfrmPolicy>(nullptr);
-}
-std::unique_ptr<TListEditor> MakeWarrantyEditor(TListType) {
-  return std::make_unique<TfrmWarranty>(nullptr);
-}
-// The claim stays on Lists30 (its maker's choice): the policy and
-// adjuster look-ups open on Lists.
-std::unique_ptr<TListEditor> MakeClaimEditor(TListType) {
-  return std::make_unique<TfrmClaim>(nullptr);
-}
-std::unique_ptr<TListEditor> MakeRoomEditor(TListType) {
-  return std::make_unique<TfrmRoom>(nullptr);
-}
-// The box stays on Lists30: its relocation writes places, rooms and zones
-// on Lists.
-std::unique_ptr<TListEditor> MakeBoxEditor(TListType) {
-  auto editor = std::make_unique<TfrmBox>(nullptr);
-  editor->UseCursor(*DataMod->Lists30);
-  return editor;
-}
-
-// The list editors, one row per letter that has one.
-struct TListEditorRow {
-  TListType Letter;
-  // Makes the editor, not shown, on its cursor (UseCursor); null for the
-  // zone and condition editor, which is no TListEditor (TfrmNewList, run by
-  // RunSimpleListEditor; its View is its Edit).
-  std::unique_ptr<TListEditor> (*Make)(TListType letter);
-  // The item editor's look-ups open it (mode LookUp).
-  bool LooksUp;
-};
-const TListEditorRow kListEditors[] = {
-    {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
-    {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
-    {TListType::Condition, nullptr, false},           {TListType::Policy, MakePolicyEditor, true},
-    {TListType::Warranty, MakeWarrantyEditor, true},  {TListType::Claim, MakeClaimEditor, true},
-    {TListType::Room, MakeRoomEditor, true},          {TListType::Box, MakeBoxEditor, true},
-};
-
-// The row of the letter; null when it has no editor.
-const TListEditorRow* EditorOf(TListType letter) {
-  for (const TListEditorRow& row : kListEditors)
-    if (row.Letter == letter) return &row;
-  return nullptr;
-}
-
 bool IsSimpleList(TListType letter) {
-  const TListEditorRow* row = EditorOf(letter);
-  return row && !row->Make;
+  const TListTypeRow* row = ListTypeOf(letter);
+  return row && !row->MakeEditor;
 }
 
 // The zone and condition editor on an entry (empty: a new one); answers its
@@ -110,7 +55,7 @@ class TEditorCommands : public TListingCommands {
   TListingCommands* Before = nullptr;
 
   void New(TfrmListing& browser) override {
-    if (!EditorOf(browser.ListLetter)) return Before->New(browser);
+    if (!HasEditor(browser.ListLetter)) return Before->New(browser);
     // The unassigned row is one of the browser's entries, not a real one.
     const bool hasStarRow =
         browser.ListLetter == TListType::Category || browser.ListLetter == TListType::Policy;
@@ -133,7 +78,7 @@ class TEditorCommands : public TListingCommands {
   }
 
   void Edit(TfrmListing& browser) override {
-    if (!EditorOf(browser.ListLetter)) return Before->Edit(browser);
+    if (!HasEditor(browser.ListLetter)) return Before->Edit(browser);
     if (browser.EntryCount <= 0) {
       ShowMsgBox("There are no " + browser.PluralName + " to edit.", "", msgkind::Warning,
                  msgbuttons::Ok);
@@ -169,7 +114,7 @@ class TEditorCommands : public TListingCommands {
   }
 
   void View(TfrmListing& browser) override {
-    if (!EditorOf(browser.ListLetter)) return Before->View(browser);
+    if (!HasEditor(browser.ListLetter)) return Before->View(browser);
     const std::string selected = browser.SelectedName();
     if (!selected.empty() && selected[0] == '*') {
       ShowMsgBox(browser.ListLetter == TListType::Policy
@@ -224,8 +169,8 @@ class TEditorLookups : public TListLookups {
  public:
   TListLookups* Before = nullptr;
   void Open(const TListLookupRequest& request) override {
-    const TListEditorRow* row = EditorOf(request.Letter);
-    if (!row || !row->LooksUp) return Before->Open(request);
+    const TListTypeRow* row = ListTypeOf(request.Letter);
+    if (!row || !row->EditorLooksUp) return Before->Open(request);
     RunListEditor(request.Letter, TListEditorMode::LookUp, request.Name, request.PlaceNo);
   }
 };
@@ -233,8 +178,8 @@ class TEditorLookups : public TListLookups {
 }  // namespace
 
 std::unique_ptr<TListEditor> NewListEditor(TListType letter) {
-  const TListEditorRow* row = EditorOf(letter);
-  return row && row->Make ? row->Make(letter) : nullptr;
+  const TListTypeRow* row = ListTypeOf(letter);
+  return row && row->MakeEditor ? row->MakeEditor(letter) : nullptr;
 }
 
 std::string RunListEditor(TListType letter, TListEditorMode mode, const std::string& name,

@@ -1,9 +1,9 @@
 // The list editors by letter, and how the list browser's New, Edit and View
-// and the item editor's look-ups open them. One table, kListEditors in
-// ListEditors.cpp, has a row per letter that has an editor: the letter, the
-// maker (which also gives the editor its cursor on Lists) and whether the
-// item editor's look-ups open it. A letter without a row (none of the
-// list types) keeps the commands installed before.
+// and the item editor's look-ups open them. The list type's row
+// (ListTypes.h) holds its editor's maker (which also gives the editor its
+// cursor on Lists) and whether the item editor's look-ups open it. A letter
+// without a row (none of the list types) keeps the commands installed
+// before.
 //
 // Threads: the GUI thread only.
 #pragma once

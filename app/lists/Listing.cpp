@@ -231,7 +231,7 @@ void TfrmListing::BuildMenus() {
 
 void TfrmListing::FormCreate() {
   ListLetter = CurrentListLetter;
-  type_ = ListingTypeOf(ListLetter);
+  type_ = ListTypeOf(ListLetter);
   if (!type_) throw rtl::Exception("No list browser for the letter " + ToText(ListLetter));
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   LastRow = -1;

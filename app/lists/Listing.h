@@ -196,7 +196,7 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   // The name of a box's place, room or zone, looked up once per fill.
   const std::string& LocationName(TListType letter, int32_t parent, int32_t number);
 
-  const TListingType* type_ = nullptr;
+  const TListTypeRow* type_ = nullptr;
   std::vector<TListingRow> rows_;
   TUnitWidths units_;
   std::unordered_map<int64_t, std::string> locationNames_;

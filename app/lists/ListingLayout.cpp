@@ -2,62 +2,15 @@
 
 #include <string>
 
-#include "schema/SystemFields.h"
-
 namespace app {
 
-namespace sys = schema::system;
-
 namespace {
-
-// Rooms count in their place's row; the field below only stands in.
-const std::array<TListingType, 10> kTypes = {{
-    {TListType::Box, "Boxes", "Box", "Boxes", 600, 1, sys::BoxListColor, sys::BoxCount,
-     "New Box [Alt+N]", "Move Items[Alt+M]", "Edit Box [Alt+T]", "Delete Box [Alt+D]",
-     "View L&ocations"},
-    {TListType::Category, "Categories", "Category", "Categories", 610, 2, sys::CategoryListColor,
-     sys::CategoryCount, "New Category [Alt+N]", "Move Items[Alt+M]", "Edit Category [Alt+T]",
-     "Delete Category [Alt+D]", ""},
-    {TListType::Claim, "Claims", "Claim", "Claims", 630, 3, sys::ClaimListColor, sys::ClaimCount,
-     "New Claim [Alt+N]", "Items [Alt+M]", "Edit Claim [Alt+E]", "Delete Claim [Alt+D]",
-     "View Stat&us && Dates"},
-    {TListType::Condition, "Conditions", "Condition", "Conditions", 620, 4, sys::ConditionListColor,
-     sys::ConditionCount, "New Condition [Alt+N]", "", "Edit Condition [Alt+T]",
-     "Delete Condition [Alt+D]", ""},
-    {TListType::Entity, "Entities", "Entity", "Entities", 640, 5, sys::EntityListColor,
-     sys::EntityCount, "New Entity [Alt+N]", "", "Edit Entity [Alt+T]", "Delete Entity [Alt+D]",
-     ""},
-    {TListType::Place, "Places", "Place", "Places", 660, 6, sys::PlaceListColor, sys::PlaceCount,
-     "New Place [Alt+N]", "Move Items[Alt+M]", "Edit Place [Alt+T]", "Delete Place [Alt+D]",
-     "View Bo&xes && Rooms"},
-    {TListType::Policy, "Insurance", "Policy", "Policies", 650, 7, sys::PolicyListColor,
-     sys::PolicyCount, "New Policy [Alt+N]", "Items [Alt+M]", "Edit Policy [Alt+T]",
-     "Delete Policy [Alt+T]", "View Dates && &Coverage"},
-    {TListType::Room, "Rooms in ", "Room", "Rooms", 670, 8, sys::RoomListColor, sys::RoomCount,
-     "New Room [Alt+N]", "Move Items[Alt+M]", "Edit Room [Alt+T]", "Delete Room [Alt+D]",
-     "View Bo&xes"},
-    {TListType::Warranty, "Warranties", "Warranty", "Warranties", 680, 9, sys::WarrantyListColor,
-     sys::WarrantyCount, "New Warranty [Alt+W]", "Items [Alt+M]", "Edit Warranty [Alt+T]",
-     "Delete Warranty [Alt+D]", "View &Warranty Dates"},
-    {TListType::Zone, "Zones", "Zone", "Zones", 690, 10, sys::ZoneListColor, sys::ZoneCount,
-     "New Zone [Alt+N]", "", "Edit Zone [Alt+T]", "Delete Zone [Alt+D]", ""},
-}};
 
 int32_t Trunc(double x) {
   return static_cast<int32_t>(x);
 }
 
 }  // namespace
-
-const std::array<TListingType, 10>& ListingTypes() {
-  return kTypes;
-}
-
-const TListingType* ListingTypeOf(TListType letter) {
-  for (const TListingType& type : kTypes)
-    if (type.Letter == letter) return &type;
-  return nullptr;
-}
 
 bool HasViews(TListType letter) {
   return IsOneOf(letter, "XCLIPRW");
@@ -76,7 +29,7 @@ char NextView(TListType letter, char view) {
   }
 }
 
-char StoredView(std::string_view listViews, const TListingType& type) {
+char StoredView(std::string_view listViews, const TListTypeRow& type) {
   const size_t at = static_cast<size_t>(type.ViewPosition - 1);
   if (at >= listViews.size()) return '0';
   const char view = listViews[at];
@@ -85,12 +38,12 @@ char StoredView(std::string_view listViews, const TListingType& type) {
   return known ? view : '0';
 }
 
-bool StoredDisplayZero(std::string_view listViews, const TListingType& type) {
+bool StoredDisplayZero(std::string_view listViews, const TListTypeRow& type) {
   const size_t at = static_cast<size_t>(type.ViewPosition - 1 + 10);
   return at < listViews.size() && listViews[at] == 'T';
 }
 
-std::string WithViewSettings(std::string_view listViews, const TListingType& type, char view,
+std::string WithViewSettings(std::string_view listViews, const TListTypeRow& type, char view,
                              bool displayZero) {
   std::string record(listViews.substr(0, 20));
   while (record.size() < 10) record.push_back('0');

@@ -1,8 +1,9 @@
-// What the list browser knows of each list type, and its layout as plain
-// arithmetic: the unit widths from the name column, the view columns that
-// fit a grid width, the rows that fit a height, the row height of a font
-// size, the button strip's narrowing and the view a press of F12 steps to.
-// The window (Listing.h) measures and applies; these compute.
+// The list browser's layout as plain arithmetic (what it shows of each
+// list type is the type's row, ListTypes.h): the unit widths from the name
+// column, the view columns that fit a grid width, the rows that fit a
+// height, the row height of a font size, the button strip's narrowing and
+// the view a press of F12 steps to. The window (Listing.h) measures and
+// applies; these compute.
 //
 // Views: '0' descriptions, '1' amounts, '2' the type's own view, '3'
 // claimed against paid (claims only). Categories have '0' and '1'; entities,
@@ -14,37 +15,11 @@
 #include <string_view>
 
 #include "app/datamodel/Codes.h"
+#include "app/lists/ListTypes.h"
 #include "platform/ui/Graphics.h"
 #include "schema/Field.h"
 
 namespace app {
-
-// One list type as the browser shows it.
-struct TListingType {
-  TListType Letter;
-  const char* Caption;  // rooms: followed by the place's name
-  const char* Singular;
-  const char* Plural;
-  int32_t HelpContext;
-  // Its view and zero flags' positions (1-based) in SC1020: View and
-  // View + 10.
-  int32_t ViewPosition;
-  schema::IntField ColorField;
-  // The count of entries in System; rooms count in their place's row.
-  schema::IntField CountField;
-  // The hints of New, Items, Edit and Delete (Items empty: no Items).
-  const char* HintNew;
-  const char* HintItems;
-  const char* HintEdit;
-  const char* HintDelete;
-  // The caption of the type's own view in the View menu; empty: none.
-  const char* OwnViewCaption;
-};
-
-// The type of a letter; null for a letter that has no browser.
-const TListingType* ListingTypeOf(TListType letter);
-// The ten types in the order of SC1020.
-const std::array<TListingType, 10>& ListingTypes();
 
 // Whether the type has views (X, C, L, I, P, R, W).
 bool HasViews(TListType letter);
@@ -53,11 +28,11 @@ char NextView(TListType letter, char view);
 
 // The view and zero flag of a type in SC1020: a missing or unknown view
 // reads '0', a zero flag other than "T" false.
-char StoredView(std::string_view listViews, const TListingType& type);
-bool StoredDisplayZero(std::string_view listViews, const TListingType& type);
+char StoredView(std::string_view listViews, const TListTypeRow& type);
+bool StoredDisplayZero(std::string_view listViews, const TListTypeRow& type);
 // SC1020 with the type's two characters set (padded to 20 first: views '0',
 // flags 'F').
-std::string WithViewSettings(std::string_view listViews, const TListingType& type, char view,
+std::string WithViewSettings(std::string_view listViews, const TListTypeRow& type, char view,
                              bool displayZero);
 
 // The grid's row height for the list font's size (8 and below: 17).

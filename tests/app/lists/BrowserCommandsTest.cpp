@@ -1,4 +1,4 @@
-// Covers: app/lists/BrowserCommands
+// Covers: app/lists/BrowserCommands, app/lists/ListTypes
 // The list browser's Delete in the running program, one table of letters:
 // each refusal with its box and text (and nothing written), the "*" rows
 // kept, Cancel changing nothing, and a deletion taking the entry's row,
@@ -532,7 +532,7 @@ TEST_F(BrowserCommandsTest, TheColourIsStoredForTheTypeAndCancelKeepsIt) {
   ASSERT_TRUE(Run(DeleteRows()));
   TfrmListing* browser = Open(TListType::Zone);
   ASSERT_NE(browser, nullptr);
-  const schema::IntField field = app::ListingTypeOf(TListType::Zone)->ColorField;
+  const schema::IntField field = app::ListTypeOf(TListType::Zone)->ColorField;
   const int32_t before = browser->ColorIndex;
   auto stored = [&] { return Live(std::string(field.Name).c_str())->AsInteger(); };
   struct TChoice {

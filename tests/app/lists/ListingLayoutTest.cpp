@@ -104,8 +104,8 @@ TEST(ListingLayoutTest, F12StepsThroughTheViewsOfEachType) {
 
 TEST(ListingLayoutTest, EachTypeKeepsItsViewAndZeroFlagAtItsPlaceInTheRecord) {
   const std::string delivered = "0000000000FFFFFFFFFF";
-  const TListingType& claims = *ListingTypeOf(TListType::Claim);
-  const TListingType& zones = *ListingTypeOf(TListType::Zone);
+  const TListTypeRow& claims = *ListTypeOf(TListType::Claim);
+  const TListTypeRow& zones = *ListTypeOf(TListType::Zone);
   std::string record = WithViewSettings(delivered, claims, '3', true);
   EXPECT_EQ(record, "0030000000FFTFFFFFFF");
   record = WithViewSettings(record, zones, '0', true);
@@ -117,7 +117,7 @@ TEST(ListingLayoutTest, EachTypeKeepsItsViewAndZeroFlagAtItsPlaceInTheRecord) {
   EXPECT_EQ(StoredView("", claims), '0');
   EXPECT_FALSE(StoredDisplayZero("003", claims));
   EXPECT_EQ(StoredView("0900000000", claims), '0');
-  EXPECT_EQ(StoredView("03", *ListingTypeOf(TListType::Category)), '0');
+  EXPECT_EQ(StoredView("03", *ListTypeOf(TListType::Category)), '0');
   EXPECT_EQ(WithViewSettings("", claims, '1', false), "0010000000FFFFFFFFFF");
 }
 

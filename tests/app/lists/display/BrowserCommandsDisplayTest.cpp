@@ -177,8 +177,8 @@ class BrowserOpeningsDisplayTest : public BrowserCommandsDisplayTest,
 TEST_P(BrowserOpeningsDisplayTest, TheCommandOpensWhatItShould) {
   const TOpening& o = GetParam();
   ASSERT_TRUE(Run());
-  const std::string caption = app::ListingTypeOf(o.Letter)->Caption +
-                              std::string(o.Letter == TListType::Room ? "House" : "");
+  const std::string caption =
+      app::ListTypeOf(o.Letter)->Caption + std::string(o.Letter == TListType::Room ? "House" : "");
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     user.Gui([&] {
@@ -259,7 +259,7 @@ TEST_P(BrowserOpeningsDisplayTest, TheCommandOpensWhatItShould) {
     }
   });
   if (std::string(o.Name) == "colour_menu") {
-    const schema::IntField field = app::ListingTypeOf(TListType::Category)->ColorField;
+    const schema::IntField field = app::ListTypeOf(TListType::Category)->ColorField;
     EXPECT_EQ(Live(std::string(field.Name).c_str())->AsInteger(), 6);
   }
 }

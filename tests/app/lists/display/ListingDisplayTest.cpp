@@ -121,8 +121,8 @@ TEST_P(BrowserSizesDisplayTest, ItsHeaderAndGridStayInsideAtEverySize) {
       ui::testing::SaveImage(
           user.ScreenImage(
               *user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(browser); })),
-          tallyo::test::ScreenshotFile(std::string("browser_") +
-                                       app::ListingTypeOf(letter)->Caption + "_" + size.name));
+          tallyo::test::ScreenshotFile(std::string("browser_") + app::ListTypeOf(letter)->Caption +
+                                       "_" + size.name));
     }
   });
 }
