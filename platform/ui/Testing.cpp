@@ -534,13 +534,27 @@ bool ScriptFormModal(TForm* form, TModalResult& result) {
   return true;
 }
 
+// What an unscripted message is answered with: the way out of it (Cancel,
+// else No, else OK), never its default, so that a program that asks again
+// and again on a wrong answer (a search that wraps for ever, say) stops at
+// once instead of running the test into its time limit. An unscripted form
+// is cancelled likewise.
+namespace {
+TModalResult WayOut(const MessageRequest& request) {
+  for (const TModalResult out : {mrCancel, mrNo, mrOk})
+    if (std::find(request.buttons.begin(), request.buttons.end(), out) != request.buttons.end())
+      return out;
+  return request.defaultAnswer;
+}
+}  // namespace
+
 TModalResult ScriptMessage(const MessageRequest& request) {
   CheckNotPainting("A message box");
   const char* kinds[] = {"message dialog", "message", "message box", "exception message"};
   std::string what = std::string(kinds[static_cast<int>(request.kind)]) + " \"" +
                      testing::Join(testing::Lines(request.text)) + "\"";
   ModalScript::Expectation* e = Next(Kind::Message, what);
-  if (!e) return request.defaultAnswer;
+  if (!e) return WayOut(request);
   std::vector<std::string> lines = testing::Lines(request.text);
   bool same = lines == e->lines;
   TModalResult answer = e->answer;
@@ -548,11 +562,11 @@ TModalResult ScriptMessage(const MessageRequest& request) {
   Pop();
   if (!same) {
     Fail("Unexpected " + what + "; expected " + expected);
-    return request.defaultAnswer;
+    return WayOut(request);
   }
   if (std::find(request.buttons.begin(), request.buttons.end(), answer) == request.buttons.end()) {
     Fail("The answer " + std::string(ModalResultName(answer)) + " is not a button of " + what);
-    return request.defaultAnswer;
+    return WayOut(request);
   }
   return answer;
 }
