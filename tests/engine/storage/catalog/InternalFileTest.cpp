@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
@@ -298,6 +299,39 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
       file.GetStartPageNo());
   file.DeleteFile(3);
   EXPECT_EQ(pm.RemovedPagesOf(3)->size(), 2u);
+}
+
+// Compressed content that decodes to a length other than the header's, by
+// as little as one byte either way: the file is damaged, never read short
+// (the reader would copy past the decoded bytes) nor cut.
+TEST(InternalFileTest, ContentDecodingToAnotherLengthThanItsHeaderSaysIsDamage) {
+  std::vector<uint8_t> data(5000);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<uint8_t>("table metadata "[i % 15]);
+  const struct {
+    const char* what;
+    int32_t promised;
+  } cases[] = {{"one byte short", 5001}, {"two bytes short", 5002}, {"one byte long", 4999}};
+  for (uint8_t algorithm : {uint8_t{1}, uint8_t{2}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", algorithm " + std::to_string(algorithm));
+      MemoryStoragePageManager pm(128, 0);
+      TZDBInternalDBTransactedAccessFile file(&pm, ptTableMetaData);
+      file.CreateFile(kSession);
+      file.WriteFile(kSession, data.data(), 6, algorithm, 5000);
+      pm.ApplyChanges(kSession);
+      uint8_t* header = pm.stored.at(file.GetStartPageNo()).data() + kPageHeaderSize;
+      StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, c.promised);
+      std::vector<uint8_t> content;
+      EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(1, TZDBCacheCheck::Validate, content); }),
+                ecInternalFileDecompress);
+      std::vector<uint8_t> buf(static_cast<size_t>(c.promised));
+      EXPECT_EQ(NativeErrorOf([&] {
+                  file.ReadFile(1, buf.data(), TZDBCacheCheck::Validate, c.promised);
+                }),
+                ecInternalFileDecompress);
+    }
+  }
 }
 
 // A chain that loops back on itself, under a stored size larger than its
