@@ -6,6 +6,7 @@
 // provider's statement run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/dataset/ZDBQuery.h"
@@ -531,18 +532,26 @@ TEST_P(QueryTest, ATextParameterWithANulIsRefused) {
   using namespace std::string_literals;
   auto insert = Query("INSERT INTO Items (Id, Name) VALUES (9, :N)");
   std::string message;
-  for (const std::string& name : {"ab\0cd"s, std::string(1, '\0')}) {
-    insert->Params().ParamByName("N")->SetAsString(name);
-    EXPECT_EQ(CodeOf([&] {
-                try {
-                  insert->ExecSQL();
-                } catch (const EZDBException& e) {
-                  message = e.Message();
-                  throw;
-                }
-              }),
-              ecSQLParamNulCharacter);
-  }
+  // Typed as a string, or untyped, its type left to the value it holds.
+  const std::function<void(db::TParam&, const std::string&)> setters[] = {
+      [](db::TParam& p, const std::string& v) { p.SetAsString(v); },
+      [](db::TParam& p, const std::string& v) {
+        p.SetValue(rtl::Variant(v));
+        p.SetDataType(db::ftUnknown);
+      }};
+  for (const auto& set : setters)
+    for (const std::string& name : {"ab\0cd"s, std::string(1, '\0')}) {
+      set(*insert->Params().ParamByName("N"), name);
+      EXPECT_EQ(CodeOf([&] {
+                  try {
+                    insert->ExecSQL();
+                  } catch (const EZDBException& e) {
+                    message = e.Message();
+                    throw;
+                  }
+                }),
+                ecSQLParamNulCharacter);
+    }
   EXPECT_NE(message.find("Parameter 'N' holds a NUL character (#0) at position 1"),
             std::string::npos)
       << message;

@@ -117,6 +117,11 @@ TEST(TZDBLexer, Errors) {
        "A NUL character (#0) cannot be part of a command: line 2, column 1"},
       {"a -- x\0\nb"sv, ecLexerNulCharacter,
        "A NUL character (#0) cannot be part of a command: line 1, column 7"},
+      // A carriage return before it is no column either.
+      {"a\r\0"sv, ecLexerNulCharacter,
+       "A NUL character (#0) cannot be part of a command: line 1, column 2"},
+      {"\r\n\r\0"sv, ecLexerNulCharacter,
+       "A NUL character (#0) cannot be part of a command: line 2, column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
