@@ -326,9 +326,8 @@ TEST(InternalFileTest, ContentDecodingToAnotherLengthThanItsHeaderSaysIsDamage) 
       EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(1, TZDBCacheCheck::Validate, content); }),
                 ecInternalFileDecompress);
       std::vector<uint8_t> buf(static_cast<size_t>(c.promised));
-      EXPECT_EQ(NativeErrorOf([&] {
-                  file.ReadFile(1, buf.data(), TZDBCacheCheck::Validate, c.promised);
-                }),
+      EXPECT_EQ(NativeErrorOf(
+                    [&] { file.ReadFile(1, buf.data(), TZDBCacheCheck::Validate, c.promised); }),
                 ecInternalFileDecompress);
     }
   }
