@@ -35,6 +35,11 @@ TEST_F(CoveredItemsTest, AttachAndDetachKeepEveryTotalInStep) {
       {"claim, to another claim", TListType::Claim, 3, "Lamp", 4, "IT0460"},
       {"warranty, to none", TListType::Warranty, 1, "Toaster", 0, "IT0480"},
       {"warranty, to another warranty", TListType::Warranty, 1, "Toaster", 2, "IT0480"},
+      // Entry 1 as the target, and a claim 1: a number is an entry from 1 on.
+      {"policy, to policy 1", TListType::Policy, 2, "Toaster", 1, "IT0290"},
+      {"claim, to claim 1", TListType::Claim, 3, "Lamp", 1, "IT0460"},
+      {"claim 1, off the claims", TListType::Claim, 1, "Lamp", 0, "IT0460"},
+      {"warranty, to warranty 1", TListType::Warranty, 2, "Toaster", 1, "IT0480"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
