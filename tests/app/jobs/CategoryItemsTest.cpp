@@ -164,6 +164,8 @@ TEST_F(CategoryItemsTest, ACategoryMoveChangesTheItemItsLinkAndTheCategoriesTota
       {"Lamp to Lamps", "Tools", "Lamps", 25, "LAMP", 2, "Lamps", "C/0/2/25/LAMP"},
       // Back to the unassigned category: the link goes.
       {"Saw back", "Lamps", "*UNASSIGNED", 26, "SAW", 0, "", ""},
+      // Into category 1: a number is an entry from 1 on.
+      {"Saw to Tools", "*UNASSIGNED", "Tools", 26, "SAW", 1, "Tools", "C/0/1/26/SAW"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -193,7 +195,7 @@ TEST_F(CategoryItemsTest, ACategoryMoveChangesTheItemItsLinkAndTheCategoriesTota
     w.FormClose();
     ExpectVerified(c.step);
   }
-  EXPECT_GE(windows_.ItemListRefreshes, 3);
+  EXPECT_GE(windows_.ItemListRefreshes, 4);
   EXPECT_EQ(windows_.RefreshLetters, "C");
   // Lamps holds the lamp alone: its count and value.
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 2}, "SR0140"), 1);
