@@ -240,6 +240,45 @@ TEST(ValueProjectionTest, EachTypeProjectsItsGoldenGrid) {
             }),
        {{"07/20/2024", 3, 203}, {"08/20/2024", 3, 206}, {"09/20/2024", 3, 209}},
        " 09/20/2024"},
+      // An end date on a step's own day keeps that step.
+      {"type 1 monthly to an end date on a step",
+       make(TValueType::IncreaseByBasePercent,
+            [](TProjectionRequest& r) {
+              r.Current = r.Base = Money(200);
+              r.Percent = 1.5;
+              r.PercentText = "1.5";
+              r.Rhythm = 0;
+              r.StartText = "07/20/2024";
+              r.EndText = "09/20/2024";
+            }),
+       {{"07/20/2024", 3, 203}, {"08/20/2024", 3, 206}, {"09/20/2024", 3, 209}},
+       " 09/20/2024"},
+      // A step of exactly half a cent rounds away from zero, as the value
+      // run writes it: 1 % of 100.50 is 1.005.
+      {"type 2 on a half cent",
+       make(TValueType::IncreaseByCurrentPercent,
+            [](TProjectionRequest& r) {
+              r.Current = r.ItemCurrentValue = Money(100.5);
+              r.Percent = 1;
+              r.PercentText = "1";
+              r.Rhythm = 0;
+              r.StartText = "07/01/2024";
+              r.EndText = "08/15/2024";
+            }),
+       {{"07/01/2024", 1.01, 101.51}, {"08/01/2024", 1.02, 102.53}},
+       " 08/01/2024"},
+      {"type 5 on a half cent",
+       make(TValueType::DecreaseByCurrentPercent,
+            [](TProjectionRequest& r) {
+              r.Current = r.ItemCurrentValue = Money(100.5);
+              r.Percent = 1;
+              r.PercentText = "1";
+              r.Rhythm = 0;
+              r.StartText = "07/01/2024";
+              r.EndText = "08/15/2024";
+            }),
+       {{"07/01/2024", -1.01, 99.49}, {"08/01/2024", -0.99, 98.5}},
+       " 08/01/2024"},
       // From the 31st, monthly: the last day of the shorter months.
       {"type 6 monthly from the 31st",
        make(TValueType::DecreaseByFixedAmount,
@@ -485,6 +524,15 @@ TEST(ValueProjectionTest, RefusalsComeInTheirOrderWithTheirFieldAndBox) {
     EXPECT_EQ(p.ErrorField, c.field);
     EXPECT_EQ(p.Box, c.box);
     EXPECT_TRUE(p.Rows.empty());
+  }
+  // A final value equal to the current value is no refusal, for an
+  // increase or a decrease.
+  for (const TValueType type :
+       {TValueType::IncreaseByCurrentPercent, TValueType::DecreaseByCurrentPercent}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const TProjectionRequest equal =
+        make(type, [](TProjectionRequest& r) { r.Final = Money(100); });
+    EXPECT_EQ(Project(equal).Outcome, TProjectionOutcome::Projected) << Project(equal).Message;
   }
   // A business start on the acquisition day projects; an empty start is
   // tomorrow, written back as the field shows it.
