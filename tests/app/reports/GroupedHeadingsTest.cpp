@@ -55,6 +55,8 @@ TEST_F(GroupedHeadingsTest, EachTypeTitlesItsPagesWithTheLinesItsHeaderHolds) {
       // 37: two.
       {Entry(Claims, 2, "ALL FILED CLAIMS"),
        {"ITEMS ON ALL FILED CLAIMS", "ALL ITEM BOOKS :  Garage"}},
+      // No item is on a paid claim: the one page carries its titles alone.
+      {Entry(Claims, 3, "ALL PAID CLAIMS"), {"ITEMS ON ALL PAID CLAIMS", "ALL ITEM BOOKS :  "}},
       {Entry(Warranties, 1, "Extended"), {"ITEMS ON WARRANTY", "ALL ITEM BOOKS :  Kitchen"}},
       {Entry(Owners, 0, "ALL OWNERS"), {"ITEMS FOR ALL OWNERS", "ALL ITEM BOOKS :  Garage"}},
       {Entry(Manufacturers, 0, "ALL MANUFACTURERS"),

@@ -242,6 +242,36 @@ TEST_F(ReportMenuTest, TheLevelAndSelectionSwitchEachOtherAndAreRememberedPerTyp
   });
 }
 
+// The boxes' template follows the level: the simple listing by location,
+// the detail listing, and the simple listing again after it; at DETAIL
+// LISTING the picture options show, with their captions and counts.
+TEST_F(ReportMenuTest, TheBoxesTemplateFollowsTheLevelAndTheDetailShowsThePictureOptions) {
+  Open(List(TListType::Box), [&](TfrmReportMenu& f) {
+    // The title, the location line and the detail's total caption.
+    const auto titled = [&](int level) {
+      Choose(f.cbxDetail, level);
+      const auto pages = View(f);
+      if (!pages) return std::string();
+      return All(*pages, level == kSimple ? "QRTitle1" : "QRLabel1") + " / " +
+             All(*pages, "QRTitle2") + " / " + All(*pages, "QRLabel70");
+    };
+    const std::string simple = "List of Boxes / ALL PLACES > ALL ROOMS > ALL ZONES / ";
+    EXPECT_EQ(titled(kSimple), simple);
+    EXPECT_EQ(titled(kListing),
+              "List of Boxes / ALL PLACES > ALL ROOMS > ALL ZONES  / Total BOXES");
+    // All boxes at either listing: the box location stays.
+    EXPECT_TRUE(f.cbxPlacesBX->Visible());
+    EXPECT_TRUE(f.ckbPrintImages->Visible());
+    EXPECT_EQ(f.ckbPrintImages->Caption(), "&Print Images");
+    EXPECT_EQ(f.ckbStretchImages->Caption(), "Stretch Image T&o Fit");
+    EXPECT_EQ(f.lblNumberOfImages->Caption(), "Num&ber Of Images To Print");
+    EXPECT_EQ(MenuEntries(f.cbxNumberOfImages), (Strings{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(titled(kSimple), simple);
+    EXPECT_TRUE(f.cbxPlacesBX->Visible());
+    EXPECT_FALSE(f.ckbPrintImages->Visible());
+  });
+}
+
 TEST_F(ReportMenuTest, DetailForOneWithoutChoicesIsRefusedAndNothingToPrintDisablesTheRun) {
   // Rooms of ALL PLACES offer no single room: one room needs its place.
   Open(List(TListType::Room), [&](TfrmReportMenu& f) {
