@@ -248,11 +248,18 @@ TEST(ModalScriptChecks, MessagesMatchTextAndAnswerWithOneOfTheirButtons) {
             IDOK);
   ShowMessage("Error running notepad.exe.");
 
+  // A failed match is answered with the way out of the box (Cancel, else
+  // No, else OK), never its default: a program that asks again on a wrong
+  // answer stops at once.
   CaptureFailures failures;
   script.Message("Delete?", mrOk);
-  EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrYes);
+  EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrNo);
   ASSERT_EQ(failures.messages.size(), 1u);
   EXPECT_TRUE(Contains(failures.messages[0], "not a button"));
+  EXPECT_EQ(MessageDlg("Continue from the beginning?", mtConfirmation, mbYesNoCancel), mrCancel);
+  EXPECT_EQ(MessageDlg("Continue from the beginning?", mtConfirmation, mbYesNo), mrNo);
+  ASSERT_EQ(failures.messages.size(), 3u);
+  EXPECT_TRUE(Contains(failures.messages[2], "no expectation is left"));
 }
 
 TEST(ModalScriptChecks, FileDialogsGetTheScriptedPathOrCancel) {
