@@ -226,14 +226,12 @@ void Verifier::VerifyBooksetWithAllBooks() {
   books.SetIndexName(schema::books::PrimaryIndex);
   // A bookset without books finds no row at or after (0, 1): that is the
   // end of its books, even when the control row is the table's last row.
-  if (!books.LocateNearestKey({0, 1}) || books.Eof() || books.Int(schema::books::Bookset) != 0) {
-    Failed("Verify Bookset with All Books: FAILED.");
-    Status(" Books not found for Bookset: " + BooksetKeyName(bookset));
-    return;
-  }
+  // Its totals then sum to nothing, which a new inventory's zeros match.
+  const bool anyBook =
+      books.LocateNearestKey({0, 1}) && !books.Eof() && books.Int(schema::books::Bookset) == 0;
   int64_t countedBooks = 0;
   Totals sums;
-  while (!books.Eof() && books.Int(schema::books::Bookset) == 0) {
+  while (anyBook && !books.Eof() && books.Int(schema::books::Bookset) == 0) {
     Status(" Processing Book: " + books.Text(schema::books::UpperName) + ".");
     ++countedBooks;
     sums.Add(ReadTotals(books, kBookFields));
@@ -259,9 +257,14 @@ void Verifier::VerifyBooksetWithAllBooks() {
   }
   if (booksDiffer || Any(d))
     Failed("Verify Bookset with All Books: FAILED.");
+  else if (!anyBook)
+    Append("Verify Bookset with All Books: NO BOOKS FOUND.");
   else
     Append("Verify Bookset with All Books: PASSED.");
-  Status(" Verify bookset totals with all books completed.");
+  if (anyBook)
+    Status(" Verify bookset totals with all books completed.");
+  else
+    Status(" Books not found for Bookset: " + BooksetKeyName(bookset));
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,47 @@ TEST_F(ButtonTest, AfterRunAllTheDatabaseIsDisconnectedAndAButtonReconnectsIt) {
   EXPECT_EQ(log_.Lines().back(), "Verify Room Totals for Places: PASSED.");
 }
 
+// A bookset without item books is consistent while its totals say so: the
+// delivered database passes, a counter or a total left from books that are
+// gone fails.
+TEST_F(ButtonTest, ABooksetWithoutBooksPassesWhileItsTotalsAreEmpty) {
+  Rows delivered;
+  {
+    zdb::test::TempFolder folder;
+    tallyo::test::FixtureDatabase db(folder.Path());
+    for (const schema::TableSpec* table : schema::Tables())
+      for (schema::Row& row : db.Rows(table->Name)) delivered.push_back(std::move(row));
+    db.Close();
+  }
+  const struct {
+    const char* What;
+    void (*Damage)(Rows&);
+    Lines Log;
+  } cases[] = {
+      {"the delivered database", nullptr, {"Verify Bookset with All Books: NO BOOKS FOUND."}},
+      {"a book counted",
+       [](Rows& r) {
+         Change(r, "System", {{"SC0000", 0}}, {{"SC1370", 1}});
+       },
+       {"Total books are not equal...", "Bookset total items: 1...", "Books total items: 0...",
+        "Verify Bookset with All Books: FAILED."}},
+      {"a value left",
+       [](Rows& r) {
+         Change(r, "System", {{"SC0000", 0}}, {{"SC1640", 12.5}});
+       },
+       {"Total current values are not equal...", "Verify Bookset with All Books: FAILED."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Rows rows = delivered;
+    if (c.Damage) c.Damage(rows);
+    Lines expected = {"Verify Bookset Totals with Books has begun..."};
+    expected.insert(expected.end(), c.Log.begin(), c.Log.end());
+    EXPECT_EQ(RunOn(rows, VerifyTest::BooksetWithAllBooks), expected);
+    EXPECT_EQ(log_.Status(), " Books not found for Bookset: HOUSEHOLD");
+  }
+}
+
 TEST_F(ButtonTest, ItemValuesWritesOneLineAndTouchesNoTable) {
   Open(ConsistentRows());
   log_.Append("earlier");

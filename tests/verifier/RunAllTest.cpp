@@ -273,7 +273,7 @@ TEST_F(RunAllTest, EachDamageIsReportedWithItsLines) {
   }
 }
 
-TEST_F(RunAllTest, TheDeliveredDatabaseStopsEarlyWhereItHasNothing) {
+TEST_F(RunAllTest, TheDeliveredDatabasePassesWhereItHasNothing) {
   zdb::test::TempFolder folder;
   std::string file;
   {
@@ -282,7 +282,7 @@ TEST_F(RunAllTest, TheDeliveredDatabaseStopsEarlyWhereItHasNothing) {
   }
   const VerifyRunResult result = RunAllTests(file, &clock_);
   const std::map<int, Lines> sections = {
-      {0, {"Verify Bookset with All Books: FAILED."}},
+      {0, {"Verify Bookset with All Books: NO BOOKS FOUND."}},
       {1, {"Verify Bookset with List Types: PASSED."}},
       {2, {"Verify Bookset with All Books: NO ITEMS FOUND."}},
       {3, {}},
@@ -298,8 +298,9 @@ TEST_F(RunAllTest, TheDeliveredDatabaseStopsEarlyWhereItHasNothing) {
       {11,
        {"Verify Version Locking for 100 in progress...", "Verify Version Locking 100: PASSED."}},
   };
-  EXPECT_EQ(result.Lines, WholeLog(sections, false));
-  EXPECT_FALSE(result.Passed);
+  EXPECT_EQ(result.Lines, WholeLog(sections, true));
+  EXPECT_TRUE(result.Passed);
+  EXPECT_EQ(result.Error, "");
 }
 
 }  // namespace

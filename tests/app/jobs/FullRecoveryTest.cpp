@@ -376,7 +376,7 @@ std::vector<RecoveryCase> Cases() {
          EXPECT_EQ(c.SystemInt("SC1630"), 0);
          EXPECT_EQ(c.EntryInt(0, "C", 0, 1, "SR0140"), 0);
        },
-       false},
+       true},
       {"books without items have their totals rewritten and the bookset's zeroed", WithoutItems,
        nullptr,
        [](FullRecoveryTest& t) {
