@@ -196,11 +196,11 @@ Fields SnapshotFields() {
   return fields;
 }
 
-std::unique_ptr<zdb::TZDBDatabase> MakeDatabase(std::string fileName) {
+std::unique_ptr<zdb::TZDBDatabase> MakeDatabase(std::string fileName, std::string databaseName) {
   auto database = std::make_unique<zdb::TZDBDatabase>(nullptr);
   database->SetName("CorvaleDB");
   database->SetSessionName("Default");
-  database->SetDatabaseName("corvale");
+  database->SetDatabaseName(std::move(databaseName));
   database->SetDatabaseFileName(std::move(fileName));
   database->SetExclusive(true);
   database->SetMultiUser(false);
@@ -210,9 +210,9 @@ std::unique_ptr<zdb::TZDBDatabase> MakeDatabase(std::string fileName) {
 
 }  // namespace
 
-TVerifyDM::TVerifyDM(rtl::TComponent* owner, std::string databaseFileName)
+TVerifyDM::TVerifyDM(rtl::TComponent* owner, std::string databaseFileName, std::string databaseName)
     : rtl::TComponent(owner),
-      CorvaleDB(MakeDatabase(std::move(databaseFileName))),
+      CorvaleDB(MakeDatabase(std::move(databaseFileName), std::move(databaseName))),
       Bookset(*CorvaleDB, "Bookset", schema::kSystemTable, true, BooksetFields()),
       Books(*CorvaleDB, "Books", schema::kBooksTable, true, BooksFields()),
       Lists(*CorvaleDB, "Lists", schema::kListsTable, false, ListsFields()),

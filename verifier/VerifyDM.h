@@ -23,9 +23,11 @@ namespace verifier {
 class TVerifyDM : public rtl::TComponent {
  public:
   // databaseFileName: the file, relative to the current folder unless
-  // absolute; connects it at once.
+  // absolute; connects it at once. databaseName: the database component's
+  // name, which no other database of the process may have.
   explicit TVerifyDM(rtl::TComponent* owner = nullptr,
-                     std::string databaseFileName = std::string(schema::kDatabasePath));
+                     std::string databaseFileName = std::string(schema::kDatabasePath),
+                     std::string databaseName = "corvale");
   ~TVerifyDM() override;
 
   // DatabaseName "corvale", exclusive, single user, 500 connections,

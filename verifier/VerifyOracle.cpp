@@ -6,8 +6,9 @@
 
 namespace verifier {
 
-VerifyRunResult RunAllTests(const std::string& databaseFile, const rtl::TClock* clock) {
-  TVerifyDM dm(nullptr, databaseFile);
+VerifyRunResult RunAllTests(const std::string& databaseFile, const rtl::TClock* clock,
+                            const std::string& databaseName) {
+  TVerifyDM dm(nullptr, databaseFile, databaseName);
   LinesLog log;
   Verifier verifier(dm, log, clock);
   VerifyRunResult result;

@@ -23,7 +23,10 @@ struct VerifyRunResult {
 // Opens the file exclusively (the engine must be started; a file that
 // cannot be opened raises the engine's error), runs all tests at once and
 // disconnects. clock: today for the snapshot test (the process-wide clock
-// when null).
-VerifyRunResult RunAllTests(const std::string& databaseFile, const rtl::TClock* clock = nullptr);
+// when null). databaseName: the name of its database component, which no
+// other database of the process may have (a program whose own database is
+// "corvale" gives another).
+VerifyRunResult RunAllTests(const std::string& databaseFile, const rtl::TClock* clock = nullptr,
+                            const std::string& databaseName = "corvale");
 
 }  // namespace verifier

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "app/datamodel/RowFields.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBCompression.h"
 #include "platform/os/File.h"
 #include "platform/os/FileCopy.h"
 #include "platform/rtl/Cp1252.h"
@@ -59,7 +61,110 @@ std::string WithoutFinalSlash(std::string folder) {
 }  // namespace
 
 bool IsBarePictureName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name != kPictureList &&
+         name.find('/') == std::string_view::npos;
+}
+
+namespace {
+
+struct TPictureSum {
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+  bool operator==(const TPictureSum&) const = default;
+};
+
+// The size and check sum of a plain file; false when it cannot be read.
+bool SumOf(const std::string& path, TPictureSum& sum) {
+  if (!IsPlainFile(path)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  sum = {};
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    sum.Size += n;
+    sum.Crc = zdb::UpdateCRC32(sum.Crc, buffer, static_cast<int32_t>(n));
+  }
+  const bool read = !std::ferror(f);
+  std::fclose(f);
+  return read;
+}
+
+// The list of `listFolder`, by file name; false when there is none or it
+// cannot be read.
+bool ReadPictureList(const std::string& listFolder, std::map<std::string, TPictureSum>& list) {
+  std::FILE* f = std::fopen(Joined(listFolder, std::string(kPictureList)).c_str(), "rb");
+  if (!f) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    unsigned long long size = 0;
+    unsigned crc = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%llu %8x %n", &size, &crc, &used) != 2 || used <= 0 ||
+        static_cast<size_t>(used) >= line.size())
+      continue;
+    list[line.substr(static_cast<size_t>(used))] = {size, crc};
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WritePictureList(const std::string& folder, int* error) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsBarePictureName(name) && IsPlainFile(entry.path().string())) names.push_back(name);
+  }
+  if (ec) {
+    if (error) *error = ec.value();
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string& name : names) {
+    TPictureSum sum;
+    if (!SumOf(Joined(folder, name), sum)) {
+      if (error) *error = EIO;
+      return false;
+    }
+    char head[40];
+    std::snprintf(head, sizeof head, "%llu %08x ", static_cast<unsigned long long>(sum.Size),
+                  static_cast<unsigned>(sum.Crc));
+    text += head + name + "\n";
+  }
+  os::TFileOver list;
+  return list.Open(Joined(folder, std::string(kPictureList)), error) && list.Write(text, error) &&
+         list.Commit(error);
+}
+
+bool HasPictureList(const std::string& listFolder) {
+  return IsPlainFile(Joined(listFolder, std::string(kPictureList)));
+}
+
+std::vector<std::string> PicturesNotAsListed(const std::vector<std::string>& names,
+                                             const std::string& folder,
+                                             const std::string& listFolder) {
+  std::map<std::string, TPictureSum> list;
+  if (!ReadPictureList(listFolder, list)) return names;
+  std::vector<std::string> differing;
+  for (const std::string& name : names) {
+    const auto listed = list.find(rtl::Cp1252ToUtf8(name));
+    if (listed == list.end()) continue;
+    TPictureSum sum;
+    if (!SumOf(Joined(folder, listed->first), sum) || !(sum == listed->second))
+      differing.push_back(name);
+  }
+  return differing;
 }
 
 std::vector<std::string> PicturesNamed(zdb::TZDBTable& t) {
@@ -91,8 +196,8 @@ std::string PictureWorkFolder(const std::string& pictureFolder) {
   return WithoutFinalSlash(pictureFolder) + ".part";
 }
 
-std::string PictureSafetyFolder(const std::string& pictureFolder) {
-  return WithoutFinalSlash(pictureFolder) + ".bak";
+std::string PictureFolderPath(const std::string& pictureFolder) {
+  return WithoutFinalSlash(pictureFolder);
 }
 
 bool StagePictures(const std::vector<std::string>& names, const std::string& from,
@@ -115,10 +220,10 @@ bool StagePictures(const std::vector<std::string>& names, const std::string& fro
   return true;
 }
 
-TPictureMoveIn::TPictureMoveIn(std::string work, std::string pictureFolder)
+TPictureMoveIn::TPictureMoveIn(std::string work, std::string pictureFolder, std::string safety)
     : work_(std::move(work)),
       folder_(WithoutFinalSlash(pictureFolder)),
-      safety_(PictureSafetyFolder(pictureFolder)) {}
+      safety_(std::move(safety)) {}
 
 bool TPictureMoveIn::Run(int* error) {
   std::error_code ec;
@@ -164,6 +269,7 @@ void TPictureMoveIn::PutBack() {
 void TPictureMoveIn::Finish() {
   std::error_code ignored;
   fs::remove_all(work_, ignored);
+  if (fs::is_empty(safety_, ignored)) fs::remove(safety_, ignored);
 }
 
 }  // namespace app

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/main/KeptCopies.h"
+#include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/Screenshots.h"
 
@@ -22,6 +24,14 @@ inline void ExpectMsgBox(ui::testing::ModalScript& script, std::string line1, st
     ui::testing::Click(first ? box.BitBtn1 : box.BitBtn2);
     return ui::mrNone;
   });
+}
+
+// The second line of a restore's success box: the inventory it replaced
+// kept under the name of now (with "-N" when one of that second was kept
+// already).
+inline std::string KeptInventoryLine(const std::string& count = "") {
+  return "The inventory it replaced is kept as zddata001.dbo.before-restore-" +
+         app::KeepStamp(rtl::Now()) + count + ".";
 }
 
 // Expects the serious-error box with its id and two lines, and answers

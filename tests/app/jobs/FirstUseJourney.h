@@ -193,7 +193,8 @@ class FirstUseJourney : public ProgramFolderTest {
       Click(box.BitBtn1);
       return ui::mrNone;
     });
-    ExpectMsgBox(script, "Backup restored successfully.", "", msganswer::Ok);
+    ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine(),
+                 msganswer::Ok);
     program_->Main()->RestoreZDBClick();
     script.Verify();
   }

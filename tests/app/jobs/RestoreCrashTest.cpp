@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/KeptCopies.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -125,8 +126,12 @@ TEST_F(RestoreCrashTest, ARestoreEndedAtAnyFileWriteLeavesTheOldOrTheRestoredDat
        .CheckEnd =
            [this](const TableDump& dump) {
              EXPECT_NE(dump.at("System 0").find("SC0040=The Backed-Up Set;"), std::string::npos);
-             // The picture the restore replaced is kept beside.
-             EXPECT_EQ(Files(work_ + "/Images.bak"), "lamp-side.jpg=the side, live;");
+             // The picture the restore replaced is kept beside, with the
+             // inventory it replaced.
+             const std::vector<std::string> kept = KeptCopies(work_ + "/Images", kBeforeRestore);
+             ASSERT_EQ(kept.size(), 1u);
+             EXPECT_EQ(Files(kept[0]), "lamp-side.jpg=the side, live;");
+             EXPECT_EQ(KeptCopies(schema::DatabaseFileIn(work_), kBeforeRestore).size(), 1u);
            },
        .CheckEach = pictures});
   EXPECT_GT(sweep.Runs, 3);
@@ -150,8 +155,10 @@ TEST_F(BackupCrashTest, ABackupEndedAtAnyFileWriteLeavesTheOlderSetOrTheNewOne) 
       sets.insert("older");
       return;
     }
-    // The new set: the live inventory and its pictures.
-    EXPECT_EQ(pictures, "lamp-side.jpg=the side, live;lamp.jpg=the lamp;radio.jpg=the radio;");
+    // The new set: the live inventory and its pictures, with their list.
+    EXPECT_EQ(pictures,
+              ".tallyo-pictures=14 322b7c3f lamp-side.jpg\n8 b108a17f lamp.jpg\n9 5607a3b1 "
+              "radio.jpg\n;lamp-side.jpg=the side, live;lamp.jpg=the lamp;radio.jpg=the radio;");
     const verifier::VerifyRunResult copy = verifier::RunAllTests(backups + "/set.dbo", &clock_);
     EXPECT_TRUE(copy.Passed) << Joined(copy.Lines);
     sets.insert("new");

@@ -1,11 +1,12 @@
-// Covers: app/main/BackupDialogs, app/main/BackupPictures.
+// Covers: app/main/BackupDialogs, app/main/BackupPictures, app/main/KeptCopies.
 // The backup and the restore in the running program, in a temporary
 // folder: a backup's two files and the fields it records (the chosen
 // name's case kept); each refusal of either, which writes nothing; a
 // failing copy at each step with its message and what is left in place; a
-// damaged or foreign file chosen for a restore, which changes nothing; and
-// a restore that brings back the backed-up file, keeping the one before it
-// as its safety copy. The pictures of the picture folder that the database
+// damaged or foreign file chosen for a restore (cut short, a zeroed page, a
+// picture that differs from its list), which changes nothing; and a
+// restore that brings back the backed-up file, keeping the one before it
+// under a dated name, the newest three. The pictures of the picture folder that the database
 // names go with a backup into NAME.images and come back at a restore; a
 // full disk on the way leaves the old backup and the live files whole; a
 // restore of a backup without them lists the pictures that are missing.
@@ -23,6 +24,7 @@
 
 #include "app/main/BackupDialogs.h"
 #include "app/main/BackupPictures.h"
+#include "app/main/KeptCopies.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/os/File.h"
@@ -98,7 +100,12 @@ class BackupRestoreTest : public ProgramTest {
   }
 
   std::string LiveFile() const { return data_ + "/dbolibrary1/zddata001.dbo"; }
-  std::string Safety(const char* name) const { return data_ + "/dbolibrary1/" + name; }
+  // The copies kept of the inventories restores replaced, oldest first.
+  std::vector<std::string> Kept() const { return app::KeptCopies(LiveFile(), app::kBeforeRestore); }
+  // The name of the copy a restore now keeps.
+  std::string KeptNow() const {
+    return LiveFile() + ".before-restore-" + app::KeepStamp(rtl::Now());
+  }
 
   // The bookset title as the running program reads it, and a new one.
   std::string Title() { return Live(kBooksetTitle, 0)->AsString(); }
@@ -346,7 +353,7 @@ TEST_F(BackupRestoreTest, ARestoreBringsBackTheBackupAndKeepsTheFileBeforeIt) {
     Click(d.BitBtn1);
     return ui::mrNone;
   });
-  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine(), Ok);
   Main()->RestoreZDBClick();
   script.Verify();
 
@@ -354,7 +361,8 @@ TEST_F(BackupRestoreTest, ARestoreBringsBackTheBackupAndKeepsTheFileBeforeIt) {
   EXPECT_EQ(Title(), title);
   EXPECT_DOUBLE_EQ(Live("SC0170", 0)->AsDateTime(), rtl::Now());
   EXPECT_TRUE(ReadFile(StateFile()) == ReadFile(backups_ + "/Set.dfx"));
-  EXPECT_EQ(TitleIn(Safety("zddata001.bak")), "Changed after the backup");
+  EXPECT_EQ(Kept(), std::vector<std::string>{KeptNow()});
+  EXPECT_EQ(TitleIn(KeptNow()), "Changed after the backup");
   EXPECT_EQ(fs::current_path(), fs::path(data_));
   EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
 }
@@ -448,7 +456,8 @@ TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
     script.Verify();
     EXPECT_TRUE(TablesOpen());
     EXPECT_EQ(Title(), "The live file");
-    EXPECT_FALSE(fs::exists(Safety("zddata001.bak")));
+    EXPECT_EQ(Kept(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(data_ + "/dbolibrary1/zddata001.dbo.check"));
   }
   // Nor while the item editor is open, in any mode.
   app::ItemEditorOpen = true;
@@ -462,6 +471,111 @@ TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
   app::ItemEditorMode = app::TEditorMode::Closed;
 }
 
+// A backup damaged after it was made is read as a whole before anything
+// live changes: refused with what is wrong, the live inventory and its
+// pictures exactly as they were, nothing kept and no check copy left.
+TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndTheLiveInventoryStaysAsItWas) {
+  const std::string good = backups_ + "/good.dbo";
+  BackUp(good);
+  SetTitle("The live file");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& backup)> damage;
+    const char* reason;  // the start of the first line
+  };
+  const Case cases[] = {
+      // Its table list is past the cut: the file does not open.
+      {"cut short by a tenth",
+       [](const std::string& b) { fs::resize_file(b, fs::file_size(b) / 10 * 9); },
+       "The backup file is damaged or cannot be read."},
+      {"a zeroed page",
+       [](const std::string& b) {
+         const size_t page = 4096;
+         zdb::test::PatchFile(b, fs::file_size(b) / 2 / page * page, std::vector<uint8_t>(page, 0));
+       },
+       "The backup is damaged: its table "},
+      {"a picture cut short",
+       [this](const std::string& b) {
+         fs::resize_file(app::BackupPictureFolder(b) + "/lamp.jpg", 3);
+       },
+       "The backup is damaged: 1 picture differs from its list (lamp.jpg)."},
+      {"a picture gone",
+       [this](const std::string& b) { fs::remove(app::BackupPictureFolder(b) + "/lamp-side.jpg"); },
+       "The backup is damaged: 1 picture differs from its list (lamp-side.jpg)."},
+  };
+  const std::string liveBefore = ReadFile(LiveFile());
+  const std::string picturesBefore = Files(pictures_);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string backup = backups_ + "/damaged" + std::to_string(++n) + ".dbo";
+    fs::copy_file(good, backup);
+    fs::copy(app::BackupPictureFolder(good), app::BackupPictureFolder(backup));
+    c.damage(backup);
+    std::string shown;
+    ModalScript script;
+    ToTheFileDialog(script, backup);
+    script.Form<app::TfrmMsgBoxDX>([&](app::TfrmMsgBoxDX& box) {
+      shown = box.Line1->Caption();
+      EXPECT_EQ(box.Line2->Caption(), "Backup was NOT restored.");
+      if (n == 2) tallyo::test::Screenshot(&box, "restore_refused_page");
+      if (n == 3) tallyo::test::Screenshot(&box, "restore_refused_picture");
+      Click(box.BitBtn1);
+      return ui::mrNone;
+    });
+    Main()->RestoreZDBClick();
+    script.Verify();
+    EXPECT_EQ(shown.rfind(c.reason, 0), 0u) << shown;
+    EXPECT_TRUE(TablesOpen());
+    EXPECT_EQ(Title(), "The live file");
+    EXPECT_TRUE(ReadFile(LiveFile()) == liveBefore) << "the live file changed";
+    EXPECT_EQ(Files(pictures_), picturesBefore);
+    EXPECT_EQ(Kept(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(data_ + "/dbolibrary1/zddata001.dbo.check"));
+    EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+  }
+}
+
+// Every restore keeps the inventory it replaced under a name of its own,
+// named in its success box; the newest three stay, with the pictures each
+// replaced.
+TEST_F(BackupRestoreTest, EachRestoreKeepsTheInventoryItReplacedAndTheNewestThreeStay) {
+  const std::string backup = backups_ + "/set.dbo";
+  BackUp(backup);
+  std::vector<std::string> kept;
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    clock_.SetNow(rtl::Now() + 1.0 / 24);
+    SetTitle("Live " + std::to_string(i));
+    // The live picture the backup's replaces, changed before each restore.
+    WriteBytes(pictures_ + "/lamp.jpg", "the lamp, live " + std::to_string(i));
+    ModalScript script;
+    ToTheFileDialog(script, backup);
+    AnswerRestoreQuestion(script, Yes);
+    if (i == 1) {
+      script.Form<app::TfrmMsgBoxDX>([](app::TfrmMsgBoxDX& box) {
+        EXPECT_EQ(box.Line2->Caption(), apptest::KeptInventoryLine());
+        tallyo::test::Screenshot(&box, "restore_success_kept");
+        Click(box.BitBtn1);
+        return ui::mrNone;
+      });
+    } else {
+      ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine(), Ok);
+    }
+    Main()->RestoreZDBClick();
+    script.Verify();
+    kept.push_back(KeptNow());
+    if (kept.size() > 3) kept.erase(kept.begin());
+    EXPECT_EQ(Kept(), kept);
+    EXPECT_EQ(TitleIn(KeptNow()), "Live " + std::to_string(i));
+    EXPECT_EQ(Files(data_ + "/Images.before-restore-" + app::KeepStamp(rtl::Now())),
+              "lamp.jpg=the lamp, live " + std::to_string(i) + ";");
+  }
+  // The pictures of the two inventories no longer kept are gone with them.
+  EXPECT_EQ(app::KeptCopies(pictures_, app::kBeforeRestore).size(), 3u);
+  EXPECT_EQ(Title(), "Household Inventory");
+}
+
 TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase) {
   BackUp(backups_ + "/set.dbo");
   struct Case {
@@ -472,8 +586,8 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
   };
   const std::string folder = data_ + "/dbolibrary1/";
   const Case cases[] = {
-      {"[1] the database's safety copy",
-       folder + "zddata001.bak.part",
+      {"[1] the copy kept of the database",
+       KeptNow() + ".part",
        {{"ERROR: RESTORE HAS FAILED [1]!!!", "Is a directory."}, {"Backup was NOT restored.", ""}},
        false},
       {"[2] the window state's safety copy",
@@ -490,7 +604,8 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
       {"[4] the backup's window state",
        folder + "wsxqctrl.dfx.part",
        {{"ERROR: RESTORE OF BACKUP DFX HAS FAILED [4]!", "Is a directory."},
-        {"Backup restored successfully.", "The open windows of the backup were not restored."}},
+        {"Backup restored successfully.",
+         "The open windows of the backup were not restored. " + apptest::KeptInventoryLine()}},
        true},
   };
   for (const Case& c : cases) {
@@ -513,9 +628,11 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
 TEST_F(BackupRestoreTest, TheBackupCarriesThePicturesItsDatabaseNamesAndTheRestoreBringsThemBack) {
   const std::string backup = backups_ + "/set.dbo";
   BackUp(backup);
-  // The two the rows name in the picture folder, and nothing else.
+  // The two the rows name in the picture folder, and nothing else, with
+  // their list: size, check sum and name of each.
   const std::string named = "lamp-side.jpg=the lamp from the side;lamp.jpg=the lamp;";
-  EXPECT_EQ(Files(backups_ + "/set.images"), named);
+  EXPECT_EQ(Files(backups_ + "/set.images"),
+            ".tallyo-pictures=22 2fc98268 lamp-side.jpg\n8 b108a17f lamp.jpg\n;" + named);
   EXPECT_FALSE(fs::exists(backups_ + "/set.images.part"));
 
   // The live pictures changed since: one lost, one replaced, one added.
@@ -525,12 +642,14 @@ TEST_F(BackupRestoreTest, TheBackupCarriesThePicturesItsDatabaseNamesAndTheResto
   ModalScript script;
   ToTheFileDialog(script, backup);
   AnswerRestoreQuestion(script, Yes);
-  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);  // and no list of missing ones
+  // And no list of missing ones.
+  ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine(), Ok);
   Main()->RestoreZDBClick();
   script.Verify();
   EXPECT_EQ(Files(pictures_), named + "new.jpg=a new picture;not-named.jpg=a file no row names;");
-  // The picture it replaced is kept beside, as the database's safety copy.
-  EXPECT_EQ(Files(data_ + "/Images.bak"), "lamp-side.jpg=another side;");
+  // The picture it replaced is kept beside, with the inventory it replaced.
+  EXPECT_EQ(Files(data_ + "/Images.before-restore-" + app::KeepStamp(rtl::Now())),
+            "lamp-side.jpg=another side;");
   EXPECT_FALSE(fs::exists(data_ + "/Images.part"));
   EXPECT_TRUE(TablesOpen());
 
@@ -544,12 +663,14 @@ TEST_F(BackupRestoreTest, TheBackupCarriesThePicturesItsDatabaseNamesAndTheResto
   ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
   Main()->BackupZDBClick();
   script.Verify();
-  EXPECT_EQ(Files(backups_ + "/set.images"), "lamp.jpg=the lamp;");
+  EXPECT_EQ(Files(backups_ + "/set.images"),
+            ".tallyo-pictures=8 b108a17f lamp.jpg\n;lamp.jpg=the lamp;");
 }
 
 // The disk full before anything is copied: the window-state file the
-// backup and the restore save first says so, and the pictures, written
-// first of what they copy, fail next.
+// backup saves first says so, and the pictures, written first of what it
+// copies, fail next; the restore cannot write the copy it checks, and
+// stops before it touches anything.
 TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLiveFilesWhole) {
   const std::string backup = backups_ + "/set.dbo";
   BackUp(backup);
@@ -580,11 +701,12 @@ TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLive
     SCOPED_TRACE("the restore");
     ModalScript script;
     ToTheFileDialog(script, backup);
-    AnswerRestoreQuestion(script, Yes);
-    script.Message("error on writing to wsxqctrl.dfx", ui::mrOk);
-    ExpectMsgBox(script, "ERROR: RESTORE OF THE BACKUP'S PICTURES HAS FAILED!",
-                 "No space left on device.", Ok);
-    ExpectMsgBox(script, "Backup was NOT restored.", "", Ok);
+    // The copy the verifier checks is the first thing it writes: nothing
+    // else is touched.
+    ExpectMsgBox(script,
+                 "The backup could not be checked: its copy in " + data_ +
+                     "/dbolibrary1 could not be written (No space left on device).",
+                 "Backup was NOT restored.", Ok);
     os::TFileFaults::FillDisk(0);
     Main()->RestoreZDBClick();
     os::TFileFaults::Reset();
@@ -606,7 +728,7 @@ TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMis
   ModalScript script;
   ToTheFileDialog(script, backup);
   AnswerRestoreQuestion(script, Yes);
-  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine(), Ok);
   script.Form<app::TfrmMissingPictures>([this](app::TfrmMissingPictures& box) {
     EXPECT_EQ(box.lblCount->Caption(),
               "The restored database names 2 pictures that are not in the picture folder:");
@@ -629,7 +751,7 @@ TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMis
   WriteBytes(pictures_ + "/lamp.jpg", "the lamp");
   ToTheFileDialog(script, backup);
   AnswerRestoreQuestion(script, Yes);
-  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  ExpectMsgBox(script, "Backup restored successfully.", apptest::KeptInventoryLine("-2"), Ok);
   script.Form<app::TfrmMissingPictures>([](app::TfrmMissingPictures& box) {
     EXPECT_EQ(box.lblCount->Caption(),
               "The restored database names 1 picture that is not in the picture folder:");

@@ -186,8 +186,13 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
     EXPECT_EQ(shown.value_or(""), "Before the kitchen");
     user.Key("alt+y");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
-    EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalText).value_or(""),
-              "Backup restored successfully.");
+    // It names the copy of the inventory it replaced, kept beside it.
+    const std::string restored = user.GuiValue<std::string>(ui::display::ModalText).value_or("");
+    EXPECT_EQ(restored.rfind("Backup restored successfully. / The inventory it replaced is kept "
+                             "as zddata001.dbo.before-restore-",
+                             0),
+              0u)
+        << restored;
     user.Key("Return");
     // The picture the restored database names and the folder lacks.
     ASSERT_TRUE(ui::display::WaitForModal(user, "Pictures Not Restored"))
