@@ -11,6 +11,7 @@
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBLinkIndex.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
@@ -158,6 +159,7 @@ int32_t TZDBAO::AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden
   link.SourceOperator = input;
   link.SourceFieldNo = inputLinkNo;
   link.Hidden = hidden;
+  ForgetLinkIndex();
   links_.push_back(std::move(link));
   return LinkCount() - 1;
 }
@@ -248,6 +250,7 @@ void TZDBAO::MakeFieldNamesUnique() {
     if (name.empty()) name = MakeUniqueName("Expr");
     links_[static_cast<size_t>(i)].Name = std::move(name);
   }
+  ForgetLinkIndex();
   MakeOwnNamesUnique();
 }
 
@@ -307,6 +310,7 @@ class TZDBNameSet {
 void TZDBAO::MakeOwnNamesUnique() {
   // Each link against the names of the links before it.
   TZDBNameSet earlier;
+  ForgetLinkIndex();
   for (TZDBFieldLink& link : links_) link.Name = earlier.Take(std::move(link.Name));
 }
 
@@ -330,6 +334,16 @@ int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
 // ---------------------------------------------------------------------------
 // Finding result columns
 
+void TZDBAO::ForgetLinkIndex() {
+  linkIndex_.reset();
+}
+
+const TZDBLinkIndex* TZDBAO::LinkIndex() {
+  if (links_.size() < TZDBLinkIndex::kMinLinks) return nullptr;
+  if (!linkIndex_) linkIndex_ = std::make_unique<TZDBLinkIndex>(links_, left_.get(), right_.get());
+  return linkIndex_.get();
+}
+
 int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableName,
                                   const TZDBResultFieldSearch& search,
                                   std::vector<int32_t>* found) {
@@ -350,13 +364,22 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   };
   const bool ownTable = tableName.empty() || rtl::AnsiSameText(tableName, tableName_) ||
                         rtl::AnsiSameText(tableName, alias_);
+  const TZDBLinkIndex* index = LinkIndex();
   // The result columns of a query block seen from outside are found by
   // their result names only, never through the block's own tables.
+  std::vector<int32_t> inputFound = std::move(inputFound_);
+  std::vector<int32_t> reading;
   for (TZDBAO* input : {left_.get(), right_.get()}) {
     if (!input || resultNamesOnly_) continue;
-    std::vector<int32_t> inputFound;
+    inputFound.clear();
     input->MatchResultFields(name, tableName, search, &inputFound);
     for (int32_t n : inputFound) {
+      reading.clear();
+      if (index && index->Reading(input, n, reading)) {
+        for (int32_t i : reading)
+          if (!(search.SkipHidden && Link(i).Hidden)) add(i);
+        continue;
+      }
       for (int32_t i = 0; i < LinkCount(); ++i) {
         const TZDBFieldLink& link = Link(i);
         if (link.SourceOperator != input || link.SourceFieldNo != n) continue;
@@ -365,6 +388,7 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
       }
     }
   }
+  inputFound_ = std::move(inputFound);
   if (name == "*") {
     if (ownTable) {
       // A query block seen from outside has its result columns, read from
@@ -381,13 +405,25 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
     // answers only where no column has it.
     int32_t shownAs = -1;
     int32_t named = -1;
-    for (int32_t i = 0; i < LinkCount() && named < 0; ++i) {
-      const TZDBFieldLink& link = Link(i);
-      if (search.SkipHidden && link.Hidden) continue;
-      if (rtl::AnsiSameText(link.Name, name)) {
-        named = i;
-      } else if (shownAs < 0 && rtl::AnsiSameText(link.DisplayName, name)) {
-        shownAs = i;
+    if (index && TZDBLinkIndex::Indexable(name)) {
+      auto firstOf = [&](bool byDisplayName) {
+        reading.clear();
+        index->Named(name, byDisplayName, reading);
+        for (int32_t i : reading)
+          if (!(search.SkipHidden && Link(i).Hidden)) return i;
+        return -1;
+      };
+      named = firstOf(false);
+      if (named < 0) shownAs = firstOf(true);
+    } else {
+      for (int32_t i = 0; i < LinkCount() && named < 0; ++i) {
+        const TZDBFieldLink& link = Link(i);
+        if (search.SkipHidden && link.Hidden) continue;
+        if (rtl::AnsiSameText(link.Name, name)) {
+          named = i;
+        } else if (shownAs < 0 && rtl::AnsiSameText(link.DisplayName, name)) {
+          shownAs = i;
+        }
       }
     }
     if (named >= 0 || shownAs >= 0) add(named >= 0 ? named : shownAs);
@@ -503,7 +539,7 @@ TZDBLinkSource TZDBAO::ResolveSource(int32_t linkNo) {
 bool TZDBAO::SourceIsFixed(int32_t linkNo) const {
   const TZDBAO* op = this;
   for (;;) {
-    if (op->right_) return false;
+    if (op->right_ && !(op->LinksKeepTheirInputs() && !op->IsOuterJoin())) return false;
     const TZDBFieldLink& link = op->Link(linkNo);
     if (link.IsExpression || !link.SourceOperator) return true;
     linkNo = link.SourceFieldNo;
@@ -609,6 +645,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       link.IsAggregate = expression->HasAggregate();
       link.Expression = std::move(expression);
       const bool aggregate = link.IsAggregate;
+      ForgetLinkIndex();
       links_.push_back(std::move(link));
       projection_.push_back(LinkCount() - 1);
       if (!item.Pseudonym.empty()) givenAliases_.emplace_back(item.Pseudonym, LinkCount() - 1);
@@ -726,6 +763,7 @@ void TZDBAO::Rewind() {
   if (left_) left_->Rewind();
   if (right_) right_->Rewind();
   if (isBaseTable_ || !keepInputs_ || !isMaterialised_ || producing_.empty()) return;
+  ForgetLinkIndex();
   readers_ = std::move(links_);
   links_ = std::move(producing_);
   producing_.clear();
@@ -1044,6 +1082,7 @@ void TZDBAO::OrderResultTable() {
 
 void TZDBAO::FinishResultTable() {
   TZDBSQLTable& out = *resultTable_;
+  ForgetLinkIndex();
   OrderResultTable();
   if (keepInputs_ && ReadersStillServe()) {
     // Made again into the table of the last run, by the same links: its
@@ -1053,6 +1092,7 @@ void TZDBAO::FinishResultTable() {
     links_ = std::move(readers_);
     readers_.clear();
     isMaterialised_ = true;
+    ForgetLinkIndex();
     ReleaseInputs();
     return;
   }
@@ -1086,6 +1126,7 @@ void TZDBAO::FinishResultTable() {
     link.SourcePhysical = true;
   }
   isMaterialised_ = true;
+  ForgetLinkIndex();
   ReleaseInputs();
 }
 

@@ -45,10 +45,11 @@ TZDBCompareResult Mirror(TZDBCompareResult r) {
 
 TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinKind kind,
                        bool natural, const TZDBFields* keysA, const TZDBFields* keysB,
-                       std::unique_ptr<TZDBExpression> condition)
+                       std::unique_ptr<TZDBExpression> condition, bool chained)
     : TZDBAO(context, std::move(left), std::move(right), "", ""),
       kind_(kind),
       natural_(natural),
+      chained_(chained),
       joinCondition_(std::move(condition)) {
   if (joinCondition_ && joinCondition_->IsEmptyCondition()) joinCondition_.reset();
   const int32_t countA = keysA ? keysA->Count() : 0;
@@ -110,7 +111,9 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinK
     leftOrder.push_back({.Field = left_->Link(Link(a).SourceFieldNo).Name});
     rightOrder.push_back({.Field = right_->Link(Link(b).SourceFieldNo).Name});
   }
-  if (!leftKeys_.empty()) {
+  // A chained join finds its partners by look-up: its inputs are read in
+  // any order.
+  if (!leftKeys_.empty() && !chained_) {
     left_->SetOrderBy(std::move(leftOrder));
     right_->SetOrderBy(std::move(rightOrder));
   }
@@ -148,17 +151,36 @@ void TZDBAOJoin::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSo
     if (HasOrder()) ApplyOrder();
     return;
   }
-  if (joinCondition_) joinCondition_->BindToOperators(this, outer, outerCursor);
-  if (condition_) condition_->BindToOperators(this, outer, outerCursor);
-  left_->Prepare(0, outer, outerCursor);
-  right_->Prepare(0, outer, outerCursor);
-  // The smaller input drives an inner or full join.
-  if ((kind_ == Inner || kind_ == FullOuter) && right_->RecordCount() < left_->RecordCount()) {
+  PrepareInputs(outer, outerCursor);
+  // The smaller input drives a merged inner or full join.
+  if (!chained_ && (kind_ == Inner || kind_ == FullOuter) &&
+      right_->RecordCount() < left_->RecordCount()) {
     std::swap(left_, right_);
     std::swap(leftKeys_, rightKeys_);
   }
   Materialize();
   if (HasOrder()) ApplyOrder();
+}
+
+void TZDBAOJoin::PrepareInputs(TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
+  if (joinCondition_) joinCondition_->BindToOperators(this, outer, outerCursor);
+  if (condition_) condition_->BindToOperators(this, outer, outerCursor);
+  auto* below = chained_ ? dynamic_cast<TZDBAOJoin*>(left_.get()) : nullptr;
+  if (below && below->CanStream()) {
+    below->streams_ = true;
+    below->level_ = 0;
+    below->PrepareInputs(outer, outerCursor);
+  } else {
+    left_->Prepare(0, outer, outerCursor);
+  }
+  right_->Prepare(0, outer, outerCursor);
+  if (chained_ && HasKeys()) BuildLookup();
+}
+
+bool TZDBAOJoin::CanStream() const {
+  return chained_ && (kind_ == Inner || kind_ == Cross) && !IsMaterialised() && !HasSelectList() &&
+         !HasDistinct() && !HasOrder() && rowLimit_ < 0 && firstRow_ <= 1 && !intoSet_ &&
+         !hasExpressionLinks_;
 }
 
 // ---------------------------------------------------------------------------
@@ -223,6 +245,10 @@ bool TZDBAOJoin::ConditionHolds() {
 // Rows
 
 void TZDBAOJoin::ProduceRows(const std::function<bool()>& emit) {
+  if (chained_ && (kind_ == Inner || kind_ == Cross)) {
+    ProduceChained(emit);
+    return;
+  }
   switch (kind_) {
     case Cross: {
       TZDBAO& l = *left_;
@@ -378,6 +404,77 @@ void TZDBAOJoin::ProduceFull(const std::function<bool()>& emit) {
     for (size_t index = 0; index < matched_.size() && !r.Eof(); ++index, r.Next())
       if (!matched_[index] && !emitWith(true, false)) return;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The chain
+
+void TZDBAOJoin::KeyCompareFailed(const std::exception& e) const {
+  throw EZDBException::CreateFmt(
+      ecAOJoinCompare, "Cannot compare values for fields: %s, %s. Error: %s",
+      Link(leftKeys_.front()).Name, Link(rightKeys_.front()).Name, std::string(e.what()));
+}
+
+void TZDBAOJoin::BuildLookup() {
+  while (keyValues_.size() < rightKeys_.size())
+    keyValues_.push_back(std::make_unique<TZDBVariant>());
+  key_.clear();
+  for (size_t i = 0; i < rightKeys_.size(); ++i) key_.push_back(keyValues_[i].get());
+  lookup_.Reset(rightKeys_.size());
+  TZDBAO& r = *right_;
+  TZDBSQLTable& table = InputTable(r);
+  for (r.First(); !r.Eof(); r.Next()) {
+    bool present = true;
+    for (size_t i = 0; i < rightKeys_.size() && present; ++i) {
+      ReadLink(*keyValues_[i], Link(rightKeys_[i]));
+      present = !keyValues_[i]->IsNull();
+    }
+    if (present) lookup_.Add(key_, table.Bookmark());
+  }
+  try {
+    lookup_.Sort();
+  } catch (const std::exception& e) {
+    KeyCompareFailed(e);
+  }
+}
+
+bool TZDBAOJoin::ProduceChained(const std::function<bool()>& emit) {
+  TZDBAO& r = *right_;
+  TZDBSQLTable& rightTable = InputTable(r);
+  const std::function<bool()> partners = [&]() -> bool {
+    if (!HasKeys()) {
+      for (r.First(); !r.Eof(); r.Next())
+        if (!emit()) return false;
+      return true;
+    }
+    // A NULL key has no partner.
+    for (size_t i = 0; i < leftKeys_.size(); ++i) {
+      ReadLink(*keyValues_[i], Link(leftKeys_[i]));
+      if (keyValues_[i]->IsNull()) return true;
+    }
+    std::span<const TZDBCursorPosition> found;
+    try {
+      found = lookup_.Find(key_);
+    } catch (const std::exception& e) {
+      KeyCompareFailed(e);
+    }
+    for (const TZDBCursorPosition& position : found) {
+      rightTable.GotoBookmark(position);
+      if (!emit()) return false;
+    }
+    return true;
+  };
+  if (auto* below = dynamic_cast<TZDBAOJoin*>(left_.get()); below && below->streams_)
+    return below->StreamRows(partners);
+  TZDBAO& l = *left_;
+  for (l.First(); !l.Eof(); l.Next())
+    if (!partners()) return false;
+  return true;
+}
+
+bool TZDBAOJoin::StreamRows(const std::function<bool()>& emit) {
+  if (!condition_) return ProduceChained(emit);
+  return ProduceChained([&] { return !condition_->GetBooleanValue() || emit(); });
 }
 
 }  // namespace zdb

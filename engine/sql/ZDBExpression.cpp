@@ -306,6 +306,59 @@ int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator
   return count;
 }
 
+std::vector<TZDBExprNode*> TZDBExpression::Conjuncts() const {
+  std::vector<TZDBExprNode*> conjuncts;
+  if (!root_) return conjuncts;
+  if (!IsAnd(root_.get())) {
+    conjuncts.push_back(root_.get());
+    return conjuncts;
+  }
+  for (size_t i = 0; i < root_->OperandCount(); ++i) conjuncts.push_back(root_->Operand(i));
+  return conjuncts;
+}
+
+void TZDBExpression::TakeJoinPairs(std::span<TZDBExprNode* const> conjuncts,
+                                   std::vector<TZDBFieldRef>& fields1,
+                                   std::vector<TZDBFieldRef>& fields2) {
+  auto take = [&](const TZDBExprNode& comparison) {
+    const auto* a = static_cast<const TZDBExprNodeField*>(comparison.Operand(0));
+    const auto* b = static_cast<const TZDBExprNodeField*>(comparison.Operand(1));
+    fields1.push_back({a->TableName, a->FieldName});
+    fields2.push_back({b->TableName, b->FieldName});
+  };
+  auto chosen = [&](const TZDBExprNode* node) {
+    return std::find(conjuncts.begin(), conjuncts.end(), node) != conjuncts.end();
+  };
+  if (!root_ || conjuncts.empty()) return;
+  if (!IsAnd(root_.get())) {
+    if (chosen(root_.get())) {
+      take(*root_);
+      root_.reset();
+    }
+    return;
+  }
+  for (size_t i = 0; i < root_->OperandCount();) {
+    if (!chosen(root_->Operand(i))) {
+      ++i;
+      continue;
+    }
+    take(*root_->TakeOperand(i));
+  }
+  if (root_->OperandCount() == 0) root_.reset();
+}
+
+bool TZDBExpression::IsColumnEquality(const TZDBExprNode& node) {
+  if (node.Kind != TZDBExprNodeKind::Comparison || node.Operator != ocEqual ||
+      node.OperandCount() != 2 || static_cast<const TZDBExprNodeComparison&>(node).Quantifier != 0)
+    return false;
+  for (size_t i = 0; i < 2; ++i) {
+    const TZDBExprNode* o = node.Operand(i);
+    if (o->Kind != TZDBExprNodeKind::Field || static_cast<const TZDBExprNodeField*>(o)->IsOuter)
+      return false;
+  }
+  return true;
+}
+
 // ---- comparisons of join columns (a comparison node's part of the above) ----
 
 bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2,

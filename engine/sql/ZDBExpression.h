@@ -158,6 +158,17 @@ class TZDBExpression {
   // tree; the number of pairs.
   int32_t ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,
                            std::vector<TZDBFieldRef>& fields1, std::vector<TZDBFieldRef>& fields2);
+  // The conjuncts of the top-level AND, or the root alone (none when
+  // empty), in their order.
+  std::vector<TZDBExprNode*> Conjuncts() const;
+  // Takes the conjuncts given, each an equality of two columns (a join
+  // pair, IsColumnEquality), out of the tree in the tree's order: their
+  // two columns as the pairs' two sides.
+  void TakeJoinPairs(std::span<TZDBExprNode* const> conjuncts, std::vector<TZDBFieldRef>& fields1,
+                     std::vector<TZDBFieldRef>& fields2);
+  // node compares two columns of the query for equality (neither of an
+  // enclosing query): what a join pair is made of.
+  static bool IsColumnEquality(const TZDBExprNode& node);
 
   // ---- settings ----
 

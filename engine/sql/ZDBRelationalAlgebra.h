@@ -33,6 +33,7 @@
 #include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBExprSources.h"
+#include "engine/sql/ZDBJoinLookup.h"
 #include "engine/sql/ZDBOrderTerm.h"
 
 namespace zdb {
@@ -40,6 +41,7 @@ namespace zdb {
 class TZDBExpression;
 class TZDBExternalDatabase;
 class TZDBFieldDefs;
+class TZDBLinkIndex;
 class TZDBQueryContext;
 class TZDBSQLTable;
 struct TZDBCursorOptions;
@@ -257,8 +259,8 @@ class TZDBAO : public TZDBExprOperator {
   // The qualified names a link answers to (appended to names).
   virtual void QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const;
   // ResolveSource answers alike at every row: no operator on the link's way
-  // has two inputs (a join can make one side NULL, a set operation reads
-  // either side).
+  // has two inputs but an inner or cross join (an outer join can make one
+  // side NULL, a set operation reads either side).
   bool SourceIsFixed(int32_t linkNo) const;
 
  protected:
@@ -282,8 +284,17 @@ class TZDBAO : public TZDBExprOperator {
   void MakeOwnNamesUnique();
   // The select list's last step: display names made unique, DISTINCT.
   void FinishSelectList(bool distinct);
-  TZDBFieldLink& MutableLink(int32_t linkNo) { return links_[static_cast<size_t>(linkNo)]; }
-  std::vector<TZDBFieldLink>& Links() { return links_; }
+  TZDBFieldLink& MutableLink(int32_t linkNo) {
+    ForgetLinkIndex();
+    return links_[static_cast<size_t>(linkNo)];
+  }
+  std::vector<TZDBFieldLink>& Links() {
+    ForgetLinkIndex();
+    return links_;
+  }
+  // The links changed (their names, sources or number): the index of them
+  // is made again when next needed.
+  void ForgetLinkIndex();
   // Orders the result table by the order lists (an index, built when none
   // fits); display names are mapped to link names first.
   void ApplyOrder();
@@ -360,6 +371,13 @@ class TZDBAO : public TZDBExprOperator {
   struct TColumnCopy;
   TColumnCopy PlanColumnCopy(int32_t linkNo, int32_t resultFieldNo);
 
+  // The index of the links of an operator with many (TZDBLinkIndex.h),
+  // made by the first search that needs it; nullptr otherwise.
+  const TZDBLinkIndex* LinkIndex();
+  std::unique_ptr<TZDBLinkIndex> linkIndex_;
+  // The input links a search found, kept for the next search.
+  std::vector<int32_t> inputFound_;
+
   TZDBSQLTable* resultTable_ = nullptr;
   std::unique_ptr<TZDBSQLTable> ownedResult_;
   // The result's records stand in the operator's order (no index reads
@@ -434,6 +452,15 @@ inline bool IsOuterJoinKind(TZDBJoinKind kind) {
 }
 
 // Cross, inner and outer joins.
+//
+// A join of a FROM list's chain (chained: the comma joins of a SELECT, each
+// of the tables so far with the next) reads its right input through a
+// look-up of its key (TZDBJoinLookup) for each row of its left input, and
+// a chained inner or cross join on its left, with nothing asked of its
+// result (no select list, order, DISTINCT or row limit), is not
+// materialised: it hands its rows up as it makes them, so that a chain of
+// many joins copies only the rows of the last. Other joins are merges of
+// inputs ordered on their keys.
 class TZDBAOJoin : public TZDBAO {
  public:
   // keysA and keysB hold the two columns of each pair at the same position
@@ -442,13 +469,17 @@ class TZDBAOJoin : public TZDBAO {
   // found exactly once, 10334 both columns of one input.
   TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinKind kind, bool natural,
              const TZDBFields* keysA, const TZDBFields* keysB,
-             std::unique_ptr<TZDBExpression> condition);
+             std::unique_ptr<TZDBExpression> condition, bool chained = false);
   ~TZDBAOJoin() override;
 
   bool IsOuterJoin() const override { return IsOuterJoinKind(kind_); }
   void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
   TZDBJoinKind JoinKind() const { return kind_; }
   bool HasKeys() const { return !leftKeys_.empty(); }
+  bool Chained() const { return chained_; }
+  // Hands its rows to the join above it instead of materialising them
+  // (after Prepare).
+  bool Streams() const { return streams_; }
   // A column of a join below takes the name that join found for it when
   // it was made: a deep tree of joins names its columns in time linear in
   // their number.
@@ -474,8 +505,27 @@ class TZDBAOJoin : public TZDBAO {
   void ProduceNestedOrMerge(const std::function<bool()>& emit, bool rightDriven);
   void ProduceFull(const std::function<bool()>& emit);
 
+  // ---- the chain ----
+  // Binds the conditions and prepares the inputs (a chained join on the
+  // left to stream, the right input's look-up made).
+  void PrepareInputs(TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor);
+  // The join can hand its rows to a chained join above it.
+  bool CanStream() const;
+  // The right input's rows by their key.
+  void BuildLookup();
+  // For each left row, its partners in the right input (every right row
+  // without keys); False when emit stopped.
+  bool ProduceChained(const std::function<bool()>& emit);
+  // ProduceChained with the join's own condition tested first: a streamed
+  // join's rows.
+  bool StreamRows(const std::function<bool()>& emit);
+  // 10328 for a comparison of key values that failed.
+  [[noreturn]] void KeyCompareFailed(const std::exception& e) const;
+
   TZDBJoinKind kind_;
   bool natural_;
+  bool chained_;
+  bool streams_ = false;
   std::unique_ptr<TZDBExpression> joinCondition_;
   std::vector<int32_t> leftKeys_;   // link numbers of Left
   std::vector<int32_t> rightKeys_;  // link numbers of Right
@@ -485,6 +535,10 @@ class TZDBAOJoin : public TZDBAO {
   std::vector<std::unique_ptr<TZDBVariant>> groupKey_;
   // Each link's SourceName as MakeFieldNamesUnique found it.
   std::vector<std::string> sourceNames_;
+  // A chained join's right rows by key, and a key's values read from a row.
+  TZDBJoinLookup lookup_;
+  std::vector<std::unique_ptr<TZDBVariant>> keyValues_;
+  std::vector<const TZDBVariant*> key_;
 };
 
 // UNION, INTERSECT and EXCEPT over two inputs, prepared at once.

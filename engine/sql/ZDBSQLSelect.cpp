@@ -9,6 +9,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBJoinOrder.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "platform/rtl/Collation.h"
@@ -647,17 +648,6 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
   return join;
 }
 
-namespace {
-
-// The rows of a reference as far as they are known before planning: a base
-// table's record count; anything else counts as the largest.
-int64_t KnownRows(TZDBAO& reference) {
-  if (!reference.IsBaseTable()) return std::numeric_limits<int64_t>::max();
-  return static_cast<TZDBAOTable&>(reference).Table().RecordCount();
-}
-
-}  // namespace
-
 std::unique_ptr<TZDBAO> TZDBSQLSelect::TakeNextToJoin(TZDBAO& tree,
                                                       std::vector<std::unique_ptr<TZDBAO>>& rest) {
   // The FROM list in its written order, except where the next table shares
@@ -729,16 +719,12 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
     std::vector<std::unique_ptr<TZDBAO>> rest;
     for (const auto& ref : TableReferences) rest.push_back(ReferenceTree(*ref, options));
     resolveAliases(rest);
-    tree = std::move(rest.front());
-    rest.erase(rest.begin());
+    std::vector<TZDBAO*> references;
+    for (const auto& ref : rest) references.push_back(ref.get());
+    const std::vector<TZDBJoinStep> plan = PlanJoinOrder(references, Where.get());
     bool reordered = false;
-    while (!rest.empty()) {
-      const TZDBAO* written = rest.front().get();
-      std::unique_ptr<TZDBAO> next = TakeNextToJoin(*tree, rest);
-      if (next.get() != written) reordered = true;
-      std::vector<TZDBFieldRef> a;
-      std::vector<TZDBFieldRef> b;
-      if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);
+    auto joinNext = [&](std::unique_ptr<TZDBAO> next, const std::vector<TZDBFieldRef>& a,
+                        const std::vector<TZDBFieldRef>& b) {
       TZDBFields keysA;
       TZDBFields keysB;
       for (size_t k = 0; k < a.size(); ++k) {
@@ -747,7 +733,36 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
       }
       tree = std::make_unique<TZDBAOJoin>(query_, std::move(tree), std::move(next),
                                           a.empty() ? TZDBJoinKind::Cross : TZDBJoinKind::Inner,
-                                          false, &keysA, &keysB, nullptr);
+                                          false, &keysA, &keysB, nullptr, true);
+    };
+    if (!plan.empty()) {
+      // The order planned on WHERE's equalities, each join on the pairs
+      // that connect its reference to the ones before.
+      for (size_t i = 0; i < plan.size(); ++i) {
+        const TZDBJoinStep& step = plan[i];
+        if (step.Reference != i) reordered = true;
+        std::unique_ptr<TZDBAO> next = std::move(rest[step.Reference]);
+        if (i == 0) {
+          tree = std::move(next);
+          continue;
+        }
+        std::vector<TZDBFieldRef> a;
+        std::vector<TZDBFieldRef> b;
+        Where->TakeJoinPairs(step.Pairs, a, b);
+        joinNext(std::move(next), a, b);
+      }
+    } else {
+      tree = std::move(rest.front());
+      rest.erase(rest.begin());
+      while (!rest.empty()) {
+        const TZDBAO* written = rest.front().get();
+        std::unique_ptr<TZDBAO> next = TakeNextToJoin(*tree, rest);
+        if (next.get() != written) reordered = true;
+        std::vector<TZDBFieldRef> a;
+        std::vector<TZDBFieldRef> b;
+        if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);
+        joinNext(std::move(next), a, b);
+      }
     }
     // "*" gives the columns in the order of the FROM list, not of the joins.
     if (SelectAll && reordered) ListAllInWrittenOrder();

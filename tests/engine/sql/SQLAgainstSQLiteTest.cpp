@@ -16,6 +16,7 @@
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tests/engine/sql/ChainedJoins.h"
 #include "tests/engine/sql/SQLTestSupport.h"
 
 namespace zdb {
@@ -195,6 +196,204 @@ TEST_F(SQLAgainstSQLiteTest, AnAliasNeverHidesAColumnOfItsName) {
       "SELECT GRP AS ID, ID FROM T WHERE ID < 60 ORDER BY ID, 2",
   };
   ExpectSameRows(unordered, ordered);
+}
+
+// A comma join of a few of the chained tables (ChainedJoins.h, with NULLs
+// among their bN) under a random tree of equalities between their
+// columns and random further conditions, as SQL. Each table is written as
+// itself, under an alias, as a derived table or as the right side of a
+// LEFT JOIN; a table may be left out of the tree (a cross join); the
+// conditions compare with constants, compare two tables otherwise than
+// by equality, test for NULL or join two equalities by OR; the select list
+// is columns, COUNT(*), DISTINCT columns or *, ordered by every column now
+// and then (ordered: true).
+std::string RandomChainedJoin(std::mt19937& random, int tables, bool& ordered) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  std::vector<int> all(test::kChainedJoinTables);
+  for (int t = 0; t < test::kChainedJoinTables; ++t) all[static_cast<size_t>(t)] = t + 1;
+  std::shuffle(all.begin(), all.end(), random);
+  const std::vector<int> chosen(all.begin(), all.begin() + tables);
+  // How each table is named in the conditions: q for an alias, d for a
+  // derived table, t for itself (qualified or not).
+  std::vector<char> qualifier(static_cast<size_t>(tables), 't');
+  std::vector<std::string> from;
+  for (int i = 0; i < tables; ++i) {
+    const std::string n = std::to_string(chosen[static_cast<size_t>(i)]);
+    switch (pick(8)) {
+      case 0:
+        qualifier[static_cast<size_t>(i)] = 'q';
+        from.push_back("t" + n + " AS q" + n);
+        break;
+      case 1:
+        qualifier[static_cast<size_t>(i)] = 'd';
+        from.push_back("(SELECT a" + n + ", b" + n + ", x" + n + " FROM t" + n + " WHERE b" + n +
+                       " > " + std::to_string(pick(4)) + ") AS d" + n);
+        break;
+      case 2:
+        // Joined to the table written before it, as a LEFT JOIN: one
+        // reference of two tables.
+        if (!from.empty()) {
+          const std::string m = std::to_string(chosen[static_cast<size_t>(i - 1)]);
+          from.back() += " LEFT JOIN t" + n + " ON b" + m + " = a" + n;
+          break;
+        }
+        [[fallthrough]];
+      default:
+        from.push_back("t" + n);
+        break;
+    }
+  }
+  auto column = [&](int i, char name) {
+    const std::string n = std::to_string(chosen[static_cast<size_t>(i)]);
+    std::string c(1, name);
+    c += n;
+    const char q = qualifier[static_cast<size_t>(i)];
+    if (q != 't' || pick(3) == 0) return std::string(1, q) + n + "." + c;
+    return c;
+  };
+  std::vector<std::string> conditions;
+  const int loose = tables > 2 && tables <= 6 && pick(6) == 0 ? 1 + pick(tables - 1) : -1;
+  for (int i = 1; i < tables; ++i) {
+    if (i == loose) continue;
+    const int j = pick(i);
+    switch (pick(8)) {
+      case 0:
+        conditions.push_back(column(i, 'a') + " = " + column(j, 'a'));
+        break;
+      case 1:
+        conditions.push_back(column(i, 'b') + " = " + column(j, 'b'));
+        break;
+      case 2:
+      case 3:
+      case 4:
+        conditions.push_back(column(i, 'a') + " = " + column(j, 'b'));
+        break;
+      default:
+        conditions.push_back(column(j, 'a') + " = " + column(i, 'b'));
+        break;
+    }
+  }
+  for (int extra = pick(3); extra > 0; --extra) {
+    const int i = pick(tables);
+    const int j = pick(tables);
+    const std::string c = std::to_string(1 + pick(test::kChainedJoinRows));
+    const char name = pick(2) ? 'a' : 'b';
+    switch (pick(7)) {
+      case 0:
+        conditions.push_back(column(i, name) + " = " + c);
+        break;
+      case 1:
+        conditions.push_back(column(i, name) + (pick(2) ? " < " : " >= ") + c);
+        break;
+      case 2:
+        conditions.push_back(column(i, name) + " <> " + c);
+        break;
+      case 3:
+        conditions.push_back(column(i, 'a') + " < " + column(j, 'b'));
+        break;
+      case 4:
+        conditions.push_back("(" + column(i, 'a') + " = " + column(j, 'b') + " OR " +
+                             column(i, 'b') + " = " + c + ")");
+        break;
+      case 5:
+        conditions.push_back(column(i, 'b') + (pick(2) ? " IS NULL" : " IS NOT NULL"));
+        break;
+      default:
+        conditions.push_back(column(i, 'a') + " + " + column(j, 'a') + " > " + c);
+        break;
+    }
+  }
+  std::shuffle(conditions.begin(), conditions.end(), random);
+  std::string select;
+  ordered = false;
+  const int shape = pick(8);
+  if (shape == 0) {
+    select = "COUNT(*)";
+  } else if (shape == 1 && tables <= 3) {
+    select = "*";
+  } else {
+    if (shape == 2) select = "DISTINCT ";
+    const int count = 1 + pick(std::min(tables, 5));
+    for (int k = 0; k < count; ++k) {
+      if (k) select += ", ";
+      select += column(pick(tables), "abx"[pick(3)]);
+    }
+    ordered = pick(4) == 0;
+  }
+  std::string sql = "SELECT " + select + " FROM ";
+  std::shuffle(from.begin(), from.end(), random);
+  for (size_t i = 0; i < from.size(); ++i) sql += (i ? ", " : "") + from[i];
+  for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
+  if (ordered) {
+    sql += " ORDER BY 1";
+    for (int k = 2; k <= 1 + static_cast<int>(std::count(select.begin(), select.end(), ',')); ++k)
+      sql += ", " + std::to_string(k);
+  }
+  return sql;
+}
+
+// Comma joins of many tables, planned on their equalities: the same rows
+// as SQLite for random trees of equalities over 2 to 8 tables with random
+// further conditions, and for chains of 20 and 64 tables (seeded).
+TEST_F(SQLAgainstSQLiteTest, CommaJoinsOfManyTablesGiveWhatSQLiteGives) {
+  // The tables go again whatever the test finds: the MEMORY database is
+  // the process's.
+  struct DropAtEnd {
+    TZDBLocalSession& session;
+    ~DropAtEnd() {
+      for (int t = 1; t <= test::kChainedJoinTables; ++t) {
+        TZDBLocalCursor drop;
+        drop.SetSession(&session);
+        drop.SetTableName("t" + std::to_string(t));
+        try {
+          drop.DeleteTable();
+        } catch (const std::exception&) {
+          // Not made: the test failed before.
+        }
+      }
+    }
+  } dropAtEnd{session_};
+  // Our tables made as their CREATE TABLE says (the key unique), their
+  // rows inserted by the same statements.
+  for (int t = 1; t <= test::kChainedJoinTables; ++t) {
+    const std::string n = std::to_string(t);
+    const std::string a = "a" + n;
+    const std::string b = "b" + n;
+    const std::string x = "x" + n;
+    test::MakeSQLTable(session_, ("t" + n).c_str(),
+                       {{a.c_str(), dtInteger}, {b.c_str(), dtInteger}, {x.c_str(), dtString, 40}},
+                       {}, {{"key", a.c_str(), true}});
+  }
+  for (const std::string& statement : test::ChainedJoinSetup(88, true)) {
+    Exec(statement);
+    if (statement.rfind("INSERT", 0) != 0) continue;
+    TZDBSQLProcessor processor(*context_);
+    processor.SetSQLText(statement);
+    ASSERT_NO_THROW(processor.ExecSQL()) << statement;
+  }
+  std::vector<std::pair<std::string, bool>> queries;
+  std::mt19937 random(20261225);
+  for (int q = 0; q < 300; ++q) {
+    bool ordered = false;
+    std::string sql = RandomChainedJoin(random, 2 + static_cast<int>(random() % 7), ordered);
+    queries.emplace_back(std::move(sql), ordered);
+  }
+  for (const int tables : {20, 64})
+    for (std::string& sql : test::ChainedJoinQueries(tables, 4, static_cast<uint32_t>(tables)))
+      queries.emplace_back(std::move(sql), false);
+  size_t rows = 0;
+  for (const auto& [sql, ordered] : queries) {
+    Rows ours = Ours(sql);
+    Rows theirs = Theirs(sql);
+    if (!ordered) {
+      std::sort(ours.begin(), ours.end());
+      std::sort(theirs.begin(), theirs.end());
+    }
+    EXPECT_EQ(ours, theirs) << sql;
+    rows += theirs.size();
+  }
+  // The queries find rows, not only empty results.
+  EXPECT_GT(rows, queries.size());
 }
 
 }  // namespace

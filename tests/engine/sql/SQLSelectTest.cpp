@@ -494,7 +494,7 @@ TEST_F(SQLSelectTest, ResultColumnsNamedByTheirAliases) {
       {"SELECT D.X FROM (SELECT Y AS X, X AS Y FROM A) D WHERE D.Y = 1", {{"X"}, {"4"}}},
       {"SELECT X FROM (SELECT Y AS X, X AS Y FROM A) D WHERE Y = 3", {{"X"}, {"2"}}},
       {"SELECT D.X, E.X FROM (SELECT Y AS X FROM A) D, (SELECT X + 1 AS X FROM A) E WHERE D.X = "
-       "E.X",
+       "E.X ORDER BY 1",
        {{"X", "X_1"}, {"2", "2"}, {"4", "4"}}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,58 @@
+// The links of an operator with many of them (a join of many tables) found
+// without a scan: by name and display name, and by the input link they
+// read. The operator makes it when a search first needs it and drops it
+// whenever its links change, so it always describes the links as they are.
+//
+// Names compare as the operator's searches do, without regard to case in
+// the collation. That is a plain upper-case match only for names of ASCII
+// letters, digits and underscores; a link of any other name is kept on a
+// short list that every search tests in the collation, and a search for
+// any other name is not answered here (the caller scans).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zdb {
+
+class TZDBAO;
+struct TZDBFieldLink;
+
+class TZDBLinkIndex {
+ public:
+  // Below this many links a scan is as quick.
+  static constexpr size_t kMinLinks = 16;
+
+  TZDBLinkIndex(std::span<const TZDBFieldLink> links, const TZDBAO* left, const TZDBAO* right);
+
+  // The name can be looked up here.
+  static bool Indexable(std::string_view name);
+  // The links whose Name (byDisplayName: DisplayName) equals name, in
+  // ascending order; name must be Indexable.
+  void Named(std::string_view name, bool byDisplayName, std::vector<int32_t>& out) const;
+  // The links that read input's link inputLinkNo, in ascending order;
+  // False when input is neither input the index was made with.
+  bool Reading(const TZDBAO* input, int32_t inputLinkNo, std::vector<int32_t>& out) const;
+
+ private:
+  struct Names {
+    std::unordered_map<std::string, std::vector<int32_t>> plain;  // upper-cased
+    std::vector<std::pair<std::string, int32_t>> other;
+  };
+  static void Add(Names& names, const std::string& name, int32_t linkNo);
+  static void Find(const Names& names, std::string_view name, std::vector<int32_t>& out);
+
+  Names byName_;
+  Names byDisplayName_;
+  const TZDBAO* inputs_[2];
+  // For each input, by its link number: the first link reading it, and
+  // the others (rare: a column shown twice).
+  std::vector<int32_t> first_[2];
+  std::vector<std::pair<int32_t, int32_t>> more_[2];
+};
+
+}  // namespace zdb
