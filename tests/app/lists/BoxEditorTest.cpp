@@ -103,9 +103,15 @@ TEST_F(BoxEditorTest, NamesAreCheckedInTheirOrderAndNoItemBearsABoxsName) {
     std::string line;
     bool added;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // After the first character anything goes.
       {"Box.1, top", {}, "BOX.1, TOP added successfully.", true},
+      // The first character: a letter or a digit, each class to its ends.
+      {"Apple crate", {}, "APPLE CRATE added successfully.", true},
+      {"Zinc tub", {}, "ZINC TUB added successfully.", true},
+      {"alder chest", {}, "ALDER CHEST added successfully.", true},
+      {"zebra case", {}, "ZEBRA CASE added successfully.", true},
+      {"0 shelf", {}, "0 SHELF added successfully.", true},
       {"9 (blue)+", {}, "9 (BLUE)+ added successfully.", true},
       {"widget",
        {"An item already exists with that name.", "An item and box cannot have the same name."},
@@ -125,6 +131,12 @@ TEST_F(BoxEditorTest, NamesAreCheckedInTheirOrderAndNoItemBearsABoxsName) {
        " Please enter a valid name for the new box.",
        false},
   };
+  // Just outside each class, and a letter beyond ASCII.
+  for (const char* typed : {"@box", "[box", "`box", "{box", "/box", ":box", "\xC9tag\xE8re"})
+    cases.push_back({typed,
+                     {"First character is invalid.", ""},
+                     " First character must be a alpha letter.",
+                     false});
   const int32_t boxes = IntAt(dm().System, {0}, "SC0990");
   int added = 0;
   for (const Case& c : cases) {
