@@ -24,7 +24,11 @@
 //     unit: the file before the save, or after it), a mover or an editor
 //     that commits per item or per line. The states after 1, 2, ... units
 //     are the files uninterrupted runs of the work kinds in
-//     TSweepOptions::Units leave; without them the work is one unit.
+//     TSweepOptions::Units leave; without them the work is one unit. The
+//     file as the end left it, before any start has recovered it, is judged
+//     so too (against the files the uninterrupted runs leave before a
+//     start): a unit's write made outside its transaction shows there,
+//     though the recovery of the next start would mend it.
 //
 // All keep a floor of distinct files left by the ends (read before the
 // restart), which says that each write, or each unit, reached the file
@@ -48,6 +52,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -165,6 +170,14 @@ class CrashSweep : public ::testing::Test {
         allowed.push_back(Uninterrupted(options.Units[u], options.Ignore, {}));
     }
     allowed.push_back(Uninterrupted(job, options.Ignore, options.CheckEnd));
+    // The same files as the runs leave them, before a start.
+    std::vector<TableDump> left;
+    if (perUnit) {
+      left.push_back(LeftBy({}, options.Ignore));
+      for (size_t u = 0; u + 1 < options.Units.size(); ++u)
+        left.push_back(LeftBy(options.Units[u], options.Ignore));
+      left.push_back(LeftBy(job, options.Ignore));
+    }
 
     SweepResult result;
     std::set<TableDump> states;
@@ -183,6 +196,12 @@ class CrashSweep : public ::testing::Test {
         std::filesystem::remove_all(seen_);
         std::filesystem::copy(work_, seen_, std::filesystem::copy_options::recursive);
         states.insert(StableDump(seen_));
+        if (perUnit) {
+          const TableDump raw = StableDump(seen_, options.Ignore);
+          if (std::find(left.begin(), left.end(), raw) == left.end())
+            ADD_FAILURE() << "the end left a unit half written (before any recovery):\n"
+                          << Differences(left[std::min(reached, left.size() - 1)], raw);
+        }
       }
       Restart(work_);
       const verifier::VerifyRunResult verified = Verify();
@@ -236,6 +255,17 @@ class CrashSweep : public ::testing::Test {
   rtl::TScopedClock scopedClock_{clock_};
 
  private:
+  // The file an uninterrupted run of the work leaves (no work: the start
+  // file), as it left it.
+  TableDump LeftBy(const TSweepJob& job, const FieldFilter& ignore) {
+    SCOPED_TRACE("uninterrupted, not restarted " + (job.Kind.empty() ? "(the start)" : job.Kind));
+    FreshWork();
+    if (!job.Kind.empty()) {
+      EXPECT_EQ(RunChild(job, 0), 0);
+    }
+    return StableDump(work_, ignore);
+  }
+
   // The file an uninterrupted run of the work leaves (no work: the start
   // file), restarted and verified as the ends are (Run All writes its work
   // totals into the file).
