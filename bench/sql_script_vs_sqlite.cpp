@@ -23,9 +23,11 @@
 // of a public SQL logic suite's files, each query written for every table
 // in turn: "in/10" ten rows and IN lists of up to 40 values, "between/1"
 // one row and BETWEEN in AND, OR and NOT, "orderby/100" a hundred rows
-// ordered by one to three columns. What the two print is compared as a
-// multiset of lines without the result headers (an empty result has none in
-// sqlite3).
+// ordered by one to three columns. "processes/400", the shape of a script
+// run one process per statement (each process opens and closes the file):
+// 400 statements, a hundred rows inserted, indexes made and the queries of
+// "mixed". What the two print is compared as a multiset of lines without
+// the result headers (an empty result has none in sqlite3).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,6 +53,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStatements = 10000;
 constexpr int kTables = 5;
+// Statements of the shape run one process each.
+constexpr int kProcessStatements = 400;
 
 std::string Word(std::mt19937& random) {
   static const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo",
@@ -106,18 +110,15 @@ void Tables(Script& script, std::mt19937& random, int rows, int values, bool var
   }
 }
 
-// The shape of our own making: 1,000 rows, single-table queries with
-// BETWEEN and short IN lists over the indexed columns (and over an IN
-// subquery), each on a table drawn at random.
-std::string Mixed() {
-  std::mt19937 random(20261219);
-  Script s;
-  Tables(s, random, 1000, 1000, false);
+// The queries of our own shape: single-table queries with BETWEEN and
+// short IN lists over the indexed columns (and over an IN subquery), each
+// on a table drawn at random, until the script has count statements.
+void MixedQueries(Script& s, std::mt19937& random, int count) {
   std::uniform_int_distribution<int> value(0, 999);
   std::uniform_int_distribution<int> width(1, 60);
   std::uniform_int_distribution<int> table(0, kTables - 1);
   std::uniform_int_distribution<int> shape(0, 5);
-  while (s.Count() < kStatements) {
+  while (s.Count() < count) {
     const std::string name = "tab" + std::to_string(table(random));
     const int low = value(random);
     const int high = low + width(random);
@@ -150,6 +151,23 @@ std::string Mixed() {
     }
     s.Add(q.str());
   }
+}
+
+// The shape of our own making: 1,000 rows and the queries above.
+std::string Mixed() {
+  std::mt19937 random(20261219);
+  Script s;
+  Tables(s, random, 1000, 1000, false);
+  MixedQueries(s, random, kStatements);
+  return s.Text();
+}
+
+// The same on a hundred rows, to be run one process per statement.
+std::string Processes() {
+  std::mt19937 random(20261223);
+  Script s;
+  Tables(s, random, 100, 1000, false);
+  MixedQueries(s, random, kProcessStatements);
   return s.Text();
 }
 
@@ -283,21 +301,27 @@ std::string OrderBys() {
 struct Shape {
   const char* name;
   std::string (*script)();
+  // Each statement is run by a process of its own.
+  bool perStatement = false;
 };
 const Shape kShapes[] = {
     {"mixed", Mixed},
     {"in/10", InLists},
     {"between/1", Betweens},
     {"orderby/100", OrderBys},
+    {"processes/400", Processes, true},
 };
 
 // Runs program with args, standard input from in and standard output to
-// out; the wall time in milliseconds, or -1 when it did not exit with 0.
-double Run(const std::vector<std::string>& args, const fs::path& in, const fs::path& out) {
+// out (appended to when append); the wall time in milliseconds, or -1 when
+// it did not exit with 0.
+double Run(const std::vector<std::string>& args, const fs::path& in, const fs::path& out,
+           bool append = false) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                   O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -359,8 +383,9 @@ int main(int argc, char** argv) {
   const std::string only = argc > 5 ? argv[5] : "";
   bool same = true;
   std::printf(
-      "scripts of %d statements through zdb-sql and sqlite3, whole processes, %d pairs, in %s\n",
-      kStatements, pairs, dir.c_str());
+      "scripts of %d statements (the last shape %d) through zdb-sql and sqlite3, whole "
+      "processes, %d pairs, in %s\n",
+      kStatements, kProcessStatements, pairs, dir.c_str());
   for (const Shape& shape : kShapes) {
     if (!only.empty() && only != shape.name) continue;
     fs::remove_all(dir);
@@ -373,7 +398,17 @@ int main(int argc, char** argv) {
     const fs::path liteDb = dir / "lite.sqlite";
     const fs::path oursOut = dir / "ours.csv";
     const fs::path liteOut = dir / "lite.csv";
-    std::printf("\n%s: %zu bytes; load %s\n", shape.name, text.size(), Load().c_str());
+    std::vector<fs::path> statements;
+    if (shape.perStatement) {
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        statements.push_back(dir / ("statement" + std::to_string(statements.size()) + ".sql"));
+        std::ofstream(statements.back()) << line << "\n";
+      }
+    }
+    std::printf("\n%s: %zu bytes%s; load %s\n", shape.name, text.size(),
+                shape.perStatement ? ", one process per statement" : "", Load().c_str());
     std::vector<double> ours, lite, ratios;
     bool shapeSame = true;
     for (int i = 0; i < pairs; ++i) {
@@ -381,14 +416,25 @@ int main(int argc, char** argv) {
       // cache or a quieter moment.
       double o = 0;
       double l = 0;
-      auto runOurs = [&] {
-        fs::remove(oursDb);
-        o = Run({zdbSql, oursDb.string()}, script, oursOut);
+      // The whole script, or each statement by a process of its own (the
+      // times added up; a failed one fails the pair).
+      auto runScript = [&](const std::vector<std::string>& args, const fs::path& db,
+                           const fs::path& out) {
+        fs::remove(db);
+        if (!shape.perStatement) return Run(args, script, out);
+        fs::remove(out);
+        double total = 0;
+        for (const fs::path& statement : statements) {
+          const double ms = Run(args, statement, out, true);
+          if (ms < 0) return -1.0;
+          total += ms;
+        }
+        return total;
       };
+      auto runOurs = [&] { o = runScript({zdbSql, oursDb.string()}, oursDb, oursOut); };
       auto runLite = [&] {
-        fs::remove(liteDb);
-        l = Run({sqlite3, "-csv", "-header", "-nullvalue", "\\N", liteDb.string()}, script,
-                liteOut);
+        l = runScript({sqlite3, "-csv", "-header", "-nullvalue", "\\N", liteDb.string()}, liteDb,
+                      liteOut);
       };
       if (i % 2 == 0) {
         runOurs();

@@ -350,14 +350,23 @@ void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
 bool TZDBActiveSessionsFile::LockAllSlots() {
   return UnderFileLock(ecSessionsCheckLocked, [this] {
     if (file_->IsRegionLocked(0, slots_)) return false;
-    for (int32_t slot = 0; slot < slots_; ++slot) file_->LockByte(slot);
+    // One range where it can be had; else (a chain of pages, or a byte
+    // taken since the test) each byte, as many as can be had.
+    slotsAsOneRange_ = file_->LockRegion(0, slots_);
+    if (!slotsAsOneRange_)
+      for (int32_t slot = 0; slot < slots_; ++slot) file_->LockByte(slot);
     return true;
   });
 }
 
 void TZDBActiveSessionsFile::UnlockAllSlots() {
   UnderFileLock(ecSessionsClearLocked, [this] {
-    for (int32_t slot = 0; slot < slots_; ++slot) file_->UnlockByte(slot);
+    if (slotsAsOneRange_) {
+      file_->UnlockRegion(0, slots_);
+    } else {
+      for (int32_t slot = 0; slot < slots_; ++slot) file_->UnlockByte(slot);
+    }
+    slotsAsOneRange_ = false;
     return true;
   });
 }

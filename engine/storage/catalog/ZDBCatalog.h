@@ -198,7 +198,11 @@ class TZDBActiveSessionsFile {
   // Multi-user only; 20095 when the slot was not held.
   void DisconnectSlot(int32_t slot);
   // A single-user open takes every slot byte, unless another handle holds
-  // one: then nothing is taken and the answer is False.
+  // one: then nothing is taken and the answer is False. The bytes are
+  // taken as one range lock where they lie on one page (two calls, not
+  // one per slot: a process that opens the file for one statement would
+  // spend more on them than on the statement); a multi-user open finds
+  // each of its bytes held all the same.
   bool LockAllSlots();
   void UnlockAllSlots();
 
@@ -218,6 +222,8 @@ class TZDBActiveSessionsFile {
   // Nil while closed.
   std::unique_ptr<TZDBInternalDBDirectAccessFile> file_;
   int32_t slots_ = 0;
+  // LockAllSlots took the slot bytes as one range.
+  bool slotsAsOneRange_ = false;
 };
 
 }  // namespace zdb

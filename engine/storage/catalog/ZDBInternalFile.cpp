@@ -632,6 +632,24 @@ bool TZDBInternalDBDirectAccessFile::IsByteLocked(int32_t position) {
   return pageManager_->IsPageByteLocked(pageNo, offset);
 }
 
+bool TZDBInternalDBDirectAccessFile::LockRegion(int32_t position, int32_t count) {
+  CheckOpen("LockRegion");
+  if (count <= 0) return false;
+  int32_t firstPage, firstOffset, lastPage, lastOffset;
+  Locate(position, firstPage, firstOffset);
+  Locate(position + count - 1, lastPage, lastOffset);
+  if (firstPage != lastPage || lastOffset - firstOffset != count - 1) return false;
+  return pageManager_->LockPageRegion(firstPage, firstOffset, count);
+}
+
+bool TZDBInternalDBDirectAccessFile::UnlockRegion(int32_t position, int32_t count) {
+  CheckOpen("UnlockRegion");
+  if (count <= 0) return false;
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  return pageManager_->UnlockPageRegion(pageNo, offset, count);
+}
+
 bool TZDBInternalDBDirectAccessFile::IsRegionLocked(int32_t position, int32_t count) {
   CheckOpen("IsRegionLocked");
   if (count <= 0) return false;

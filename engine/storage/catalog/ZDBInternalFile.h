@@ -176,6 +176,11 @@ class TZDBInternalDBDirectAccessFile {
   bool IsByteLocked(int32_t position);
   // True when another handle holds a lock on any of the count bytes.
   bool IsRegionLocked(int32_t position, int32_t count);
+  // The count bytes from position as one range lock, where they lie on one
+  // page (False otherwise, or when any of them is held elsewhere); the
+  // unlock must name the same range.
+  bool LockRegion(int32_t position, int32_t count);
+  bool UnlockRegion(int32_t position, int32_t count);
 
   // The file's first page; -1 while the object has no file.
   int32_t GetStartPageNo() const { return startPageNo_; }

@@ -695,6 +695,14 @@ bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPag
   return file_->IsRegionLocked(GetPageOffset(pageNo) + offsetInPage, count);
 }
 
+bool TZDBDiskPageManager::LockPageRegion(int32_t pageNo, int32_t offsetInPage, int32_t count) {
+  return file_->LockByte(GetPageOffset(pageNo) + offsetInPage, count);
+}
+
+bool TZDBDiskPageManager::UnlockPageRegion(int32_t pageNo, int32_t offsetInPage, int32_t count) {
+  return file_->UnlockByte(GetPageOffset(pageNo) + offsetInPage, count);
+}
+
 int32_t TZDBDiskPageManager::GetNextObjectID() {
   AssertInSection();
   if (!file_->IsOpen()) throw EZDBException(ecSessionNotConnected, kNotOpened);

@@ -231,6 +231,10 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool UnlockPageByte(int32_t pageNo, int32_t offsetInPage);
   bool IsPageByteLocked(int32_t pageNo, int32_t offsetInPage);
   bool IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count);
+  // The count bytes from offsetInPage as one range lock (one call for many
+  // bytes); the unlock must name the same range.
+  bool LockPageRegion(int32_t pageNo, int32_t offsetInPage, int32_t count);
+  bool UnlockPageRegion(int32_t pageNo, int32_t offsetInPage, int32_t count);
   // How the byte locks of the file are waited for.
   const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
   void SetLockRetry(const TZDBRetryPolicy& policy) { lockRetry_ = policy; }
