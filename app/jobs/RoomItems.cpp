@@ -686,12 +686,13 @@ void TfrmRoomItems::cmdPrintClick() {
     return;
   }
   if (boxes) {
-    ListReportBookName = " ";
-    ListReportBookNo = -1;
-    ListReportPresets = {Trimmed(cbxPlaceFrom->Text()), Trimmed(cbxRoomFrom->Text()),
-                         Trimmed(cbxZoneFrom->Text())};
-    CurrentListLetter = TListType::Box;
-    if (MainForm) MainForm->PrintListReport();
+    TListReportHandover handover;
+    handover.Letter = TListType::Box;
+    handover.PlaceName = " ";
+    handover.PlaceNo = -1;
+    handover.Presets = {Trimmed(cbxPlaceFrom->Text()), Trimmed(cbxRoomFrom->Text()),
+                        Trimmed(cbxZoneFrom->Text())};
+    TMainForm::PrintListReport(handover);
     return;
   }
   TReportItemsRequest request;

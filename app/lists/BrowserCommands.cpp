@@ -24,6 +24,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "app/main/ReportPort.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/ListsFields.h"
 #include "schema/SystemFields.h"
@@ -270,12 +271,14 @@ void TBrowserCommands::Print(TfrmListing& browser) {
   }
   // The report menu opens on the window's type, its selected entry and, for
   // the rooms window, the place whose rooms it shows.
-  CurrentListLetter = browser.ListLetter;
-  const bool rooms = browser.ListLetter == TListType::Room;
-  ListReportBookName = rooms ? browser.PlaceName : std::string();
-  ListReportBookNo = rooms ? browser.PlaceNo : 0;
-  ListReportSelection = browser.SelectedName();
-  if (MainForm) MainForm->PrintListReport();
+  TListReportHandover handover;
+  handover.Letter = browser.ListLetter;
+  if (browser.ListLetter == TListType::Room) {
+    handover.PlaceName = browser.PlaceName;
+    handover.PlaceNo = browser.PlaceNo;
+  }
+  handover.Entry = browser.SelectedName();
+  TMainForm::PrintListReport(handover);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace {
 
 class TListServices : public TListPort {
  public:
-  ui::TForm* NewListing(ui::TComponent* owner) override { return app::NewListing(owner); }
+  ui::TForm* NewListing(ui::TComponent* owner, TListType letter) override {
+    return app::NewListing(owner, letter);
+  }
 };
 
 }  // namespace

@@ -81,13 +81,13 @@ int64_t DayOf(rtl::TDateTime date) {
 
 }  // namespace
 
-ui::TForm* NewListing(ui::TComponent* owner) {
-  return Create<TfrmListing>(owner);
+ui::TForm* NewListing(ui::TComponent* owner, TListType letter) {
+  return Create<TfrmListing>(owner, letter);
 }
 
 // ---- Construction
 
-TfrmListing::TfrmListing(TComponent* owner) : TForm(owner) {
+TfrmListing::TfrmListing(TComponent* owner, TListType letter) : TForm(owner), ListLetter(letter) {
   SetName("frmListing");
   SetFormStyle(fsMDIChild);
   SetKeyPreview(true);
@@ -230,7 +230,6 @@ void TfrmListing::BuildMenus() {
 // ---- The window's life
 
 void TfrmListing::FormCreate() {
-  ListLetter = CurrentListLetter;
   type_ = ListTypeOf(ListLetter);
   if (!type_) throw rtl::Exception("No list browser for the letter " + ToText(ListLetter));
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);

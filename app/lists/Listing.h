@@ -2,7 +2,7 @@
 // child window of the main window per list-type letter, listing the
 // bookset-wide entries of its type in name order in a grid of 16 columns,
 // with a button strip, a popup menu and a View menu. The main window makes
-// it through its list port (Load_frmListing) for CurrentListLetter; the
+// it through its list port (Load_frmListing) for one letter; the
 // rooms window shows the rooms of one place (Settings.RoomListPlace).
 //
 // The grid reads the Lists table once per fill, through the data module's
@@ -80,7 +80,7 @@ struct TListingRow {
 
 class TfrmListing : public ui::TForm, public TListBrowserWindow {
  public:
-  explicit TfrmListing(ui::TComponent* owner);
+  TfrmListing(ui::TComponent* owner, TListType letter);
   ~TfrmListing() override;
 
   // ---- Controls.
@@ -204,7 +204,7 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   std::unordered_map<const ui::TBitBtn*, std::string> wideCaptions_;
 };
 
-// The browser of CurrentListLetter, made for the main window.
-ui::TForm* NewListing(ui::TComponent* owner);
+// The browser of the letter, made for the main window.
+ui::TForm* NewListing(ui::TComponent* owner, TListType letter);
 
 }  // namespace app

@@ -6,7 +6,7 @@ namespace app {
 
 TListPort::~TListPort() = default;
 
-ui::TForm* TListPort::NewListing(ui::TComponent*) {
+ui::TForm* TListPort::NewListing(ui::TComponent*, TListType) {
   NoteMissingService("the list browser");
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // defaults leave it out (MainServices.h).
 #pragma once
 
+#include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
 
 namespace app {
@@ -11,9 +12,9 @@ class TListPort {
  public:
   virtual ~TListPort();
 
-  // The browser of CurrentListLetter, made owned by `owner` as an MDI
-  // child, which the main window shows. No window: nullptr.
-  virtual ui::TForm* NewListing(ui::TComponent* owner);
+  // The browser of the letter, made owned by `owner` as an MDI child,
+  // which the main window shows. No window: nullptr.
+  virtual ui::TForm* NewListing(ui::TComponent* owner, TListType letter);
 };
 
 inline TListPort& ListPort() {

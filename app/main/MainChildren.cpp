@@ -133,15 +133,14 @@ void TMainForm::ShowBook() {
   if (TForm* books = FindChild("Item Books")) books->Show();
 }
 
-void TMainForm::Load_frmListing() {
-  const TListType letter = CurrentListLetter;
+void TMainForm::Load_frmListing(TListType letter) {
   if (ListWindowOpen[letter]) {
-    ShowList();
+    ShowList(letter);
     return;
   }
   try {
     MakeRoom();
-    TForm* browser = ListPort().NewListing(this);
+    TForm* browser = ListPort().NewListing(this, letter);
     if (!browser) return;
     ListWindowOpen.Set(letter, true);
     ShowMade(browser);
@@ -183,15 +182,15 @@ const char* BrowserCaption(char letter) {
 
 }  // namespace
 
-void TMainForm::ShowList() {
-  const char* caption = BrowserCaption(ToChar(CurrentListLetter));
+void TMainForm::ShowList(TListType letter) {
+  const char* caption = BrowserCaption(ToChar(letter));
   if (!caption) return;
   for (int i = 0; i < MDIChildCount(); ++i) {
     TForm* child = MDIChildren(i);
-    bool match = CurrentListLetter == TListType::Room ? child->Caption().substr(0, 8) == caption
-                                                      : child->Caption() == caption;
+    bool match = letter == TListType::Room ? child->Caption().substr(0, 8) == caption
+                                           : child->Caption() == caption;
     if (!match) continue;
-    if (CurrentListLetter == TListType::Room) child->Repaint();
+    if (letter == TListType::Room) child->Repaint();
     child->Show();
     return;
   }

@@ -59,6 +59,7 @@ struct TSavedItem {
 };
 
 class TMainRollUpWindows;
+struct TListReportHandover;
 
 class TMainForm : public ui::TForm {
  public:
@@ -104,8 +105,9 @@ class TMainForm : public ui::TForm {
   void ShowBoxItems();
   void ItemsAllClick();
   void ShowBook();
-  void Load_frmListing();
-  void ShowList();
+  // The browser of the type: made, or an open one brought forward.
+  void Load_frmListing(TListType letter);
+  void ShowList(TListType letter);
   void ShowImageWindow();
   void GoToFoundItem(const TFoundItem& found);
   void GoToFoundItemInActiveList(const std::string& foundName);
@@ -159,7 +161,9 @@ class TMainForm : public ui::TForm {
   void OpenRoomList();
   void ItemBooks1Click();
   void PrintListTypeClick(TListType letter);
-  void PrintListReport();
+  // The report menu of the hand-over's list type (the main menu, the list
+  // browser's and the location mover's Print); needs no main window.
+  static void PrintListReport(const TListReportHandover& handover);
   void ReportsMenu1Click(int32_t reportType);
   void TotalsClick(TTotalsKind which);
   // The deletion statistics (the item lists', the browsers' and the

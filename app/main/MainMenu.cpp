@@ -485,8 +485,7 @@ void TMainForm::OptionsClick() {
 // ---- Lists
 
 void TMainForm::OpenListBrowser(TListType letter) {
-  CurrentListLetter = letter;
-  Load_frmListing();
+  Load_frmListing(letter);
 }
 
 void TMainForm::Room1Click() {
@@ -517,7 +516,6 @@ void TMainForm::OpenRoomList() {
 // ---- Reports
 
 void TMainForm::ItemBooks1Click() {
-  ListReportSelection.clear();
   zdb::TZDBTable& books = *DataMod->Books;
   bool none;
   {
@@ -544,32 +542,14 @@ void TMainForm::ItemBooks1Click() {
 }
 
 void TMainForm::PrintListTypeClick(TListType letter) {
-  ListReportSelection.clear();
-  ListReportBookName.clear();
-  ListReportPresets = {};
-  ListReportBookNo = 0;
-  CurrentListLetter = letter;
-  PrintListReport();
+  TListReportHandover handover;
+  handover.Letter = letter;
+  PrintListReport(handover);
 }
 
-void TMainForm::PrintListReport() {
+void TMainForm::PrintListReport(const TListReportHandover& handover) {
   THourglass back;
-  TReportMenuRequest request;
-  request.MinBookNo = 25;
-  request.SingleBook = false;
-  request.BooksetNo = CurrentBookset;
-  request.BookName = ListReportBookName;
-  request.BookNo = ListReportBookNo;
-  request.DayFirst = DayFirstOption;
-  request.DashDates = DashDatesOption;
-  request.ReportKind = TReportKind::ListTypes;
-  request.ListLetter = CurrentListLetter;
-  request.MaxEntries = 32000;
-  request.PresetName1 = ListReportPresets[0];
-  request.PresetName2 = ListReportPresets[1];
-  request.PresetName3 = ListReportPresets[2];
-  request.Selection = ListReportSelection;
-  ReportPort().ReportMenu(request);
+  ReportPort().ReportMenu(ListReportRequest(handover));
 }
 
 void TMainForm::ReportsMenu1Click(int32_t reportType) {

@@ -25,7 +25,6 @@ int32_t ActiveItemListView = -1;
 std::string SelectedBookName;
 std::string SelectedBookKey;
 std::string RequestedBoxName;
-TListType CurrentListLetter = TListType::Unset;
 TListTypeFlags ListWindowRefresh;
 TListTypeFlags ListWindowOpen;
 bool ListRefreshRunning = false;
@@ -40,11 +39,6 @@ TEditorMode ItemEditorMode = TEditorMode::Closed;
 int32_t CurrentBookNo = 0;
 std::string CurrentBookName;
 std::string CurrentItemName;
-
-std::string ListReportBookName;
-int32_t ListReportBookNo = 0;
-std::string ListReportSelection;
-std::array<std::string, 3> ListReportPresets;
 
 namespace {
 const TStateReset kMainStateReset(ResetMainState);
@@ -85,7 +79,6 @@ void ResetMainState() {
   SelectedBookName.clear();
   SelectedBookKey.clear();
   RequestedBoxName.clear();
-  CurrentListLetter = TListType::Unset;
   ListWindowRefresh.ClearAll();
   ListWindowOpen.ClearAll();
   ListRefreshRunning = false;
@@ -99,10 +92,6 @@ void ResetMainState() {
   CurrentBookNo = 0;
   CurrentBookName.clear();
   CurrentItemName.clear();
-  ListReportBookName.clear();
-  ListReportBookNo = 0;
-  ListReportSelection.clear();
-  ListReportPresets = {};
   ResetBookListState();
   ResetItemListState();
 }

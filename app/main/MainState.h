@@ -87,8 +87,6 @@ extern std::string SelectedBookName;
 extern std::string SelectedBookKey;
 // The box whose item list is to be shown.
 extern std::string RequestedBoxName;
-// The list type whose browser is to be opened.
-extern TListType CurrentListLetter;
 
 // The list-type letters whose browsers the main window keeps, in this
 // order: boxes, categories, claims, conditions, entities, policies, places,
@@ -134,12 +132,6 @@ extern TEditorMode ItemEditorMode;
 extern int32_t CurrentBookNo;
 extern std::string CurrentBookName;
 extern std::string CurrentItemName;
-
-// ---- What a list browser hands to the list report menu.
-extern std::string ListReportBookName;
-extern int32_t ListReportBookNo;
-extern std::string ListReportSelection;
-extern std::array<std::string, 3> ListReportPresets;
 
 // Puts the state above back as a program start has it (tests start several
 // programs in one process).

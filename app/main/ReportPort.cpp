@@ -36,6 +36,25 @@ TPrintBoxRequest BooksetPrintRequest() {
   return request;
 }
 
+TReportMenuRequest ListReportRequest(const TListReportHandover& handover) {
+  TReportMenuRequest request;
+  request.ReportKind = TReportKind::ListTypes;
+  request.BooksetNo = CurrentBookset;
+  request.ListLetter = handover.Letter;
+  request.MinBookNo = 25;
+  request.SingleBook = false;
+  request.MaxEntries = 32000;
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  request.BookName = handover.PlaceName;
+  request.BookNo = handover.PlaceNo;
+  request.PresetName1 = handover.Presets[0];
+  request.PresetName2 = handover.Presets[1];
+  request.PresetName3 = handover.Presets[2];
+  request.Selection = handover.Entry;
+  return request;
+}
+
 void RunReportById() {
   report::TReport* report = nullptr;
   if (DataMod->ReportId == "RP0400")

@@ -9,6 +9,7 @@
 // of its fields.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -43,10 +44,29 @@ struct TReportMenuRequest {
   std::string PresetName1;
   std::string PresetName2;
   std::string PresetName3;
-  // The entry of the list window whose Print asked for the menu
-  // (ListReportSelection); empty from the main menu.
+  // The entry of the list window whose Print asked for the menu; empty
+  // from the main menu.
   std::string Selection;
 };
+
+// What a caller hands the report menu of one list type. Each caller builds
+// it whole, so that nothing of an earlier caller's stays: what it leaves
+// out is empty.
+struct TListReportHandover {
+  TListType Letter = TListType::Unset;
+  // The place the rooms window shows; the location mover's " " and -1.
+  std::string PlaceName;
+  int32_t PlaceNo = 0;
+  // The place, room and zone of the location mover's From side (boxes).
+  std::array<std::string, 3> Presets;
+  // The entry of the list window's selected row.
+  std::string Entry;
+};
+
+// The report menu's request of the hand-over: list mode, the bookset's own
+// fields (the bookset, the first item book 25, at most 32,000 entries, the
+// date options) and the hand-over's.
+TReportMenuRequest ListReportRequest(const TListReportHandover& handover);
 
 // The eighteen item reports of the report options, by their numbers.
 enum class TItemReport : int32_t {

@@ -208,11 +208,13 @@ inline Rows RenameRows(const char* oldName, const char* newName, const char* ite
 }
 
 // The item reports' requests as a job window hands them to the report
-// options.
+// options, and the list reports' as it hands them to the report menu.
 class TRecordedReportItems final : public TReportPort {
  public:
   void ReportItems(const TReportItemsRequest& request) override { Requests.push_back(request); }
+  void ReportMenu(const TReportMenuRequest& request) override { MenuRequests.push_back(request); }
   std::vector<TReportItemsRequest> Requests;
+  std::vector<TReportMenuRequest> MenuRequests;
 };
 
 // The fixture with the jobs run as the program's creators run them.

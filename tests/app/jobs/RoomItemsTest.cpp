@@ -382,10 +382,16 @@ TEST_F(RoomItemsTest, PrintHandsTheFromChoiceToTheReports) {
     Choose(w.cbxRoomFrom, "Cellar");
     Click(w.cmdPrint);
   });
-  EXPECT_EQ(CurrentListLetter, TListType::Box);
-  EXPECT_EQ(ListReportBookNo, -1);
-  EXPECT_EQ(ListReportPresets[0], "House");
-  EXPECT_EQ(ListReportPresets[1], "Cellar");
+  ASSERT_EQ(reports_.MenuRequests.size(), 1u);
+  const TReportMenuRequest& menu = reports_.MenuRequests[0];
+  EXPECT_EQ(menu.ReportKind, TReportKind::ListTypes);
+  EXPECT_EQ(menu.ListLetter, TListType::Box);
+  EXPECT_EQ(menu.BookName, " ");
+  EXPECT_EQ(menu.BookNo, -1);
+  EXPECT_EQ(menu.PresetName1, "House");
+  EXPECT_EQ(menu.PresetName2, "Cellar");
+  EXPECT_EQ(menu.PresetName3, "*UNASSIGNED");
+  EXPECT_EQ(menu.Selection, "");
   // Nothing at the choice: nothing to print.
   RunMover(TMoveMode::Boxes, [&](TfrmRoomItems& w, ModalScript& script) {
     Choose(w.cbxPlaceFrom, "House");

@@ -23,6 +23,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
+#include "app/jobs/RoomItems.h"
 #include "app/lists/BrowserCommands.h"
 #include "app/lists/Category.h"
 #include "app/lists/ListEntryRecord.h"
@@ -356,6 +357,27 @@ class TMenuRequests : public app::TReportPort {
 
 TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
   ASSERT_TRUE(Run(DeleteRows()));
+  // The location mover printed the boxes of its From location first: that
+  // location is its own request's, never a filter of the browser's report.
+  {
+    TMenuRequests menu;
+    app::TPortGuard<app::TReportPort> guard(menu);
+    ui::testing::ModalScript script;
+    script.Form<app::TfrmRoomItems>([](app::TfrmRoomItems& w) {
+      for (auto [box, name] :
+           {std::pair{w.cbxPlaceFrom, "Shed"}, {w.cbxRoomFrom, "Loft"}, {w.cbxZoneFrom, "North"}})
+        box->UserChoose(box->Items()->IndexOf(name));
+      Click(w.cmdPrint);
+      w.Close();
+      return ui::mrNone;
+    });
+    app::RunRoomItems(nullptr, {app::TMoveMode::Boxes, {}, {}});
+    ASSERT_EQ(menu.Requests.size(), 1u);
+    EXPECT_EQ(menu.Requests[0].ListLetter, TListType::Box);
+    EXPECT_EQ(menu.Requests[0].PresetName1, "Shed");
+    EXPECT_EQ(menu.Requests[0].PresetName2, "Loft");
+    EXPECT_EQ(menu.Requests[0].PresetName3, "North");
+  }
   struct TPrint {
     TListType Letter;
     const char* Name;
@@ -363,6 +385,7 @@ TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
     int PlaceNo;
   };
   const TPrint prints[] = {
+      {TListType::Box, "Box B", "", 0},
       {TListType::Category, "Tools", "", 0},
       {TListType::Warranty, "Extended", "", 0},
       {TListType::Room, "Loft", "Shed", 2},
@@ -381,6 +404,9 @@ TEST_F(BrowserCommandsTest, PrintOpensTheReportMenuOnTheSelectedEntry) {
     EXPECT_EQ(request.Selection, p.Name);
     EXPECT_EQ(request.BookName, p.Place);
     EXPECT_EQ(request.BookNo, p.PlaceNo);
+    for (const std::string* preset :
+         {&request.PresetName1, &request.PresetName2, &request.PresetName3})
+      EXPECT_EQ(*preset, "");
   }
 }
 

@@ -148,7 +148,9 @@ TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
   ASSERT_NO_FATAL_FAILURE(Open());
   struct TFailingBrowser : TStubLists {
     using TStubLists::TStubLists;
-    ui::TForm* NewListing(ui::TComponent*) override { throw std::runtime_error("no"); }
+    ui::TForm* NewListing(ui::TComponent*, app::TListType) override {
+      throw std::runtime_error("no");
+    }
   } failing{*this};
   app::TPortGuard<app::TListPort> installed(failing);
   ModalScript script;
@@ -578,7 +580,6 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
   // The book list, closed for the run, comes back after it.
   EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "value run 0",
                                               "book list"}));
-  EXPECT_EQ(app::ToChar(app::CurrentListLetter), 'R');
   EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
 
   // The next run date as the date option shows it.

@@ -335,8 +335,7 @@ class ProgramTest : public ::testing::Test {
   class TStubLists : public app::TListPort, protected TStub {
    public:
     explicit TStubLists(ProgramTest& test) : TStub(test) {}
-    ui::TForm* NewListing(ui::TComponent* owner) override {
-      const app::TListType letter = app::CurrentListLetter;
+    ui::TForm* NewListing(ui::TComponent* owner, app::TListType letter) override {
       Log(std::string("browser ") + app::ToChar(letter));
       return NewChild(owner, BrowserCaptionOf(app::ToChar(letter)),
                       [letter] { app::ListWindowOpen.Set(letter, false); });

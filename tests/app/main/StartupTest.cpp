@@ -142,7 +142,7 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
       // the main window's close does not run.
       struct TFailingBrowser : TStubLists {
         using TStubLists::TStubLists;
-        ui::TForm* NewListing(ui::TComponent*) override {
+        ui::TForm* NewListing(ui::TComponent*, app::TListType) override {
           app::ShowAbortBox("0213", "BOOKSET RECORD 0 NOT FOUND", "");
         }
       } failing{*this};
