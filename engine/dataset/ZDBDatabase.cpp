@@ -291,6 +291,10 @@ bool TZDBDatabase::AskRepair() {
     return doRepair;
   }
   if (suppressPrompts_) return false;
+  // A file this run found damaged says so rather than that it was not
+  // closed.
+  if (const std::string damage = DamagedPageSeen(databaseFileName_); !damage.empty())
+    return Prompts().AskRepairDamaged(damage);
   return Prompts().AskRepair();
 }
 
@@ -312,6 +316,7 @@ void TZDBDatabase::RepairOnOpen() {
   try {
     std::string log;
     RepairDatabase(log);
+    ForgetDamagedPages(databaseFileName_);
     if (!log.empty()) Prompts().ShowRepairLog(log);
   } catch (const std::exception& e) {
     const std::string message = e.what();

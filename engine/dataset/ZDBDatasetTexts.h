@@ -41,5 +41,7 @@ inline constexpr std::string_view OldFormatNotice =
     "It is recommended to make a backup of the database before continuing.";
 inline constexpr std::string_view RepairQuestion =
     "Database file was not correctly closed last time. Do you want to repair it?";
+// The same for a file found damaged in this run; %s is what was found.
+inline constexpr std::string_view DamagedRepairQuestion = "%s\n\nDo you want to repair it?";
 
 }  // namespace zdb::texts

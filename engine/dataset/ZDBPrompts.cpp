@@ -31,6 +31,10 @@ bool TZDBPrompts::AskRepair() {
   return false;
 }
 
+bool TZDBPrompts::AskRepairDamaged(std::string_view) {
+  return AskRepair();
+}
+
 void TZDBPrompts::ShowRepairLog(std::string_view) {}
 
 std::unique_ptr<TZDBWaitProgress> TZDBPrompts::MakeWaitWindow() {

@@ -46,6 +46,9 @@ class TZDBPrompts {
   virtual bool NoticeOldFormat();
   // Asks whether a file that was not closed correctly is repaired.
   virtual bool AskRepair();
+  // Asks whether a file found damaged in this run (damage: what was found,
+  // the damaged-page error's text) is repaired; the default asks AskRepair.
+  virtual bool AskRepairDamaged(std::string_view damage);
   // Shows the problems a repair met, as a warning.
   virtual void ShowRepairLog(std::string_view log);
   // A new progress window (never null).

@@ -13,6 +13,7 @@
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -24,6 +25,17 @@ namespace zdb {
 namespace {
 
 constexpr const char* kLineBreak = "\n";
+
+// After a write the disk refused, the row's cancel may meet what the failed
+// write left (a page stored only in part, which a read then refuses): the
+// refused write is the failure to report.
+void CancelAfterRefusedWrite(db::TDataSet& dest) noexcept {
+  try {
+    dest.Cancel();
+  } catch (...) {
+    ReportError("cancelling a row after a refused write failed: %s", CurrentExceptionText());
+  }
+}
 
 std::string MessageOf(const std::exception& e) {
   if (const auto* z = dynamic_cast<const EZDBException*>(&e)) return z->Message();
@@ -98,7 +110,7 @@ bool TZDBDataSet::CopyDataSet(rtl::TComponent* owner, db::TDataSet& source, db::
         CopyTFieldValue(*from, *to);
       } catch (const EZDBWriteError&) {
         // A refused write is the disk's, never the row's.
-        dest.Cancel();
+        CancelAfterRefusedWrite(dest);
         throw;
       } catch (const std::exception& e) {
         log += rtl::Format(
@@ -114,7 +126,7 @@ bool TZDBDataSet::CopyDataSet(rtl::TComponent* owner, db::TDataSet& source, db::
     try {
       dest.Post();
     } catch (const EZDBWriteError&) {
-      dest.Cancel();
+      CancelAfterRefusedWrite(dest);
       throw;
     } catch (const std::exception& e) {
       log += rtl::Format("Error copying table \"%s\". Record #%d was not imported due to error: %s",

@@ -807,6 +807,9 @@ enum TZDBErrorCode : int32_t {
   // offset outside the page, the modification marks.
   ecPageManagerPageNumber = 10471,
   ecPageManagerPageChecksum = 30446,
+  // A page of a plain file read from the disk that is not what was written
+  // there: no page signature, or a data area that fails its check sum.
+  ecPageDamaged = 30560,
   ecPageManagerPageEncipher = 30455,
   ecPageManagerPageWrite = 10469,
   ecPageManagerPartRead = 10474,

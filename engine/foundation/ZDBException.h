@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -55,5 +56,30 @@ class EZDBWriteError : public EZDBException {
  public:
   explicit EZDBWriteError(EZDBException e) : EZDBException(std::move(e)) {}
 };
+
+// A page read from the disk that is not what was written there (its check
+// sum fails, or it holds no page at all): the file is damaged. Never wrong
+// data: the read stops here. The message names the file and the page; the
+// page manager has marked the file for repair where it could write it.
+class EZDBDamagedPage : public EZDBException {
+ public:
+  EZDBDamagedPage(EZDBException e, std::string fileName, int32_t pageNo)
+      : EZDBException(std::move(e)), fileName_(std::move(fileName)), pageNo_(pageNo) {}
+  const std::string& FileName() const noexcept { return fileName_; }
+  int32_t PageNo() const noexcept { return pageNo_; }
+
+ private:
+  std::string fileName_;
+  int32_t pageNo_;
+};
+
+// The damaged pages this process has met, one message per file (the
+// first): a program that meets an error can ask whether a damaged file lies
+// behind it, also where a layer passed the error on as a text of its own,
+// and a repair question can say what was found. Any thread.
+std::string DamagedPageSeen(std::string_view fileName);
+void NoteDamagedPage(const EZDBDamagedPage& damage);
+// After the file was repaired or replaced.
+void ForgetDamagedPages(std::string_view fileName);
 
 }  // namespace zdb

@@ -7,6 +7,7 @@
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/dataset/forms/ZDBDlgWait.h"
 #include "engine/dataset/forms/ZDBPasswordDialog.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -66,6 +67,10 @@ class TFormPrompts final : public TZDBPrompts {
   }
   bool AskRepair() override {
     return MessageDlg(std::string(texts::RepairQuestion), mtConfirmation, mbYesNo) == mrYes;
+  }
+  bool AskRepairDamaged(std::string_view damage) override {
+    return MessageDlg(rtl::Format(texts::DamagedRepairQuestion, {std::string(damage)}),
+                      mtConfirmation, mbYesNo) == mrYes;
   }
   void ShowRepairLog(std::string_view log) override {
     MessageDlg(std::string(log), mtWarning, {mbOK});

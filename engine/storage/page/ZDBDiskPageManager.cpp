@@ -262,6 +262,11 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
         !header_.HasPossibleCounts() ||
         file_->GetSize() <
             firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
+    // A file that asks for repair was left in the middle of a change: pages
+    // written only in part are expected there, and its repair (or an open
+    // the user keeps without one) reads what is left of them, as the
+    // repair mode does.
+    refuseDamaged_ = !result.NeedsRepair;
 
     freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
   }
@@ -271,6 +276,8 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
 void TZDBDiskPageManager::CloseDatabase() {
   pageKeys_.Clear();
   reserved_.clear();
+  verified_.Clear();
+  refuseDamaged_ = true;
   freeSpace_.reset();
   DropSharedCache();
   if (!file_->IsOpen()) return;
@@ -402,16 +409,18 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
     return false;
   }
   if (done < pageSize) std::memset(buffer + done, 0, pageSize - done);
-  if (IsEncrypted()) {
-    if (IsPlainPage(*page)) {
-      page->SetEncrypt(false);
-    } else {
-      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), password_.Password);
-      if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
-        throw EZDBException::CreateFmt(ecPageManagerPageChecksum,
-                                       "Decrypt page error. Check CRC failed. PageNo: %d",
-                                       page->PageNo());
-      }
+  if (!IsEncrypted()) {
+    CheckStoredPage(page->PageNo(), buffer);
+  } else if (IsPlainPage(*page)) {
+    page->SetEncrypt(false);
+  } else {
+    DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), password_.Password);
+    if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
+      RaiseDamaged(page->PageNo(),
+                   EZDBException::CreateFmt(
+                       ecPageManagerPageChecksum,
+                       "Decrypt page error. Check CRC failed. PageNo: %d. FileName='%s'",
+                       page->PageNo(), file_->FileName()));
     }
   }
   return true;
@@ -421,7 +430,61 @@ const uint8_t* TZDBDiskPageManager::StoredPageInPlace(int32_t pageNo) {
   AssertInSection();
   if (IsEncrypted() || IsMultiUser() || file_ == nullptr) return nullptr;
   CheckPageToRead(pageNo);
-  return file_->MappedBytes(GetPageOffset(pageNo), PageSize());
+  const uint8_t* bytes = file_->MappedBytes(GetPageOffset(pageNo), PageSize());
+  if (bytes != nullptr) CheckStoredPage(pageNo, bytes);
+  return bytes;
+}
+
+bool TZDBDiskPageManager::IsStoredPageSound(const uint8_t* bytes) const {
+  if (std::memcmp(bytes + TZDBPageHeader::kSignature, kPageSignature, sizeof kPageSignature) != 0)
+    return false;
+  // A freed page keeps its old bytes under the freed mark and an inverted
+  // CRC: it is no data, and its readers take it for none.
+  if (LoadI32(bytes + TZDBPageHeader::kModificationID) == kFreedModificationID) return true;
+  const uint32_t kept = LoadU32(bytes + TZDBPageHeader::kCRC32);
+  return kept == 0 || UpdateCRC32(0, bytes + PageHeaderSize(), PageDataSize()) == kept;
+}
+
+void TZDBDiskPageManager::CheckStoredPage(int32_t pageNo, const uint8_t* bytes) {
+  // The map pages are the free-space manager's own: it reads pages that
+  // are not written yet (a growth cut short) and mends what it finds.
+  if (IsMapPage(pageNo) || verified_.Has(pageNo)) return;
+  if (IsStoredPageSound(bytes)) {
+    verified_.Add(pageNo);
+    return;
+  }
+  // A repair reads what is left of a damaged page and judges it itself
+  // (IsPageIntact).
+  if (!refuseDamaged_ || (freeSpace_ && freeSpace_->RepairMode())) return;
+  RaiseDamaged(pageNo, EZDBException::CreateFmt(
+                           ecPageDamaged,
+                           "Database file '%s' is damaged: page %d does not match its check sum",
+                           file_->FileName(), pageNo));
+}
+
+void TZDBDiskPageManager::RaiseDamaged(int32_t pageNo, EZDBException error) {
+  EZDBDamagedPage damaged(std::move(error), file_->FileName(), pageNo);
+  MarkDamaged();
+  NoteDamagedPage(damaged);
+  throw damaged;
+}
+
+void TZDBDiskPageManager::MarkDamaged() noexcept {
+  // The next open asks for a repair. Under the write lock, with the header
+  // read afresh: another process may have moved its counts. One attempt:
+  // a read does not wait for another process's commit to mark the file.
+  if (!IsWritable()) return;
+  try {
+    TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite,
+                           &TZDBDiskPageManager::UnlockWrite);
+    if (!lock.Held()) return;
+    ReadHeader();
+    if (header_.State != kStateConsistent) return;
+    header_.State = kStateCommitting;
+    WriteHeader();
+  } catch (...) {
+    // The damage is the failure to report.
+  }
 }
 
 const uint8_t* TZDBDiskPageManager::StoredPageIfKnown(int32_t pageNo) const {
@@ -435,16 +498,14 @@ const uint8_t* TZDBDiskPageManager::PrepareWrite(TZDBPage* page, uint8_t* cipher
   if (next >= kModificationIDWrap) next = 0;
   page->SetModificationID(static_cast<int32_t>(next));
 
+  verified_.Remove(page->PageNo());
   if (!page->Encrypt() || IsMapPage(page->PageNo())) {
     // Map pages and the pages of direct files keep no CRC: their bytes are
     // also written in part, in place.
     return page->GetBuffer();
   }
   if (!IsEncrypted()) {
-    // In a plain file, kept on the pages the repair may have to tell torn.
-    if (KeepsPlainCRC(page->PageType())) {
-      page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
-    }
+    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     return page->GetBuffer();
   }
   page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
@@ -498,6 +559,7 @@ void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16
                                    "Error - invalid page offset = %d, page size = %d",
                                    offset + count, static_cast<int32_t>(PageSize()));
   }
+  verified_.Remove(pageNo);
   file_->WriteBuffer(buffer, ecPageManagerPartWrite, GetPageOffset(pageNo) + offset, count);
 }
 
@@ -567,6 +629,7 @@ void TZDBDiskPageManager::StampFreed(int32_t pageNo) {
   uint8_t bytes[kCount] = {};
   file_->ReadBufferChecked(bytes, ecPageManagerMarkRead, GetPageOffset(pageNo) + kFrom, kCount);
   if (LoadI32(bytes) == kFreedModificationID) return;
+  verified_.Remove(pageNo);
   StoreI32(bytes, kFreedModificationID);
   uint8_t* crc = bytes + TZDBPageHeader::kCRC32 - kFrom;
   StoreU32(crc, ~LoadU32(crc));
@@ -739,6 +802,7 @@ void TZDBDiskPageManager::ShrinkFile(int32_t count, int32_t lastUsedPageNo) {
   if (count <= 0 || count > header_.TotalPageCount) return;
   header_.TotalPageCount -= count;
   header_.LastUsedPageNo = lastUsedPageNo;
+  verified_.RemoveFrom(header_.TotalPageCount);
   // The header goes first, with both counts in one write: a crash between
   // the two leaves a file longer than its count (harmless), never one that
   // ends before pages it still counts, nor counts that disagree.

@@ -6,17 +6,24 @@
 // free-space manager, hands out object ids and offers the byte locks that
 // processes use to exclude each other.
 //
-// The CRC of a page's data area is kept in its header: in an encrypted
-// database on every page written through the cache (enciphered afterwards;
-// a read checks it: 30446); in a plain file on the pages that the repair
-// takes as data by what they hold, record pages and the table list, and on
-// the rarely written metadata pages (KeepsPlainCRC), where only the repair
-// checks it (IsPageIntact), to tell a page whose write a power cut tore.
-// Elsewhere the field stays 0, "not kept", as in every page of plain files
-// written before: map pages and the pages of direct files are also written
-// in part, in place, and the other pages are reached only through links
-// the repair does not rebuild (a CRC on them would cost a page's worth of
-// hashing on every write; a BLOB value has a CRC of its own).
+// The CRC of a page's data area is kept in its header on every page written
+// through the cache (in an encrypted database of the plain data, enciphered
+// afterwards). Every page read from the disk is checked against it before
+// anyone sees its bytes (ReadPage, and the read in place of
+// StoredPageInPlace): a page without the page signature, or whose data does
+// not match a kept CRC, is a damaged file (EZDBDamagedPage: ecPageDamaged,
+// in an encrypted database 30446), never wrong data, and the file is marked
+// for repair where it can be written. A CRC of 0 is "not kept": every page
+// of a plain file written before CRCs were kept on all pages (the first
+// write since then keeps it), the pages of direct files and the map pages,
+// which are written in part, in place; map pages are not checked at all
+// (the free-space manager reads pages a growth cut short never wrote, and
+// mends what it finds). A page that passed is not hashed again until this
+// manager writes it (verified_): in single-user use nothing else writes the
+// file. Under repair (the free-space manager's repair mode), and in a file
+// that asked for repair when it was opened (a change cut short, whose pages
+// may be stored in part), a page that fails is handed on, and the repair
+// judges it (IsPageIntact).
 // A freed page gets the freed ModificationID and its CRC inverted, so that
 // a later write of it torn before its header is whole does not pass for a
 // page over the old data.
@@ -83,11 +90,13 @@
 // all-tables lock of the database data wait the same way.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBPageCipher.h"
@@ -283,10 +292,15 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // bytes to store: the page's own, or in an encrypted database their
   // enciphered copy in cipherBuffer.
   const uint8_t* PrepareWrite(TZDBPage* page, uint8_t* cipherBuffer);
-  // The page types whose CRC a plain file keeps.
-  static bool KeepsPlainCRC(int16_t pageType) {
-    return pageType == ptTableRecord || pageType == ptTableList || pageType == ptTableMetaData;
-  }
+  // The stored bytes of a page hold a page that matches its kept CRC (a
+  // freed page passes: it is no data).
+  bool IsStoredPageSound(const uint8_t* bytes) const;
+  // Raises EZDBDamagedPage for a stored page that is not sound (not under
+  // repair, not for a map page); hashes a page once until it is written.
+  void CheckStoredPage(int32_t pageNo, const uint8_t* bytes);
+  [[noreturn]] void RaiseDamaged(int32_t pageNo, EZDBException error);
+  // The repair mark for a damaged file, where it can be written.
+  void MarkDamaged() noexcept;
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
   // The fixed area's positions for a header at headerOffset.
   void PlaceHeader(int64_t headerOffset);
@@ -312,6 +326,41 @@ class TZDBDiskPageManager : public TZDBPageManager {
   std::vector<int32_t> reserved_;
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
+  // The pages whose stored bytes passed the check since this manager last
+  // wrote them.
+  class PageSet {
+   public:
+    bool Has(int32_t pageNo) const {
+      const size_t word = static_cast<size_t>(pageNo) >> 6;
+      return pageNo >= 0 && word < bits_.size() && (bits_[word] >> (pageNo & 63) & 1) != 0;
+    }
+    void Add(int32_t pageNo) {
+      if (pageNo < 0) return;
+      const size_t word = static_cast<size_t>(pageNo) >> 6;
+      if (word >= bits_.size()) bits_.resize(word + 1 + word / 4);
+      bits_[word] |= uint64_t{1} << (pageNo & 63);
+    }
+    void Remove(int32_t pageNo) {
+      const size_t word = static_cast<size_t>(pageNo) >> 6;
+      if (pageNo >= 0 && word < bits_.size()) bits_[word] &= ~(uint64_t{1} << (pageNo & 63));
+    }
+    // Forgets firstPageNo and every page after it.
+    void RemoveFrom(int32_t firstPageNo) {
+      const int32_t first = std::max(firstPageNo, 0);
+      size_t word = static_cast<size_t>(first) >> 6;
+      if (word >= bits_.size()) return;
+      bits_[word] &= (uint64_t{1} << (first & 63)) - 1;
+      for (++word; word < bits_.size(); ++word) bits_[word] = 0;
+    }
+    void Clear() { bits_.clear(); }
+
+   private:
+    std::vector<uint64_t> bits_;
+  };
+  PageSet verified_;
+  // Whether a page that fails the check is refused: not in a file that
+  // asked for repair when it was opened.
+  bool refuseDamaged_ = true;
   // The pages of a run being written (kept to save an allocation each).
   std::vector<os::TFile::TWritePiece> writePieces_;
 };

@@ -206,9 +206,11 @@ TEST_F(DamagedFileSweepTest, DefinitionsWithANegativeOrZeroStoredSizeAreADecompr
   ASSERT_EQ(definitions.What, "Notes definitions");
   for (int32_t size : {-1, 0, INT32_MIN}) {
     std::vector<uint8_t> bytes = sound_;
-    StoreI32(bytes.data() + PageAt(definitions.FirstPage) + kFileHeaderAt +
-                 TZDBInternalFileHeader::kSizeField,
-             size);
+    uint8_t* page = bytes.data() + PageAt(definitions.FirstPage);
+    StoreI32(page + kFileHeaderAt + TZDBInternalFileHeader::kSizeField, size);
+    // With its check sum to match, so that the damage reaches the reader.
+    StoreU32(page + TZDBPageHeader::kCRC32,
+             UpdateCRC32(0, page + kPageHeaderSize, kPageSize - kPageHeaderSize));
     test::WriteWholeFile(file_, bytes);
     EXPECT_EQ(OpenAndReadAll(), "") << size;
     EXPECT_NE(firstError_.find("Table file decompression error. Possible table corruption"),

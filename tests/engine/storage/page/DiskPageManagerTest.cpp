@@ -140,6 +140,9 @@ TEST_F(DiskTest, PageCutByTheEndOfTheFileReadsAsZerosBeyondIt) {
   test::WriteWholeFile(path_, bytes);
 
   auto r = Open();
+  // Shorter than its pages: the file asks for repair, and its cut page is
+  // read as what is left of it (a repair judges it).
+  EXPECT_TRUE(r.needsRepair);
   r.manager->SetCacheCapacity(0);  // every released page object is recycled
   EXPECT_EQ(First(*r.manager, 2), 0xAB);
   TZDBPageRef page(r.manager->GetPage(0, 3, TZDBCacheCheck::Validate, ptTableRecord));
@@ -323,9 +326,9 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   EXPECT_TRUE(fsm.IsMapPage(129792));  // PFS page 4...
   EXPECT_TRUE(fsm.IsMapPage(129793));  // ...and EAM page 1 behind it
 
-  // A page past the end of the file reads as nothing: a type error, no crash.
+  // A page past the end of the file holds no page: a damaged file, no crash.
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, TZDBCacheCheck::Validate, ptTableRecord); }),
-            ecPageTypeMismatch);
+            ecPageDamaged);
 
   // Releasing a page beyond the file writes nothing there (the file would
   // grow to reach it).

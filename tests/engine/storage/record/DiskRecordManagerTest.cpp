@@ -27,8 +27,13 @@ std::set<int32_t> UsedRecordPagesOf(TZDBDiskPageManager& pages, int32_t session,
   const int32_t count = pages.GetPageCount();
   for (int32_t pageNo = 1; pageNo < count; ++pageNo) {
     if (pages.IsMapPage(pageNo) || !pages.FreeSpaceManager()->IsPageUsed(pageNo)) continue;
-    TZDBPageRef page = pages.GetPage(session, pageNo, TZDBCacheCheck::Validate, kAnyPageType);
-    if (page->PageType() == ptTableRecord && page->TableID() == tableID) used.insert(pageNo);
+    try {
+      TZDBPageRef page = pages.GetPage(session, pageNo, TZDBCacheCheck::Validate, kAnyPageType);
+      if (page->PageType() == ptTableRecord && page->TableID() == tableID) used.insert(pageNo);
+    } catch (const EZDBDamagedPage&) {
+      // Taken by a change whose write the disk refused, and never written:
+      // no page of the table.
+    }
   }
   return used;
 }

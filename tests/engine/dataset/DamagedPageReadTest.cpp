@@ -1,0 +1,218 @@
+// Covers: ZDBDiskPageManager, ZDBDatabase, ZDBTable
+//
+// A cleanly closed file with one damaged page: a record page, an index
+// page, a BLOB page and the table list, each zeroed or with one bit of its
+// data flipped. Every read that reaches the page, in storage order or
+// along an index, stops with the damaged-page error naming the file and
+// the page, never with other data; the file is marked so that its next
+// open asks for a repair. Pages written before every page kept its check
+// sum (a CRC of 0) still read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/page/ZDBPage.h"
+#include "tests/common/EngineErrorReports.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/engine/dataset/TableTestSupport.h"
+
+namespace zdb {
+namespace {
+
+constexpr size_t kPagesAt = 380;
+constexpr size_t kPageSize = 4096;
+constexpr size_t kStateAt = 42;
+constexpr int kRows = 300;
+
+size_t PageAt(int32_t pageNo) {
+  return kPagesAt + static_cast<size_t>(pageNo) * kPageSize;
+}
+
+class DamagedPageReadTest : public ::testing::Test {
+ protected:
+  DamagedPageReadTest() {
+    using test::TableFieldSpec;
+    db_.CreateTable("Notes", {{"Id", dtInteger, 0, true}, {"Name", dtString, 40}, {"Note", dtMemo}},
+                    {{"idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique}, {"ByName", "Name"}});
+    auto notes = db_.Table("Notes");
+    notes->Open();
+    for (int id = 1; id <= kRows; ++id) {
+      notes->Insert();
+      notes->FieldByName("Id")->SetAsInteger(id);
+      notes->FieldByName("Name")->SetAsString("Item " + std::to_string(1000 - id));
+      // Every tenth row has a memo of two BLOB pages.
+      if (id % 10 == 0) notes->FieldByName("Note")->SetAsString(std::string(6000, 'm'));
+      notes->Post();
+    }
+    notes->Close();
+    file_ = db_.Database()->DatabaseFileName();
+    db_.Database()->SetConnected(false);
+    sound_ = test::ReadWholeFile(file_);
+  }
+
+  // The first or the last page of the type (past the map pages).
+  int32_t PageOfType(int16_t type, bool last = false) const {
+    int32_t found = -1;
+    for (int32_t pageNo = 2; PageAt(pageNo + 1) <= sound_.size(); ++pageNo) {
+      if (LoadI16(sound_.data() + PageAt(pageNo) + TZDBPageHeader::kPageType) != type) continue;
+      found = pageNo;
+      if (!last) break;
+    }
+    if (found < 0) ADD_FAILURE() << "no page of type " << type;
+    return found;
+  }
+
+  // Connects and reads every table, in storage order or along the index;
+  // "" when all of it read, else the first error's text (the damaged
+  // page's file and number in *damage).
+  std::string ReadAll(const std::string& index, EZDBDamagedPage** damage) {
+    try {
+      db_.Database()->SetConnected(true);
+      std::vector<std::string> names;
+      db_.Database()->GetTableNames(names);
+      for (const std::string& name : names) {
+        TZDBTable table(nullptr);
+        table.SetDatabaseName(db_.Name());
+        table.SetTableName(name);
+        table.Open();
+        table.SetIndexName(index);
+        for (test::DataSetWalk walk(table); !table.Eof(); walk.Next()) {
+          for (int f = 0; f < table.FieldCount(); ++f) table.Fields()[f]->AsString();
+        }
+      }
+    } catch (const EZDBDamagedPage& e) {
+      caught_ = e;
+      *damage = &*caught_;
+      Disconnect();
+      return e.Message();
+    } catch (const std::exception& e) {
+      Disconnect();
+      return e.what();
+    }
+    Disconnect();
+    return {};
+  }
+
+  void Disconnect() {
+    try {
+      db_.Database()->SetConnected(false);
+    } catch (const std::exception&) {
+    }
+  }
+
+  testing::TExpectedErrorReports reports_;
+  test::TableDatabase db_{false};
+  std::string file_;
+  std::vector<uint8_t> sound_;
+  std::optional<EZDBDamagedPage> caught_;
+};
+
+TEST_F(DamagedPageReadTest, EveryReadOfADamagedPageNamesTheFileAndThePage) {
+  struct Kind {
+    const char* What;
+    int16_t Type;
+    bool Last;
+  };
+  // The table's last record page is read only by id along the index (in
+  // place in the file's mapping, not through the cache) and in storage
+  // order.
+  const Kind kinds[] = {{"record page", ptTableRecord, false},
+                        {"last record page", ptTableRecord, true},
+                        {"index page", ptTableIndex, false},
+                        {"BLOB page", ptTableBlob, false},
+                        {"table list", ptTableList, false}};
+  enum class Damage { Zeroed, FlippedBit };
+  for (const Kind& kind : kinds) {
+    const int32_t pageNo = PageOfType(kind.Type, kind.Last);
+    ASSERT_GE(pageNo, 0) << kind.What;
+    for (Damage damage : {Damage::Zeroed, Damage::FlippedBit}) {
+      for (const std::string index : {"", "ByName"}) {
+        const std::string what = std::string(kind.What) +
+                                 (damage == Damage::Zeroed ? " zeroed" : " with a flipped bit") +
+                                 (index.empty() ? ", storage order" : ", along " + index);
+        std::vector<uint8_t> bytes = sound_;
+        uint8_t* page = bytes.data() + PageAt(pageNo);
+        if (damage == Damage::Zeroed) {
+          std::memset(page, 0, kPageSize);
+        } else {
+          // A bit of the data area past the page's first bytes: a record,
+          // a key or a BLOB's content, not its header.
+          page[kPageHeaderSize + 300] ^= 0x08;
+        }
+        test::WriteWholeFile(file_, bytes);
+
+        EZDBDamagedPage* found = nullptr;
+        const std::string message = ReadAll(index, &found);
+        ASSERT_NE(found, nullptr) << what << ": " << message;
+        EXPECT_EQ(found->NativeError(), ecPageDamaged) << what;
+        EXPECT_EQ(found->FileName(), file_) << what;
+        EXPECT_EQ(found->PageNo(), pageNo) << what;
+        EXPECT_NE(message.find(file_), std::string::npos) << what << ": " << message;
+        EXPECT_NE(message.find("page " + std::to_string(pageNo)), std::string::npos)
+            << what << ": " << message;
+        // Marked for repair, the damaged page untouched.
+        const std::vector<uint8_t> after = test::ReadWholeFile(file_);
+        EXPECT_EQ(after[kStateAt], 1) << what;
+        EXPECT_EQ(0, std::memcmp(after.data() + PageAt(pageNo), page, kPageSize)) << what;
+      }
+    }
+  }
+  reports_.Take();
+}
+
+TEST_F(DamagedPageReadTest, TheNextOpenAsksForTheRepair) {
+  const int32_t pageNo = PageOfType(ptTableRecord);
+  std::vector<uint8_t> bytes = sound_;
+  bytes[PageAt(pageNo) + kPageHeaderSize + 100] ^= 1;
+  test::WriteWholeFile(file_, bytes);
+  EZDBDamagedPage* found = nullptr;
+  ReadAll("", &found);
+  ASSERT_NE(found, nullptr);
+
+  test::ScriptedPrompts prompts;
+  prompts.repairAnswers = {false};
+  db_.Database()->SetConnected(true);
+  EXPECT_EQ(prompts.asked, std::vector<std::string>{"repair"});
+  Disconnect();
+  reports_.Take();
+}
+
+TEST_F(DamagedPageReadTest, AReadOnlyOpenRefusesTheDamagedPageAndLeavesTheFileAsItWas) {
+  const int32_t pageNo = PageOfType(ptTableIndex);
+  std::vector<uint8_t> bytes = sound_;
+  bytes[PageAt(pageNo) + kPageHeaderSize + 200] ^= 0x40;
+  test::WriteWholeFile(file_, bytes);
+  db_.Database()->SetReadOnly(true);
+  EZDBDamagedPage* found = nullptr;
+  ReadAll("ByName", &found);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->PageNo(), pageNo);
+  EXPECT_EQ(test::ReadWholeFile(file_), bytes);
+  reports_.Take();
+}
+
+TEST_F(DamagedPageReadTest, PagesWithoutAKeptCheckSumReadAsBefore) {
+  // A file written before every page kept its CRC: the field is 0.
+  std::vector<uint8_t> bytes = sound_;
+  for (int32_t pageNo = 2; PageAt(pageNo + 1) <= bytes.size(); ++pageNo) {
+    StoreU32(bytes.data() + PageAt(pageNo) + TZDBPageHeader::kCRC32, 0);
+  }
+  test::WriteWholeFile(file_, bytes);
+  for (const std::string index : {"", "ByName"}) {
+    EZDBDamagedPage* found = nullptr;
+    EXPECT_EQ(ReadAll(index, &found), "") << index;
+  }
+  EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], 2);
+}
+
+}  // namespace
+}  // namespace zdb
