@@ -380,36 +380,57 @@ TDataMod::~TDataMod() {
 bool TDataMod::DataModCreate() {
   if (!ListFind.FindHistory) ListFind.FindHistory = new rtl::TStringList();
   DetectWindowsVersion();
-  try {
-    if (LegacyWindows) {
-      SplashActive = Splash != nullptr;
-      try {
-        ShowProgress(ProgressText(kLoading, 3));
-      } catch (const std::exception&) {
-        SplashActive = false;
+  // A damaged page met while the tables open has marked the file for
+  // repair: connecting once more asks the user whether to repair it. A
+  // second damage (the user said no, or the file could not be marked)
+  // ends the start with what was found.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return ConnectAndOpenTables();
+    } catch (const zdb::EZDBDamagedPage& e) {
+      if (attempt > 0) {
+        EndOnDatabaseError(e.Message());
+        return false;
       }
-    }
-    // The file must be this program's and its alone to write: both are
-    // known before anything is written to it.
-    CorvaleDB->SetConnected(true);
-    if (const std::string refusal = OpenRefusal(*CorvaleDB); !refusal.empty()) {
-      CorvaleDB->SetConnected(false);
-      EndOnDatabaseError(refusal);
+      try {
+        for (zdb::TZDBTable* cursor : {System, Books, Lists}) cursor->Close();
+        CorvaleDB->SetConnected(false);
+      } catch (const std::exception& closing) {
+        ReportError(std::string("closing the damaged database: ") + closing.what());
+      }
+    } catch (const db::EDatabaseError& e) {
+      EndOnDatabaseError(e.Message());
+      return false;
+    } catch (const zdb::EZDBException& e) {
+      EndOnDatabaseError(e.Message());
       return false;
     }
-    OpenOnIndex(*System, schema::system::PrimaryIndex);
-    ShowProgress(ProgressText(kLoading, 6));
-    OpenOnIndex(*Books, schema::books::PrimaryIndex);
-    ShowProgress(ProgressText(kLoading, 9));
-    OpenOnIndex(*Lists, schema::lists::PrimaryIndex);
-    ShowProgress(ProgressText(kLoading, 12));
-  } catch (const db::EDatabaseError& e) {
-    EndOnDatabaseError(e.Message());
-    return false;
-  } catch (const zdb::EZDBException& e) {
-    EndOnDatabaseError(e.Message());
+  }
+}
+
+bool TDataMod::ConnectAndOpenTables() {
+  if (LegacyWindows) {
+    SplashActive = Splash != nullptr;
+    try {
+      ShowProgress(ProgressText(kLoading, 3));
+    } catch (const std::exception&) {
+      SplashActive = false;
+    }
+  }
+  // The file must be this program's and its alone to write: both are
+  // known before anything is written to it.
+  CorvaleDB->SetConnected(true);
+  if (const std::string refusal = OpenRefusal(*CorvaleDB); !refusal.empty()) {
+    CorvaleDB->SetConnected(false);
+    EndOnDatabaseError(refusal);
     return false;
   }
+  OpenOnIndex(*System, schema::system::PrimaryIndex);
+  ShowProgress(ProgressText(kLoading, 6));
+  OpenOnIndex(*Books, schema::books::PrimaryIndex);
+  ShowProgress(ProgressText(kLoading, 9));
+  OpenOnIndex(*Lists, schema::lists::PrimaryIndex);
+  ShowProgress(ProgressText(kLoading, 12));
   return true;
 }
 

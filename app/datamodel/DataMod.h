@@ -136,7 +136,10 @@ class TDataMod : public rtl::TComponent {
   // program: its message goes to stderr and to a plain message box, and
   // the application is told to terminate; the caller creates the main
   // window and the message loop then ends at once. Any other exception
-  // travels on. Answers whether the tables are open.
+  // travels on. Answers whether the tables are open. A damaged page met on
+  // the way (the engine has marked the file) disconnects and connects once
+  // more, which asks whether the file is to be repaired; met again, it
+  // ends the program as any database error does.
   bool DataModCreate();
   // Frees ListFind.FindHistory and its two texts.
   void DataModDestroy();
@@ -170,6 +173,8 @@ class TDataMod : public rtl::TComponent {
   TIntroBox* Splash = nullptr;
 
  private:
+  // DataModCreate's connect and opens, once.
+  bool ConnectAndOpenTables();
   // OnCalcFields of Lists.
   void ListsCalcFields();
   // The progress text of loading or reloading on the splash window.

@@ -8,6 +8,7 @@
 #include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/DamagedFile.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/Splash.h"
 #include "app/main/BooksetRow.h"
@@ -65,6 +66,7 @@ TProgramRun::TProgramRun() {
 }
 
 TProgramRun::~TProgramRun() {
+  if (Application) Application->OnException = {};
   if (main_) {
     rtl::TComponent::Free(main_);
     main_ = nullptr;
@@ -122,6 +124,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
   if (!dataMod_->DataModCreate()) return false;
   if (!options.CommitSyncs) CommitWithoutSyncs(*dataMod_);
   main_ = Application->CreateForm<TMainForm>(nullptr);
+  InstallDamagedFileEnd();
   CreateMessageWindows();
   messageWindows_ = true;
 
@@ -203,11 +206,14 @@ int RunTallyo(int argc, char** argv) {
     TProgramRun run;
     try {
       if (run.Start()) run.Run();
+      // The box of a damaged file ended the loop; it has told why.
+      if (Application->Aborted()) status = 1;
     } catch (const ETerminate&) {
       // The serious-error box ended the program; it has told why.
       status = 1;
     } catch (const std::exception& e) {
-      EndWith(e.what());
+      const std::string damage = DamageBehind(e);
+      EndWith(damage.empty() ? std::string(e.what()) : DamagedFileText(damage));
       status = 1;
     }
   }

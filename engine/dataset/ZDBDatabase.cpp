@@ -276,6 +276,12 @@ void TZDBDatabase::ConnectHandle() {
       handle->SetConnected(true);
     }
   }
+  // Used without the repair it asked for: what its damaged pages hold is
+  // refused, never taken for data (a repair reads the file in repair mode).
+  if (handle->NeedsRepair()) {
+    if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(handle->DatabaseData()))
+      disk->RefuseDamagedPages();
+  }
   handle_ = std::move(handle);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/DamagedFile.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
@@ -175,6 +176,9 @@ TMessagesKept::~TMessagesKept() {
 
 int32_t ShowMsgBox(const AnsiString& line1, const AnsiString& line2, uint8_t kind,
                    int32_t buttons) {
+  // What a handler caught and tells may come of a damaged file: then that
+  // ends the run instead.
+  EndIfFileDamaged();
   if (keptLines) {
     Keep(line1, line2);
     // The answer that lets nothing go ahead.

@@ -22,7 +22,8 @@
 // manager writes it (verified_): in single-user use nothing else writes the
 // file. Under repair (the free-space manager's repair mode), and in a file
 // that asked for repair when it was opened (a change cut short, whose pages
-// may be stored in part), a page that fails is handed on, and the repair
+// may be stored in part) until its user goes on without the repair
+// (SetRefuseDamaged), a page that fails is handed on, and the repair
 // judges it (IsPageIntact).
 // A freed page gets the freed ModificationID and its CRC inverted, so that
 // a later write of it torn before its header is whole does not pass for a
@@ -265,6 +266,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // An algorithm above 7 leaves the bytes and answers True.
   bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
   bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
+  // Whether a page that fails the check is refused (an open sets it: not
+  // in a file that asks for repair; the user may go on without one).
+  void SetRefuseDamaged(bool on) { refuseDamaged_ = on; }
   // Replaces the engine's cipher (tests).
   void SetPageCipher(const TZDBPageCipher& cipher) { pageKeys_.SetCipher(cipher); }
 

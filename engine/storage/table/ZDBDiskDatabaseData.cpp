@@ -311,6 +311,11 @@ bool TZDBDiskDatabaseData::GetRepairMode() {
          diskPageManager_->FreeSpaceManager()->RepairMode();
 }
 
+void TZDBDiskDatabaseData::RefuseDamagedPages() {
+  Guard section(Section());
+  if (diskPageManager_) diskPageManager_->SetRefuseDamaged(true);
+}
+
 void TZDBDiskDatabaseData::SetRepairMode(bool value) {
   Guard section(Section());
   if (diskPageManager_ && diskPageManager_->FreeSpaceManager()) {

@@ -84,6 +84,9 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   void TruncateFreePages();
   bool GetRepairMode();
   void SetRepairMode(bool value);
+  // A file opened as it asked for repair, which is used without one: its
+  // damaged pages are refused from now on (TZDBDiskPageManager).
+  void RefuseDamagedPages();
 
   // Settings of a database to create or open, given before the first
   // connect; after an open the file's own (its algorithm, page size,

@@ -1,0 +1,142 @@
+// Covers: app/datamodel/forms/DamagedFile, app/datamodel/DataMod
+//
+// A cleanly closed inventory with one damaged page: met at the start, the
+// program asks whether to repair the file, and a no ends the start with
+// what was found; met while the program runs, one box says what was found
+// and that the next start offers the repair, the program ends, and the file
+// is left as it was, marked for that repair (the engine's tests show the
+// next open asking for it).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/forms/DamagedFile.h"
+#include "app/main/ListPort.h"
+#include "app/main/MainForm.h"
+#include "engine/dataset/forms/ZDBPromptForms.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/page/ZDBPage.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/AppErrorReports.h"
+#include "tests/app/main/ProgramFixture.h"
+#include "tests/common/EngineErrorReports.h"
+
+namespace apptest {
+namespace {
+
+using ui::testing::ModalScript;
+
+constexpr size_t kPagesAt = 380;
+constexpr size_t kPageSize = 4096;
+constexpr size_t kStateAt = 42;
+
+class DamagedFileTest : public ProgramTest {
+ protected:
+  DamagedFileTest() { zdb::InstallPromptForms(); }
+  ~DamagedFileTest() override { zdb::RemovePromptForms(); }
+
+  std::string DatabaseFile() const { return data_ + "/dbolibrary1/zddata001.dbo"; }
+
+  // The last record page of the file holding `text`; flips a bit of its
+  // data. Answers the page number.
+  int32_t DamageRecordPageWith(const std::string& text) {
+    std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(DatabaseFile());
+    int32_t found = -1;
+    for (int32_t pageNo = 0; kPagesAt + (pageNo + 1) * kPageSize <= bytes.size(); ++pageNo) {
+      const uint8_t* page = bytes.data() + kPagesAt + pageNo * kPageSize;
+      if (zdb::LoadI16(page + zdb::TZDBPageHeader::kPageType) != zdb::ptTableRecord) continue;
+      const std::string content(reinterpret_cast<const char*>(page), kPageSize);
+      if (content.find(text) != std::string::npos) found = pageNo;
+    }
+    EXPECT_GE(found, 0) << text;
+    if (found < 0) return found;
+    bytes[kPagesAt + found * kPageSize + zdb::kPageHeaderSize + 1000] ^= 0x10;
+    zdb::test::WriteWholeFile(DatabaseFile(), bytes);
+    damaged_ = bytes;
+    return found;
+  }
+
+  // The engine's text of the damage of that page, as the data module's
+  // database names the file.
+  std::string DamageText(int32_t pageNo) const {
+    return "Database file 'dbolibrary1/zddata001.dbo' is damaged: page " + std::to_string(pageNo) +
+           " does not match its check sum - Native error: 30560";
+  }
+
+  // The file as the damage left it, but for the repair mark.
+  void ExpectFileKeptAndMarked() {
+    std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(DatabaseFile());
+    ASSERT_EQ(bytes.size(), damaged_.size());
+    EXPECT_EQ(bytes[kStateAt], 1) << "marked for repair";
+    bytes[kStateAt] = damaged_[kStateAt];
+    // The pages the closing tables store their counters on may change;
+    // the damaged page may not.
+    EXPECT_EQ(0, std::memcmp(bytes.data() + kPagesAt + damagedPage_ * kPageSize,
+                             damaged_.data() + kPagesAt + damagedPage_ * kPageSize, kPageSize));
+  }
+
+  std::vector<uint8_t> damaged_;
+  int32_t damagedPage_ = -1;
+};
+
+TEST_F(DamagedFileTest, ADamagedPageAtTheStartAsksForTheRepairAndANoEndsTheStart) {
+  // The start reads the books' one record page.
+  Build({}, {BookRow(0, 25, "Garage")});
+  damagedPage_ = DamageRecordPageWith("GARAGE");
+  ASSERT_GE(damagedPage_, 0);
+  TExpectedAppReports appReports;
+  zdb::testing::TExpectedErrorReports engineReports;
+  {
+    ModalScript script;
+    script.Message(DamageText(damagedPage_) + "\n\nDo you want to repair it?", ui::mrNo);
+    script.Message(DamageText(damagedPage_), ui::mrOk);
+    EXPECT_FALSE(Start());
+  }
+  End();
+  ExpectFileKeptAndMarked();
+  appReports.TakeTold();
+  engineReports.Take();
+}
+
+TEST_F(DamagedFileTest, ADamagedPageWhileRunningEndsTheProgramWithItsBox) {
+  // Enough books for several record pages: the start reads the first only.
+  std::vector<schema::Row> books;
+  for (int32_t n = 0; n < 300; ++n)
+    books.push_back(BookRow(0, 25 + n, "Book " + std::to_string(n)));
+  Build({}, books);
+  damagedPage_ = DamageRecordPageWith("Book 299");
+  ASSERT_GE(damagedPage_, 0);
+
+  // The box browser reads every book: it reaches the damaged page.
+  struct TReadingLists : TStubLists {
+    using TStubLists::TStubLists;
+    ui::TForm* NewListing(ui::TComponent* owner) override {
+      zdb::TZDBTable& books = *app::DataMod->Books;
+      for (books.First(); !books.Eof(); books.Next()) books.Fields()[0]->AsString();
+      return TStubLists::NewListing(owner);
+    }
+  } reading{*this};
+  app::TPortGuard<app::TListPort> installed(reading);
+  ASSERT_TRUE(StartAndShow());
+  TExpectedAppReports appReports;
+  zdb::testing::TExpectedErrorReports engineReports;
+  {
+    ModalScript script;
+    script.Message(app::DamagedFileText(DamageText(damagedPage_)), ui::mrOk);
+    ui::testing::Click(Main()->sbtnBox);
+    ui::testing::Idle();
+  }
+  EXPECT_TRUE(ui::Application->Aborted());
+  EXPECT_TRUE(ui::Application->Terminated());
+  End();
+  ExpectFileKeptAndMarked();
+  appReports.TakeTold();
+  engineReports.Take();
+}
+
+}  // namespace
+}  // namespace apptest
