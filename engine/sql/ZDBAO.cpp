@@ -12,6 +12,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBLinkIndex.h"
+#include "engine/sql/ZDBNameSet.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
@@ -254,59 +255,6 @@ void TZDBAO::MakeFieldNamesUnique() {
   MakeOwnNamesUnique();
 }
 
-namespace {
-
-// Names without regard to case, looked up in constant time (a few of them
-// by a scan, cheaper than hashing each); Take gives a name, or name_1,
-// name_12, name_123 ... until one is not taken, and takes it. Names are
-// only ever added, so the search for a name goes on where the last one for
-// it stopped: a name repeated n times costs n candidates, not n * n.
-class TZDBNameSet {
- public:
-  void Add(std::string_view name) {
-    if (names_.empty() && few_.size() < kFew) {
-      few_.emplace_back(name);
-      return;
-    }
-    if (names_.empty())
-      for (const std::string& n : few_) names_.insert(rtl::AnsiUpperCase(n));
-    names_.insert(rtl::AnsiUpperCase(name));
-  }
-  bool Has(std::string_view name) const {
-    if (!names_.empty()) return names_.count(rtl::AnsiUpperCase(name)) != 0;
-    for (const std::string& n : few_)
-      if (rtl::AnsiSameUpperCase(n, name)) return true;
-    return false;
-  }
-  std::string Take(std::string name) {
-    // A name not taken has had no search stop on it: it is taken as it is.
-    if (!Has(name)) {
-      Add(name);
-      return name;
-    }
-    int32_t& counter = stopped_.try_emplace(rtl::AnsiUpperCase(name), 0).first->second;
-    if (counter > 0) {
-      name += "_1";
-      for (int32_t c = 2; c <= counter; ++c) name += std::to_string(c);
-    }
-    for (; Has(name); name += ++counter == 1 ? "_1" : std::to_string(counter)) {
-    }
-    Add(name);
-    return name;
-  }
-
- private:
-  static constexpr size_t kFew = 16;
-  // The names while there are few, as given; past that, upper-cased in
-  // names_ (few_ is then no longer read).
-  std::vector<std::string> few_;
-  std::unordered_set<std::string> names_;
-  // For each name asked for, the count of suffixes its last search added.
-  std::unordered_map<std::string, int32_t> stopped_;
-};
-
-}  // namespace
-
 void TZDBAO::MakeOwnNamesUnique() {
   // Each link against the names of the links before it.
   TZDBNameSet earlier;
@@ -336,6 +284,7 @@ int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
 
 void TZDBAO::ForgetLinkIndex() {
   linkIndex_.reset();
+  ++linkChanges_;
 }
 
 const TZDBLinkIndex* TZDBAO::LinkIndex() {
@@ -362,8 +311,8 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
     out.push_back(i);
     if (show) links_[static_cast<size_t>(i)].Hidden = false;
   };
-  const bool ownTable = tableName.empty() || rtl::AnsiSameText(tableName, tableName_) ||
-                        rtl::AnsiSameText(tableName, alias_);
+  const bool ownTable = tableName.empty() || TZDBLinkIndex::SameName(tableName, tableName_) ||
+                        TZDBLinkIndex::SameName(tableName, alias_);
   const TZDBLinkIndex* index = LinkIndex();
   // The result columns of a query block seen from outside are found by
   // their result names only, never through the block's own tables.
@@ -419,9 +368,9 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
       for (int32_t i = 0; i < LinkCount() && named < 0; ++i) {
         const TZDBFieldLink& link = Link(i);
         if (search.SkipHidden && link.Hidden) continue;
-        if (rtl::AnsiSameText(link.Name, name)) {
+        if (TZDBLinkIndex::SameName(link.Name, name)) {
           named = i;
-        } else if (shownAs < 0 && rtl::AnsiSameText(link.DisplayName, name)) {
+        } else if (shownAs < 0 && TZDBLinkIndex::SameName(link.DisplayName, name)) {
           shownAs = i;
         }
       }
@@ -434,7 +383,8 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
       const TZDBFieldLink& link = Link(i);
       if (search.SkipHidden && link.Hidden) continue;
       for (const TZDBQualifiedName& q : link.Qualified)
-        if (rtl::AnsiSameText(q.Qualifier, tableName) && rtl::AnsiSameText(q.Column, name)) {
+        if (TZDBLinkIndex::SameName(q.Qualifier, tableName) &&
+            TZDBLinkIndex::SameName(q.Column, name)) {
           add(i);
           break;
         }

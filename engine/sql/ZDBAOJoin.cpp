@@ -16,6 +16,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprNode.h"
 #include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBNameSet.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "platform/rtl/Collation.h"
@@ -137,9 +138,40 @@ std::string TZDBAOJoin::SourceName(int32_t linkNo) const {
 
 void TZDBAOJoin::MakeFieldNamesUnique() {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(LinkCount()));
   for (int32_t i = 0; i < LinkCount(); ++i) names.push_back(SourceName(i));
-  TZDBAO::MakeFieldNamesUnique();
+  // A join over a join whose names stand as it made them begins with its
+  // names: they are taken over, and only the rest are made unique.
+  auto* below = dynamic_cast<TZDBAOJoin*>(left_.get());
+  int32_t kept = 0;
+  std::unique_ptr<TZDBNameSet> taken;
+  if (below && below->takenNames_ && below->namesAt_ == below->LinkChanges() &&
+      below->LinkCount() <= LinkCount()) {
+    kept = below->LinkCount();
+    for (int32_t i = 0; i < kept && kept > 0; ++i) {
+      const TZDBFieldLink& link = Link(i);
+      if (link.IsExpression || link.SourceOperator != below || link.SourceFieldNo != i) kept = 0;
+    }
+  }
+  if (kept > 0) {
+    taken = std::move(below->takenNames_);
+  } else {
+    taken = std::make_unique<TZDBNameSet>();
+  }
+  std::vector<TZDBFieldLink>& links = Links();
+  for (int32_t i = 0; i < LinkCount(); ++i) {
+    TZDBFieldLink& link = links[static_cast<size_t>(i)];
+    if (i < kept) {
+      link.Name = below->Link(i).Name;
+      continue;
+    }
+    const std::string& name = names[static_cast<size_t>(i)];
+    link.Name = taken->Take(name.empty() ? MakeUniqueName("Expr") : name);
+  }
+  ForgetLinkIndex();
   sourceNames_ = std::move(names);
+  takenNames_ = std::move(taken);
+  namesAt_ = LinkChanges();
 }
 
 void TZDBAOJoin::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {

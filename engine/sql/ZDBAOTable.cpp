@@ -5,6 +5,7 @@
 #include "engine/sql/ZDBCursorFieldSource.h"
 #include "engine/sql/ZDBExprPredicate.h"
 #include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBLinkIndex.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
@@ -77,8 +78,9 @@ void TZDBAOTable::QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName
 }
 
 bool TZDBAOTable::NamedBy(std::string_view qualifier) const {
-  if (rtl::AnsiSameText(qualifier, Alias())) return true;
-  return (Alias().empty() || answersToTableName_) && rtl::AnsiSameText(qualifier, TableName());
+  if (TZDBLinkIndex::SameName(qualifier, Alias())) return true;
+  return (Alias().empty() || answersToTableName_) &&
+         TZDBLinkIndex::SameName(qualifier, TableName());
 }
 
 void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {

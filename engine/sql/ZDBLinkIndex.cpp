@@ -9,11 +9,20 @@ namespace zdb {
 
 namespace {
 
-std::string AsciiUpper(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
+// FNV-1a over the name with a-z folded to A-Z.
+uint32_t FoldedHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  return h;
+}
+
+size_t TableSize(size_t count) {
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  return size;
 }
 
 }  // namespace
@@ -26,18 +35,51 @@ bool TZDBLinkIndex::Indexable(std::string_view name) {
   return true;
 }
 
-void TZDBLinkIndex::Add(Names& names, const std::string& name, int32_t linkNo) {
-  if (name.empty()) return;
-  if (Indexable(name)) {
-    names.plain[AsciiUpper(name)].push_back(linkNo);
-  } else {
-    names.other.emplace_back(name, linkNo);
+bool TZDBLinkIndex::SameName(std::string_view a, std::string_view b) {
+  // Plain names (an empty one too) compare by their bytes with a-z folded,
+  // in one pass that also sees whether they are plain.
+  auto plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  bool same = a.size() == b.size();
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (!plain(ca) || !plain(cb)) return rtl::AnsiSameText(a, b);
+    same = same && fold(ca) == fold(cb);
   }
+  for (size_t i = common; i < a.size(); ++i)
+    if (!plain(static_cast<unsigned char>(a[i]))) return rtl::AnsiSameText(a, b);
+  for (size_t i = common; i < b.size(); ++i)
+    if (!plain(static_cast<unsigned char>(b[i]))) return rtl::AnsiSameText(a, b);
+  return same;
+}
+
+const std::string& TZDBLinkIndex::NameOf(int32_t linkNo, bool byDisplayName) const {
+  const TZDBFieldLink& link = links_[static_cast<size_t>(linkNo)];
+  return byDisplayName ? link.DisplayName : link.Name;
+}
+
+void TZDBLinkIndex::Add(Names& names, std::string_view name, int32_t linkNo) {
+  if (name.empty()) return;
+  if (!Indexable(name)) {
+    names.other.emplace_back(name, linkNo);
+    return;
+  }
+  const uint32_t hash = FoldedHash(name);
+  const size_t mask = names.slots.size() - 1;
+  size_t at = hash & mask;
+  while (names.slots[at].LinkNo >= 0) at = (at + 1) & mask;
+  names.slots[at] = {hash, linkNo};
 }
 
 TZDBLinkIndex::TZDBLinkIndex(std::span<const TZDBFieldLink> links, const TZDBAO* left,
                              const TZDBAO* right)
-    : inputs_{left, right} {
+    : links_(links), inputs_{left, right} {
+  byName_.slots.resize(TableSize(links.size()));
+  byDisplayName_.slots.resize(TableSize(links.size()));
   for (int side = 0; side < 2; ++side)
     if (inputs_[side]) first_[side].assign(static_cast<size_t>(inputs_[side]->LinkCount()), -1);
   for (size_t i = 0; i < links.size(); ++i) {
@@ -60,22 +102,24 @@ TZDBLinkIndex::TZDBLinkIndex(std::span<const TZDBFieldLink> links, const TZDBAO*
   }
 }
 
-void TZDBLinkIndex::Find(const Names& names, std::string_view name, std::vector<int32_t>& out) {
+void TZDBLinkIndex::Find(const Names& names, bool byDisplayName, std::string_view name,
+                         std::vector<int32_t>& out) const {
   const size_t start = out.size();
-  if (const auto it = names.plain.find(AsciiUpper(name)); it != names.plain.end())
-    out.insert(out.end(), it->second.begin(), it->second.end());
-  bool added = false;
+  const uint32_t hash = FoldedHash(name);
+  const size_t mask = names.slots.size() - 1;
+  for (size_t at = hash & mask; names.slots[at].LinkNo >= 0; at = (at + 1) & mask) {
+    const Slot& slot = names.slots[at];
+    if (slot.Hash == hash && rtl::SameText(NameOf(slot.LinkNo, byDisplayName), name))
+      out.push_back(slot.LinkNo);
+  }
   for (const auto& [other, linkNo] : names.other)
-    if (rtl::AnsiSameText(other, name)) {
-      out.push_back(linkNo);
-      added = true;
-    }
-  if (added) std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    if (rtl::AnsiSameText(other, name)) out.push_back(linkNo);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 }
 
 void TZDBLinkIndex::Named(std::string_view name, bool byDisplayName,
                           std::vector<int32_t>& out) const {
-  Find(byDisplayName ? byDisplayName_ : byName_, name, out);
+  Find(byDisplayName ? byDisplayName_ : byName_, byDisplayName, name, out);
 }
 
 bool TZDBLinkIndex::Reading(const TZDBAO* input, int32_t inputLinkNo,

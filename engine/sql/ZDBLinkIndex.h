@@ -4,17 +4,18 @@
 // whenever its links change, so it always describes the links as they are.
 //
 // Names compare as the operator's searches do, without regard to case in
-// the collation. That is a plain upper-case match only for names of ASCII
-// letters, digits and underscores; a link of any other name is kept on a
-// short list that every search tests in the collation, and a search for
-// any other name is not answered here (the caller scans).
+// the collation. That is a plain match of ASCII letters folded to one case
+// only for names of ASCII letters, digits and underscores: those are kept
+// in an open-addressing table of their folded hashes (made without an
+// allocation per name); a link of any other name is kept on a short list
+// that every search tests in the collation, and a search for any other
+// name is not answered here (the caller scans).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zdb {
@@ -31,6 +32,9 @@ class TZDBLinkIndex {
 
   // The name can be looked up here.
   static bool Indexable(std::string_view name);
+  // Two names equal as the searches compare them (the collation, without
+  // regard to case), answered without it for two plain names.
+  static bool SameName(std::string_view a, std::string_view b);
   // The links whose Name (byDisplayName: DisplayName) equals name, in
   // ascending order; name must be Indexable.
   void Named(std::string_view name, bool byDisplayName, std::vector<int32_t>& out) const;
@@ -39,13 +43,20 @@ class TZDBLinkIndex {
   bool Reading(const TZDBAO* input, int32_t inputLinkNo, std::vector<int32_t>& out) const;
 
  private:
-  struct Names {
-    std::unordered_map<std::string, std::vector<int32_t>> plain;  // upper-cased
-    std::vector<std::pair<std::string, int32_t>> other;
+  struct Slot {
+    uint32_t Hash = 0;
+    int32_t LinkNo = -1;  // -1: empty
   };
-  static void Add(Names& names, const std::string& name, int32_t linkNo);
-  static void Find(const Names& names, std::string_view name, std::vector<int32_t>& out);
+  struct Names {
+    std::vector<Slot> slots;  // a power of two, at most half full
+    std::vector<std::pair<std::string_view, int32_t>> other;
+  };
+  void Add(Names& names, std::string_view name, int32_t linkNo);
+  void Find(const Names& names, bool byDisplayName, std::string_view name,
+            std::vector<int32_t>& out) const;
+  const std::string& NameOf(int32_t linkNo, bool byDisplayName) const;
 
+  std::span<const TZDBFieldLink> links_;
   Names byName_;
   Names byDisplayName_;
   const TZDBAO* inputs_[2];

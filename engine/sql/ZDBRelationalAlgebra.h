@@ -42,6 +42,7 @@ class TZDBExpression;
 class TZDBExternalDatabase;
 class TZDBFieldDefs;
 class TZDBLinkIndex;
+class TZDBNameSet;
 class TZDBQueryContext;
 class TZDBSQLTable;
 struct TZDBCursorOptions;
@@ -295,6 +296,9 @@ class TZDBAO : public TZDBExprOperator {
   // The links changed (their names, sources or number): the index of them
   // is made again when next needed.
   void ForgetLinkIndex();
+  // Counts the changes of the links (ForgetLinkIndex): equal counts, the
+  // same names.
+  uint64_t LinkChanges() const { return linkChanges_; }
   // Orders the result table by the order lists (an index, built when none
   // fits); display names are mapped to link names first.
   void ApplyOrder();
@@ -375,6 +379,7 @@ class TZDBAO : public TZDBExprOperator {
   // made by the first search that needs it; nullptr otherwise.
   const TZDBLinkIndex* LinkIndex();
   std::unique_ptr<TZDBLinkIndex> linkIndex_;
+  uint64_t linkChanges_ = 0;
   // The input links a search found, kept for the next search.
   std::vector<int32_t> inputFound_;
 
@@ -535,6 +540,11 @@ class TZDBAOJoin : public TZDBAO {
   std::vector<std::unique_ptr<TZDBVariant>> groupKey_;
   // Each link's SourceName as MakeFieldNamesUnique found it.
   std::vector<std::string> sourceNames_;
+  // The names MakeFieldNamesUnique gave, kept for the join made over this
+  // one, which takes them over with the links it reads from here (its
+  // names begin as these do), while LinkChanges is still namesAt_.
+  std::unique_ptr<TZDBNameSet> takenNames_;
+  uint64_t namesAt_ = 0;
   // A chained join's right rows by key, and a key's values read from a row.
   TZDBJoinLookup lookup_;
   std::vector<std::unique_ptr<TZDBVariant>> keyValues_;
