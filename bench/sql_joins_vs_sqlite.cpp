@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Figures.h"
 #include "bench/common/SqliteFile.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBEngineStartup.h"
@@ -37,19 +38,8 @@ using namespace zdb;
 using Clock = std::chrono::steady_clock;
 using Lines = std::vector<std::string>;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string Load() {
-  double load[3] = {0, 0, 0};
-  if (getloadavg(load, 3) != 3) return "?";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
-  return text;
-}
+using bench::Load;
+using bench::Median;
 
 class Ours {
  public:

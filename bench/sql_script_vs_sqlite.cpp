@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Figures.h"
+
 extern char** environ;
 
 namespace {
@@ -353,19 +355,8 @@ std::vector<std::string> Lines(const fs::path& file) {
   return lines;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string Load() {
-  double load[3] = {0, 0, 0};
-  if (getloadavg(load, 3) != 3) return "?";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
-  return text;
-}
+using bench::Load;
+using bench::Median;
 
 }  // namespace
 
