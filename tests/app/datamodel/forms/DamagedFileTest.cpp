@@ -114,10 +114,10 @@ TEST_F(DamagedFileTest, ADamagedPageWhileRunningEndsTheProgramWithItsBox) {
   // The box browser reads every book: it reaches the damaged page.
   struct TReadingLists : TStubLists {
     using TStubLists::TStubLists;
-    ui::TForm* NewListing(ui::TComponent* owner) override {
+    ui::TForm* NewListing(ui::TComponent* owner, app::TListType letter) override {
       zdb::TZDBTable& books = *app::DataMod->Books;
       for (books.First(); !books.Eof(); books.Next()) books.Fields()[0]->AsString();
-      return TStubLists::NewListing(owner);
+      return TStubLists::NewListing(owner, letter);
     }
   } reading{*this};
   app::TPortGuard<app::TListPort> installed(reading);
