@@ -1,10 +1,11 @@
 #include "schema/DeliveredRows.h"
 
-#include "schema/ListsFields.h"
-
 #include <string>
 #include <utility>
 
+#include "platform/rtl/Cp1252.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
 #include "schema/VersionKeys.h"
 
 namespace schema {
@@ -139,26 +140,42 @@ Row ItemsControlRow() {
   return row;
 }
 
-namespace {
-
-// Entry 0 of a list type at the bookset level.
-Row EntryZero(rtl::TDateTime now, const char* letter, const EntryZeroTexts& texts) {
+Row EntryZeroRow(rtl::TDateTime now, int32_t book, const char* letter,
+                 const EntryZeroTexts& texts) {
   Row row = ListEntryDefaults(now);
-  row.SetInt("SR0000", 0).SetInt("SR0010", 0).SetText("SR0020", letter).SetInt("SR0024", 0);
+  row.SetInt("SR0000", 0).SetInt("SR0010", book).SetText("SR0020", letter).SetInt("SR0024", 0);
   row.SetInt("SR0030", 0).SetText(lists::UpperName, std::string(texts.KeyName));
   row.SetText(lists::Name, std::string(texts.Name));
   row.SetText(lists::Description, std::string(texts.Description));
   return row;
 }
 
-}  // namespace
-
 Row UnassignedCategoryRow(rtl::TDateTime now) {
-  return EntryZero(now, "C", kUnassignedCategory);
+  return EntryZeroRow(now, 0, "C", kUnassignedCategory);
 }
 
 Row NotCoveredPolicyRow(rtl::TDateTime now) {
-  return EntryZero(now, "I", kNotCoveredPolicy);
+  return EntryZeroRow(now, 0, "I", kNotCoveredPolicy);
+}
+
+Row NewBookRow(int32_t number, const std::string& name, const std::string& description,
+               rtl::TDateTime now) {
+  Row row(kBooksTable);
+  row.SetInt(books::Bookset, 0).SetInt(books::Book, number);
+  row.SetText(books::UpperName, rtl::AnsiUpperCase(name))
+      .SetText(books::Name, name)
+      .SetText(books::Description, description);
+  row.SetText(books::Creator, std::string(kCreatorStamp));
+  row.SetDateTime(books::CreatedAt, now)
+      .SetDateTime(books::Reserved0200, now)
+      .SetDateTime(books::Reserved0210, now);
+  row.SetInt(books::YearEndMonth, 12).SetText(books::Reserved0190, "1");
+  row.SetInt(books::ItemListHeight, 243)
+      .SetInt(books::ItemListLeft, -1)
+      .SetInt(books::ItemListTop, -1)
+      .SetInt(books::ItemListWidth, 468);
+  row.SetText(books::ItemListViewLetter, "0");
+  return row;
 }
 
 std::vector<Row> DeliveredRows(rtl::TDateTime now) {

@@ -9,6 +9,8 @@
 // order they are to be posted.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +53,22 @@ inline constexpr EntryZeroTexts kBookUnassignedCategory = {"*UNASSIGNED", "*unas
                                                            "Not Assigned To A Category"};
 inline constexpr EntryZeroTexts kBookUnassignedPlace = {"*UNASSIGNED", "*unassigned",
                                                         "Not Assigned To A Place"};
+
+// A new book's entries number 0 as the book dialog words them: category
+// and policy as the bookset's (kUnassignedCategory, kNotCoveredPolicy), and
+// its place.
+inline constexpr EntryZeroTexts kNewBookPlace = {"*UNASSIGNED", "*unassigned",
+                                                 "Not assigned to a place"};
+
+// Entry 0 of a list type of `book` (0: the bookset's), on the defaults of
+// a new entry.
+Row EntryZeroRow(rtl::TDateTime now, int32_t book, const char* letter, const EntryZeroTexts& texts);
+
+// A new item book of bookset 0 as the book dialog writes it: its number and
+// names, created at `now`, its year ending in December, its item list
+// window never placed; no total.
+Row NewBookRow(int32_t number, const std::string& name, const std::string& description,
+               rtl::TDateTime now);
 
 // The creator stamp of new books and list entries (BK0040, SR0120).
 inline constexpr std::string_view kCreatorStamp = "Tallyo";

@@ -178,31 +178,17 @@ void TNewBook::cmdOKClick() {
     TRollUpTransaction transaction;
     const rtl::TDateTime now = rtl::Now();
     zdb::TZDBTable& books = *DataMod->Books;
-    schema::Row row(schema::kBooksTable);
-    row.SetInt(schema::books::Bookset, CurrentBookset).SetInt(schema::books::Book, number);
-    row.SetText(schema::books::UpperName, key)
-        .SetText(schema::books::Name, name)
-        .SetText(schema::books::Description, description);
-    row.SetText(schema::books::Creator, std::string(schema::kCreatorStamp));
-    row.SetDateTime(schema::books::CreatedAt, now)
-        .SetDateTime(schema::books::Reserved0200, now)
-        .SetDateTime(schema::books::Reserved0210, now);
-    row.SetInt(schema::books::YearEndMonth, 12).SetText(schema::books::Reserved0190, "1");
-    row.SetInt(schema::books::ItemListHeight, 243)
-        .SetInt(schema::books::ItemListLeft, -1)
-        .SetInt(schema::books::ItemListTop, -1)
-        .SetInt(schema::books::ItemListWidth, 468);
-    row.SetText(schema::books::ItemListViewLetter, "0");
+    schema::Row row = schema::NewBookRow(number, name, description, now);
+    row.SetInt(schema::books::Bookset, CurrentBookset);
     books.Insert();
     TDataMod::SetFieldsFrom(books, row,
                             {schema::books::ValueBeforeRun, schema::books::Reserved0612});
     books.Post();
     zdb::TZDBTable& lists = *DataMod->Lists;
-    // A new book's entries number 0, worded as the book dialog words them.
-    static constexpr schema::EntryZeroTexts kPlace = {"*UNASSIGNED", "*unassigned",
-                                                      "Not assigned to a place"};
     static constexpr std::pair<const char*, const schema::EntryZeroTexts*> kEntries[] = {
-        {"C", &schema::kUnassignedCategory}, {"P", &kPlace}, {"I", &schema::kNotCoveredPolicy}};
+        {"C", &schema::kUnassignedCategory},
+        {"P", &schema::kNewBookPlace},
+        {"I", &schema::kNotCoveredPolicy}};
     for (const auto& [letter, entry] : kEntries) {
       lists.Insert();
       DataMod->SetListRecordDefaults();
