@@ -42,9 +42,7 @@ void BM_RelocateABoxOfAThousandItems(benchmark::State& state) {
   const int32_t items = Int(boxes, lists::ItemCount);
   const app::TBoxLocation home = app::BoxLocationOf(boxes);
   const app::TListEntry box = app::ReadListEntry(boxes);
-  // Another place (its room of the same number is another room), room and
-  // zone.
-  const app::TBoxLocation away = {home.Place % 12 + 1, home.Room % 5 + 1, home.Zone % 8 + 1};
+  const app::TBoxLocation away = tallyo::bench::AnotherLocation(home);
   bool there = false;
   for (auto _ : state) {
     app::TBoxRecords records;

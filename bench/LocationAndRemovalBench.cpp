@@ -81,10 +81,7 @@ void BM_MoveABoxOfAThousandItemsBetweenPlaces(benchmark::State& state) {
     to.ZoneName = app::ListEntryName(app::TListType::Zone, at.Zone);
     return to;
   };
-  // Another place (its room of the same number is another room), room and
-  // zone.
-  const app::TLocationTarget there =
-      target({home.Place % 12 + 1, home.Room % 5 + 1, home.Zone % 8 + 1});
+  const app::TLocationTarget there = target(tallyo::bench::AnotherLocation(home));
   const app::TLocationTarget back = target(home);
   bool away = false;
   for (auto _ : state) {

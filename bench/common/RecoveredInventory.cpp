@@ -108,6 +108,16 @@ const std::string& ThousandInBoxOneInventory() {
   return path;
 }
 
+::app::TBoxLocation AnotherLocation(const ::app::TBoxLocation& at) {
+  const tallyo::test::InventoryShape shape;
+  const int32_t place = at.Place % shape.Places + 1;
+  const int32_t room = (at.Room - 1) % shape.RoomsPerPlace + 1;
+  return {
+      place,
+      tallyo::test::InventoryGenerator::RoomNumber(shape, place, room % shape.RoomsPerPlace + 1),
+      at.Zone % shape.Zones + 1};
+}
+
 std::string CopyOf(const std::string& from, const std::string& to) {
   std::filesystem::remove_all(to);
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);

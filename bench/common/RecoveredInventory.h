@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/datamodel/LocationMoves.h"
 #include "platform/rtl/DateTime.h"
 
 namespace app {
@@ -36,6 +37,10 @@ const std::string& RecoveredOneBookInventory();  // 1 book, recovered
 // The generated 40-book file with items of other boxes put into box 1, at
 // its place, room and zone, until it holds 1,000; then recovered.
 const std::string& ThousandInBoxOneInventory();
+
+// A location of the inventory's other than `at`: the next place, its room
+// of the next number within the place, the next zone.
+::app::TBoxLocation AnotherLocation(const ::app::TBoxLocation& at);
 
 // A fresh copy of the data folder `from` at `to`; answers `to`.
 std::string CopyOf(const std::string& from, const std::string& to);

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/items/ItemChecks.h"
 #include "app/jobs/CategoryItems.h"
@@ -28,6 +27,7 @@
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
 #include "tests/app/items/ItemsFixture.h"
+#include "tests/app/lists/StoredClaim.h"
 #include "tests/common/InventoryGenerator.h"
 
 namespace app::test {
@@ -155,28 +155,9 @@ TEST_F(GeneratedInventoryUseTest, EveryItemPassesTheItemEditorsChecks) {
 }
 
 TEST_F(GeneratedInventoryUseTest, EveryClaimPassesTheClaimEditorsChecks) {
-  auto dateText = [](rtl::TDateTime date) {
-    return date > 0 ? DateToUserText(DayFirstOption, DashDatesOption, date) : std::string();
-  };
   std::set<TClaimStatus> statuses;
   for (const auto& [parent, number] : Entries("L")) {
-    zdb::TZDBTable& row = EntryRow("L", parent, number);
-    // The claim as its editor shows it in mode E.
-    TClaimEntry claim;
-    claim.Mode = TListEditorMode::Edit;
-    claim.Name = claim.LoadedName = Text(row, lists::Name);
-    claim.UpperName = Text(row, lists::UpperName);
-    claim.PolicyName = claim.LoadedPolicyName =
-        ListEntryName(TListType::Policy, Int(row, lists::ClaimPolicy));
-    claim.EventDate = dateText(rowfields::Date(row, lists::ClaimEventDate));
-    claim.DateFiled = dateText(rowfields::Date(row, lists::ClaimFiled));
-    claim.DateReceived = dateText(rowfields::Date(row, lists::RefundDate));
-    claim.ClaimNumber = Text(row, lists::ClaimNumber);
-    claim.Status = ClaimStatusOf(Text(row, lists::Status));
-    claim.Number = number;
-    claim.Items = Int(row, lists::ItemCount);
-    claim.ClaimAmount = rowfields::Money(row, lists::ClaimAmount);
-    claim.AmountReceived = rowfields::Money(row, lists::RefundAmount);
+    TClaimEntry claim = StoredClaim(EntryRow("L", parent, number));
     SCOPED_TRACE(claim.Name);
     statuses.insert(claim.Status);
     TClaimRefusal refusal;
