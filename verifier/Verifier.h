@@ -1,7 +1,10 @@
 // The verifier's tests without a window: each test of bookset 0 reads the
 // data module's tables and writes its findings through a log sink, the
 // button run opens and closes a test's tables around it, and Run All runs
-// the twelve tests of the sequence on one opening of the tables.
+// the tests of the sequence on one opening of the tables: the twelve of
+// the totals and references, then three of what every file of the program
+// holds (a room's place, an item's status date and quantity, a filed
+// claim's policy).
 //
 // Only the zero list types test writes to the file (the work fields of the
 // unassigned entries); every other test only reads. Inconsistencies are log
@@ -43,6 +46,10 @@ enum class VerifyTest {
   MonthlySnapshots,
   RoomTotalsForPlaces,
   VersionLocking,
+  // What every file of the program holds (VerifyStoredForms.cpp).
+  RoomPlaces,
+  ItemStatusDates,
+  ClaimPolicies,
 };
 
 class Verifier {
@@ -60,7 +67,7 @@ class Verifier {
   // the begin line, opens the test's tables on their indexes, runs the test
   // and closes the tables (also when the test raises).
   void RunTest(VerifyTest test);
-  // Runs the twelve tests of the sequence and writes the overall result;
+  // Runs the tests of the sequence and writes the overall result;
   // the database is disconnected at its end.
   void RunAll();
   // The item values button: one line, no table.
@@ -80,6 +87,9 @@ class Verifier {
   void VerifyMonthlySnapshots();
   void VerifyRoomTotalsForPlaces();
   void VerifyVersionLocking();
+  void VerifyRoomPlaces();
+  void VerifyItemStatusDates();
+  void VerifyClaimPolicies();
 
  private:
   void Append(const std::string& line) { log_->Append(line); }

@@ -88,6 +88,18 @@ ButtonRun ButtonOf(VerifyTest test, TVerifyDM& dm) {
               "",
               {&dm.Bookset, &dm.Books, &dm.Lists, &dm.Address, &dm.Items},
               &Verifier::VerifyVersionLocking};
+    case VerifyTest::RoomPlaces:
+      return {test, "Verify Room Places has begun...", {&dm.Lists}, &Verifier::VerifyRoomPlaces};
+    case VerifyTest::ItemStatusDates:
+      return {test,
+              "Verify Item Status Dates and Quantities has begun...",
+              {&dm.Items},
+              &Verifier::VerifyItemStatusDates};
+    case VerifyTest::ClaimPolicies:
+      return {test,
+              "Verify Claim Policies has begun...",
+              {&dm.Lists, &dm.Lists20},
+              &Verifier::VerifyClaimPolicies};
   }
   throw std::invalid_argument("unknown verifier test");
 }
@@ -158,6 +170,9 @@ void Verifier::RunAll() {
       {"---- VERIFY MONTHLY SNAPSHOT ----", &Verifier::VerifyMonthlySnapshots},
       {"---- VERIFY ROOM TOTALS ----", &Verifier::VerifyRoomTotalsForPlaces},
       {"------- VERIFY VERSION LOCKING FOR 100 ------", &Verifier::VerifyVersionLocking},
+      {"---- VERIFY ROOM PLACES ----", &Verifier::VerifyRoomPlaces},
+      {"---- VERIFY ITEM STATUS DATES AND QUANTITIES ----", &Verifier::VerifyItemStatusDates},
+      {"---- VERIFY CLAIM POLICIES ----", &Verifier::VerifyClaimPolicies},
   };
   TVerifyDM& dm = *dm_;
   const std::vector<VerifyTable*> tables = {&dm.Bookset, &dm.Books,    &dm.Address,

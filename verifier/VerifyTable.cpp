@@ -7,6 +7,7 @@
 #include "engine/dataset/ZDBEngineError.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -292,6 +293,23 @@ std::string_view VerifyTable::TextView(std::string_view field) const {
   const char* text = reinterpret_cast<const char*>(buffer_.data() + def.MemoryOffset);
   if (!cursor_->GetFieldData(slot.FieldNo, nullptr, buffer_.data())) return {};
   return std::string_view(text, strnlen(text, static_cast<size_t>(def.MemorySize)));
+}
+
+double VerifyTable::Date(std::string_view field) const {
+  const Slot& slot = FieldSlot(field);
+  if (slot.Type == FieldType::Date) {
+    int32_t day = zdb::kZDBNoDate;
+    if (!cursor_->GetFieldData(slot.FieldNo, &day, buffer_.data()) || day == zdb::kZDBNoDate)
+      return 0;
+    return zdb::ZDBDateToDateTime(day);
+  }
+  if (slot.Type != FieldType::DateTime) {
+    db::DatabaseError(component_ + ": Cannot access field '" + std::string(field) +
+                      "' as type DateTime");
+  }
+  zdb::TZDBTimeStamp stamp;
+  if (!cursor_->GetFieldData(slot.FieldNo, &stamp, buffer_.data())) return 0;
+  return zdb::ZDBTimeStampToDateTime(stamp);
 }
 
 bool VerifyTable::Flag(std::string_view field) const {

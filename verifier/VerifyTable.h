@@ -109,12 +109,15 @@ class VerifyTable final : public zdb::TZDBDatabaseUser {
   std::string Text(const schema::TextField& field) const { return Text(field.Name); }
   std::string_view TextView(const schema::TextField& field) const { return TextView(field.Name); }
   bool Flag(const schema::FlagField& field) const { return Flag(field.Name); }
+  // A date or date-time field as days since 1899-12-30; 0 for none.
+  double Date(const schema::DateField& field) const { return Date(field.Name); }
   int32_t Int(std::string_view field) const;
   rtl::Currency Money(std::string_view field) const;
   std::string Text(std::string_view field) const;
   // The text in the row buffer, valid until the cursor moves.
   std::string_view TextView(std::string_view field) const;
   bool Flag(std::string_view field) const;
+  double Date(std::string_view field) const;
 
   // ---- editing (writable components)
   bool Editing() const { return editing_; }

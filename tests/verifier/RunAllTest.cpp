@@ -1,12 +1,13 @@
 // Covers: verifier/VerifyRunner, verifier/VerifyOracle, verifier/VerifyDM, verifier/VerifyTable,
 //   verifier/ItemIndex, verifier/VerifyTotals, verifier/VerifyLinks, verifier/VerifyListTypes,
 //   verifier/VerifyZeroTypes, verifier/VerifyNames, verifier/VerifySnapshots,
-//   verifier/VerifyControlRows.
+//   verifier/VerifyControlRows, verifier/VerifyStoredForms.
 // Run All over the consistent inventory and over single damages to it: the
 // whole log is compared, line by line, with what each damage must produce.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const char* const kHeaders[12] = {
+const char* const kHeaders[] = {
     "---- VERIFY BOOKSET TOTALS WITH ALL BOOKS ----",
     "---- VERIFY BOOKSET WITH LIST TYPE COUNTS ----",
     "---- VERIFY BOOKSET TOTALS WITH ALL ITEMS ----",
@@ -34,7 +35,11 @@ const char* const kHeaders[12] = {
     "---- VERIFY MONTHLY SNAPSHOT ----",
     "---- VERIFY ROOM TOTALS ----",
     "------- VERIFY VERSION LOCKING FOR 100 ------",
+    "---- VERIFY ROOM PLACES ----",
+    "---- VERIFY ITEM STATUS DATES AND QUANTITIES ----",
+    "---- VERIFY CLAIM POLICIES ----",
 };
+constexpr int kTests = static_cast<int>(std::size(kHeaders));
 
 // What each test of the sequence writes on the consistent inventory, by
 // its position in the sequence.
@@ -61,12 +66,15 @@ std::map<int, Lines> SoundSections() {
        {"Place HOUSE[1] has 1 rooms - Rooms found = 1.", "Verify Room Totals for Places: PASSED."}},
       {11,
        {"Verify Version Locking for 100 in progress...", "Verify Version Locking 100: PASSED."}},
+      {12, {"Verify Room Places: PASSED."}},
+      {13, {"Verify Item Status Dates and Quantities: PASSED."}},
+      {14, {"Verify Claim Policies: PASSED."}},
   };
 }
 
 Lines WholeLog(const std::map<int, Lines>& sections, bool passed) {
   Lines log = {"**** RUNNING ALL TESTS AT ONCE ****"};
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < kTests; ++i) {
     log.push_back(kHeaders[i]);
     const Lines& lines = sections.at(i);
     log.insert(log.end(), lines.begin(), lines.end());
@@ -237,6 +245,35 @@ TEST_F(RunAllTest, EachDamageIsReportedWithItsLines) {
        {{11,
          {"Verify Version Locking for 100 in progress...", "Verify Version Locking: FAILED.",
           "Items Version Key Invalid."}}}},
+      {"a room without its place",
+       [](Rows& r) {
+         Change(r, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}}, {{"SR0090", 0}});
+       },
+       {{12,
+         {"Room places are not the places of the rooms...", "0-R-1-1-CELLAR Place: 0",
+          "Verify Room Places: FAILED."}}}},
+      {"an item without its status date and quantity",
+       [](Rows& r) {
+         Change(r, "Items", {{"IT0020", "SAW"}}, {{"IT0065", 0}, {"IT0220", 0}});
+       },
+       {{13,
+         {"Items without a status date or a quantity...", "No status date: SAW Book: 26",
+          "No quantity: SAW Book: 26 Quantity: 0",
+          "Verify Item Status Dates and Quantities: FAILED."}}}},
+      {"a closed claim without a policy",
+       [](Rows& r) {
+         Change(r, "Lists", {{"SR0020", "L"}, {"SR0030", 2}}, {{"SR0275", 0}});
+       },
+       {{14,
+         {"Claims past OPEN without their policy...", "0-L-0-2-FIRE Status: 5 Policy: 0",
+          "Verify Claim Policies: FAILED."}}}},
+      {"a closed claim on a policy that is gone",
+       [](Rows& r) {
+         Change(r, "Lists", {{"SR0020", "L"}, {"SR0030", 2}}, {{"SR0275", 9}});
+       },
+       {{14,
+         {"Claims past OPEN without their policy...", "0-L-0-2-FIRE Status: 5 Policy: 9",
+          "Verify Claim Policies: FAILED."}}}},
       {"the books' control row",
        [](Rows& r) {
          Drop(r, "Books", {{"BK0005", 0}});
@@ -297,6 +334,9 @@ TEST_F(RunAllTest, TheDeliveredDatabasePassesWhereItHasNothing) {
       {10, {"Bookset Total Places := 0", "Verify Room Totals for Places BYPASSED."}},
       {11,
        {"Verify Version Locking for 100 in progress...", "Verify Version Locking 100: PASSED."}},
+      {12, {"Verify Room Places: PASSED."}},
+      {13, {"Verify Item Status Dates and Quantities: PASSED."}},
+      {14, {"Verify Claim Policies: PASSED."}},
   };
   EXPECT_EQ(result.Lines, WholeLog(sections, true));
   EXPECT_TRUE(result.Passed);

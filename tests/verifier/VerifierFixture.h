@@ -55,11 +55,15 @@ inline schema::Row Entry(int book, const char* letter, int parent, int number,
   return FixtureRow("Lists", fields, row);
 }
 
+// An item as every road writes one: a quantity of 1, bought on 10 January
+// 2024 and its status date that day, unless the fields say otherwise.
 inline schema::Row Item(int book, const std::string& name,
                         std::initializer_list<FixtureField> fields) {
   schema::Row row(schema::kItemsTable);
   row.SetInt("IT0000", 0).SetInt("IT0010", book);
   row.SetText("IT0020", schema::KeyName(name)).SetText("IT0030", name);
+  const rtl::TDateTime bought = rtl::EncodeDate(2024, 1, 10);
+  row.SetInt("IT0220", 1).SetDateTime("IT0065", bought).SetDateTime("IT0170", bought);
   return FixtureRow("Items", fields, row);
 }
 
@@ -165,6 +169,7 @@ inline Rows ConsistentRows() {
                      .SetInt("SR1120", 1)
                      .SetInt("SR1130", 1));
   rows.push_back(Entry(0, "R", 1, 1, "Cellar", lampAndToaster)
+                     .SetInt("SR0090", 1)
                      .SetInt("SR0110", 1)
                      .SetInt("SR1110", 2)
                      .SetInt("SR1120", 1)
@@ -190,11 +195,16 @@ inline Rows ConsistentRows() {
                         {"SR0840", 50},
                         {"SR0850", 40},
                         {"SR0860", 60}}));
-  rows.push_back(
-      Entry(0, "L", 0, 1, "Flood",
-            {{"SR0140", 1}, {"SR0150", 75.5}, {"SR0265", 70}, {"SR0270", 90}, {"SR0285", 30}}));
+  rows.push_back(Entry(0, "L", 0, 1, "Flood",
+                       {{"SR0140", 1},
+                        {"SR0150", 75.5},
+                        {"SR0265", 70},
+                        {"SR0270", 90},
+                        {"SR0285", 30},
+                        {"SR0275", 1}}));
   rows.push_back(Entry(0, "L", 0, 2, "Fire",
                        {{"SR0070", "5"},
+                        {"SR0275", 1},
                         {"SR0140", 1},
                         {"SR0150", 40},
                         {"SR0265", 30},

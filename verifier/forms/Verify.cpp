@@ -146,6 +146,9 @@ TfrmVerify::TfrmVerify(TComponent* owner) : TForm(owner), log_(std::make_unique<
       {&TfrmVerify::cmdVerifyRoomTotals, "&Room Totals For Places", 428, 363,
        VerifyTest::RoomTotalsForPlaces},
       {&TfrmVerify::cmdVersionKey, "Version Lock &100", 600, 11, VerifyTest::VersionLocking},
+      {&TfrmVerify::cmdRoomPlaces, "Room &Places", 600, 43, VerifyTest::RoomPlaces},
+      {&TfrmVerify::cmdItemStatusDates, "Item Status &Dates", 600, 75, VerifyTest::ItemStatusDates},
+      {&TfrmVerify::cmdClaimPolicies, "Claim Polic&ies", 600, 107, VerifyTest::ClaimPolicies},
   };
   for (const TestButton& b : buttons) {
     const VerifyTest test = b.Test;

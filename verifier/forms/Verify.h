@@ -43,6 +43,10 @@ class TfrmVerify : public ui::TForm {
   ui::TButton* cmdVerifyRoomTotals;
   ui::TButton* cmdVerifyItemValues;
   ui::TButton* cmdVersionKey;
+  // What every file of the program holds.
+  ui::TButton* cmdRoomPlaces;
+  ui::TButton* cmdItemStatusDates;
+  ui::TButton* cmdClaimPolicies;
 
   // The tests' result of the last Run All (false until one ran).
   bool AllTestsPassed() const;

@@ -80,7 +80,6 @@ inline Rows RollUpRows() {
     schema::Row copy = verifier::test::Find(
         rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 1}});
     copy.SetInt("SR0010", 25);
-    if (std::string(letter) == "R") copy.SetInt("SR0090", 1);
     rows.push_back(copy);
     auto money = [&](const char* field) {
       return std::get<rtl::Currency>(copy.Get(field)).ToDouble();
@@ -466,6 +465,13 @@ class RollUpTest : public ::testing::Test {
     setInt("IT0280", c.WidthInches.New);
     setInt("IT3000", c.Pounds.New);
     setInt("IT3010", c.Ounces.New);
+    if (insert) {
+      // As an addition writes them: a quantity, the purchase date and the
+      // status date.
+      setInt("IT0220", 1);
+      items.FieldByName("IT0170")->SetAsDateTime(rtl::Date());
+      items.FieldByName("IT0065")->SetAsDateTime(rtl::Date());
+    }
     items.Post();
   }
 

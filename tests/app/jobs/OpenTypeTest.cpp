@@ -211,6 +211,8 @@ TEST_F(OpenTypeTest, AnExpiredPolicyTakesNoMoreItemsAndAClosedClaimNoChanges) {
 // (or with no date at all); OK attaches the selection.
 TEST_F(OpenTypeTest, AddingToAClaimOffersItemsBoughtByTheEventAndAttachesTheSelection) {
   SetItemDate(25, "SHELF", "IT0170", rtl::EncodeDate(2024, 6, 2));
+  // The bike was a gift: no purchase date.
+  SetItemDate(25, "BIKE", "IT0170", 0);
   SetItemDate(25, "BIKE", "IT0325", rtl::EncodeDate(2024, 6, 1));
   Open(
       TListType::Claim, 3,

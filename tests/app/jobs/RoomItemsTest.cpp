@@ -30,8 +30,6 @@ class RoomItemsTest : public JobsTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    // The cellar's place, as the room editor writes it.
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}}, {{"SR0090", 1}});
     Change(rows, "Items", {{"IT0020", "TOASTER"}},
            {{"IT0240", 10}, {"IT0260", 10}, {"IT0280", 9}, {"IT0040", "Two slices"}});
     Change(rows, "Items", {{"IT0020", "SAW"}},

@@ -52,7 +52,7 @@ TEST_F(ListExportTest, EachTypeWritesItsEntriesWithTheirOwnColumns) {
        {{"Items", "2"}, {"Current Value", "150"}, {"Replacement Cost", "180"}}},
       {TListType::Room, {"Cellar", "Loft"}, {{"Place", "Shed"}}},
       {TListType::Policy, {"Auto", "Home Policy"}, {}},
-      {TListType::Claim, {"Fire", "Flood"}, {{"Policy", ""}, {"Event Date", ""}}},
+      {TListType::Claim, {"Fire", "Flood"}, {{"Policy", "Home Policy"}, {"Event Date", ""}}},
       {TListType::Entity, {"Bob", "Caf\xC3\xA9"}, {{"Owner", "No"}}},
   };
   for (const Case& c : cases) {

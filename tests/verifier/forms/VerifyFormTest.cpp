@@ -75,6 +75,9 @@ TEST_F(VerifyFormTest, TheWindowShowsItsControlsAsLaidOut) {
       {form_->cmdLocNames, 428, 299, 164, 25, "Item Location &Names"},
       {form_->cmdVerifyItemValues, 428, 395, 164, 25, "Item &Values"},
       {form_->cmdVersionKey, 600, 11, 164, 25, "Version Lock &100"},
+      {form_->cmdRoomPlaces, 600, 43, 164, 25, "Room &Places"},
+      {form_->cmdItemStatusDates, 600, 75, 164, 25, "Item Status &Dates"},
+      {form_->cmdClaimPolicies, 600, 107, 164, 25, "Claim Polic&ies"},
       {form_->Memo1, 18, 11, 394, 314, nullptr},
       {form_->txtStatus, 18, 365, 394, 23, nullptr},
   };
@@ -103,13 +106,17 @@ TEST_F(VerifyFormTest, ButtonsAndRunAllWriteTheLogAndPutTheCursorBack) {
   EXPECT_EQ(form_->txtStatus->Text(), " Verify bookset with list types completed.");
   EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
   EXPECT_TRUE(VerifyDM->CorvaleDB->Connected());
+  form_->cmdClaimPolicies->Click();
+  EXPECT_EQ(MemoLines(*form_), (std::vector<std::string>{"Verify Claim Policies has begun...",
+                                                         "Verify Claim Policies: PASSED."}));
+  EXPECT_EQ(form_->txtStatus->Text(), " Verify Claim Policies completed.");
 
   form_->cmdRunAll->Click();
   const std::vector<std::string> lines = MemoLines(*form_);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "**** RUNNING ALL TESTS AT ONCE ****");
   EXPECT_EQ(lines.back(), "RUNNING ALL TESTS: PASSED");
-  EXPECT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines.size(), 42u);
   EXPECT_TRUE(form_->AllTestsPassed());
   EXPECT_EQ(form_->txtStatus->Text(), " All Tests Completed.");
   EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
