@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "tests/common/Screenshots.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 #include "verifier/forms/Verify.h"
@@ -26,10 +27,9 @@ void PrintTo(const ButtonCase& c, std::ostream* os) {
 }
 
 const ButtonCase kButtons[] = {
-    {"run_all", "alt+a"},
-    {"bookset_totals", "alt+b"},
-    {"monthly_snapshots", "alt+m"},
-    {"clear_memo", "alt+c"},
+    {"run_all", "alt+a"},        {"bookset_totals", "alt+b"}, {"monthly_snapshots", "alt+m"},
+    {"clear_memo", "alt+c"},     {"room_places", "alt+p"},    {"item_status_dates", "alt+d"},
+    {"claim_policies", "alt+i"},
 };
 
 class VerifyWindowDisplayTest : public ::testing::TestWithParam<ButtonCase> {
@@ -71,6 +71,27 @@ TEST_P(VerifyWindowDisplayTest, AButtonsKeyRunsItAndTheWindowTakesInputAfterward
       // A click on the window beside the memo.
       EXPECT_EQ(ui::display::TakesInput(user, form_, form_, 0, 8, 200), "");
     }
+  });
+}
+
+// Run All as its user sees it on the screen: the log ends with the tests of
+// what every file holds, and the whole run passed.
+TEST_F(VerifyWindowDisplayTest, RunAllShowsTheTestsOfWhatEveryFileHolds) {
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, form_));
+    user.Key("alt+a");
+    ASSERT_TRUE(user.WaitUntil([&] {
+      const int lines = form_->Memo1->Lines()->Count();
+      return lines > 0 && form_->Memo1->Lines()->Strings(lines - 1) == "RUNNING ALL TESTS: PASSED";
+    }));
+    const auto text = user.GuiValue<std::string>([&] { return form_->Memo1->Text(); });
+    for (const char* line :
+         {"Verify Room Places: PASSED.", "Verify Item Status Dates and Quantities: PASSED.",
+          "Verify Claim Policies: PASSED."})
+      EXPECT_NE(text->find(line), std::string::npos) << line;
+    ui::testing::SaveImage(
+        user.ScreenImage(*user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(form_); })),
+        tallyo::test::ScreenshotFile("verify_run_all_display"));
   });
 }
 
