@@ -156,4 +156,49 @@ void BM_GenerateConsolidatedByItem(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateConsolidatedByItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An item report previewed as View makes it: the fill its plan names,
+// then its pages to the last, timed together, for ALL ITEMS (the simple
+// listing, or the item detail at a detail level) beside ITEMS IN
+// CATEGORIES over the same items (all categories and the items without
+// one; the grouped listing or the grouped detail). Arguments: the report
+// type and the detail level (0 descriptions, 3 light, 5 heavy detail).
+void BM_PreviewReport(benchmark::State& state) {
+  TRunningProgram program;
+  const auto type = static_cast<app::TItemReport>(state.range(0));
+  app::TReportChoices c = type == app::TItemReport::AllItems
+                              ? AllItems(app::TPrintOrder::Category, false)
+                              : AllCategories();
+  c.DetailIndex = static_cast<int>(state.range(1));
+  const app::TItemReportPlan plan = app::PlanItemReport(c);
+  int pages = 0;
+  for (auto _ : state) {
+    switch (plan.Filler) {
+      case app::TReportFiller::ItemLines:
+        app::FillReportLines(c);
+        break;
+      case app::TReportFiller::LocationLines:
+        app::FillLocationLinesFromItems(c);
+        break;
+      case app::TReportFiller::EntryLines:
+        app::FillEntryLines(c);
+        break;
+    }
+    report::TReport* report = Bind(c);
+    pages = report->Prepare()->Count();
+  }
+  state.SetLabel(plan.Template);
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewReport)
+    ->ArgNames({"type", "detail"})
+    ->Args({static_cast<int>(app::TItemReport::AllItems), 0})
+    ->Args({static_cast<int>(app::TItemReport::Categories), 0})
+    ->Args({static_cast<int>(app::TItemReport::AllItems), 3})
+    ->Args({static_cast<int>(app::TItemReport::Categories), 3})
+    ->Args({static_cast<int>(app::TItemReport::AllItems), 5})
+    ->Args({static_cast<int>(app::TItemReport::Categories), 5})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 }  // namespace

@@ -34,7 +34,10 @@ std::vector<std::string> AdjusterLines() {
 void CopyPolicyCoverage(zdb::TZDBTable& claim, const std::string& policyName) {
   rtl::Currency coverage;
   if (!policyName.empty()) {
-    zdb::TZDBTable& policy = *DataMod->Lists;
+    // Looked up on the look-up cursor, beside the claim's own: the claim's
+    // edit stays open, and Lists stays where the editor's caller left it.
+    zdb::TZDBTable& policy = &claim == DataMod->Lists20 ? *DataMod->Lists : *DataMod->Lists20;
+    TDataMod::OpenOnFirstUse(policy, lists::ByNameIndex);
     policy.SetIndexName(lists::ByNameIndex);
     const std::string upper = schema::KeyName(policyName);
     if (!policy.LocateKey({CurrentBookset, 0, ToText(TListType::Policy), 0, upper}))

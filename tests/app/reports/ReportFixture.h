@@ -97,10 +97,13 @@ inline Rows ReportRows() {
                           {"IT0190", "L-200"},
                           {"IT0420", 1},
                           {"IT0480", 1}});
-  verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
-                         {{"IT0325", rtl::EncodeDate(2020, 11, 27)}, {"IT0445", 2}});
+  verifier::test::Change(
+      rows, "Items", {{"IT0020", "TOASTER"}},
+      {{"IT0325", rtl::EncodeDate(2020, 11, 27)}, {"IT0170", 0.0}, {"IT0445", 2}});
+  // The vase's date is unknown (a file of an older program).
   rows.push_back(Item(25, "Vase",
                       {{"IT0060", "5"},
+                       {"IT0170", 0.0},
                        {"IT0110", 1},
                        {"IT0130", "House"},
                        {"IT0090", 1},
