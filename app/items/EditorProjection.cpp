@@ -234,7 +234,9 @@ void TEditItem::RunValueProjection() {
       Focus(DBEdit1);
       return;
     case TProjectionOutcome::ScheduleRefused:
-      if (!out.Box.empty()) ShowMsgBox(out.Box, "", msgkind::Warning, msgbuttons::Ok);
+      // The box says why as well, in the words of the message line.
+      if (!out.Box.empty())
+        ShowMsgBox(out.Box, std::string(Trim(out.Message)), msgkind::Warning, msgbuttons::Ok);
       ShowError(out.Message);
       Focus(cmdCancel);
       item.ItemMessage = out.Message;

@@ -96,6 +96,9 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
   pnlControl = parts::Put<TPanel>(this, this, 0, 0, kMinWidth, 30);
   pnlControl->SetAlign(alBottom);
   pnlControl->SetCaption("");
+  // Its buttons show pictures only: each says what it does when the mouse
+  // rests on it.
+  pnlControl->SetShowHint(true);
   ScrollBox = parts::Put<TScrollBox>(this, this, 0, 0, kMinWidth, 200);
   ScrollBox->SetAlign(alClient);
   lblText = parts::Label(this, ScrollBox, "", 12, 12);

@@ -176,7 +176,8 @@ TfrmRemoveTotals::TfrmRemoveTotals(TComponent* owner) : TForm(owner) {
   CountPanel(this, "Items Given Away", 44, pnlGifts);
   CountPanel(this, "Items Lost", 70, pnlLost);
   CountPanel(this, "Items Recycled", 96, pnlRecycle);
-  CountPanel(this, "Items Sold", 122, pnlSold);
+  // An item is sold when it has a sold date: the count says so.
+  CountPanel(this, "Items with a Sold Date", 122, pnlSold);
   CountPanel(this, "Items Stolen", 148, pnlStolen);
   CountPanel(this, "Items Thrown Away", 174, pnlTrash);
   cmdOkay = parts::Button(this, this, bkOK, "O&K", 112, 210, 75);

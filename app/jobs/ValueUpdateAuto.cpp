@@ -337,8 +337,8 @@ bool TfrmValueUpdateAuto::RunUpdate() {
   pnlStatus->Font()->SetStyle({fsBold});
   const rtl::TDateTime next =
       FindBooksetRecord(CurrentBookset, "") ? rowfields::Date(bookset, system::NextRunDate) : 0;
-  pnlNextDate->SetCaption(DayOf(next) != 0 ? "Next Appreciation/Depreciaton:   " + LongDate(next)
-                                           : "Next Appreciation/Depreciaton unscheduled");
+  pnlNextDate->SetCaption(DayOf(next) != 0 ? "Next Appreciation/Depreciation:   " + LongDate(next)
+                                           : "Next Appreciation/Depreciation unscheduled");
   ProgressBar->Hide();
   finished_ = true;
   cmdOk->SetEnabled(true);

@@ -61,15 +61,17 @@ std::string_view ClaimStatusWord(char stored) {
 }
 
 std::string_view PendingStatusWord(TClaimStatus target) {
+  // The whole word of the status the claim takes when it is saved (a
+  // closing ends closed).
   switch (target) {
     case TClaimStatus::Open:
-      return "   OPEN";
+      return ClaimStatusWord('1');
     case TClaimStatus::Filed:
-      return "    FILE ";
+      return ClaimStatusWord('2');
     case TClaimStatus::Paid:
-      return "  PAY";
+      return ClaimStatusWord('3');
     default:
-      return " CLOSE";
+      return ClaimStatusWord('5');
   }
 }
 

@@ -39,8 +39,8 @@ struct TClaimFieldStates {
 TClaimFieldStates ClaimFieldStates(TClaimStatus status, bool changeWaiting);
 
 // The status word of a stored status ("   OPEN" ... "CLOSED", " *ERROR"
-// for another code) and of a waiting change ("   OPEN", "    FILE ",
-// "  PAY", " CLOSE").
+// for another code) and of a waiting change (the word of the status it
+// leads to: "   OPEN", "   FILED", "   PAID", "CLOSED").
 std::string_view ClaimStatusWord(char stored);
 std::string_view PendingStatusWord(TClaimStatus target);
 

@@ -293,7 +293,7 @@ TfrmRestoreWarning::TfrmRestoreWarning(TComponent* owner) : TForm(owner) {
   top = 22;
   for (const char* line :
        {"If you wish to restore the backup without losing your current information,",
-        "then cancel this restore now. Backup your current data to a diifferent folder.",
+        "then cancel this restore now. Backup your current data to a different folder.",
         "Then you can perform the restore knowing that you now have a copy of",
         "your current information."}) {
     Line(this, gbxSuggestion, line, 12, top);

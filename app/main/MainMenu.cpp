@@ -284,6 +284,9 @@ void TMainForm::BuildToolBar() {
   pnlToolBar->SetAlign(alTop);
   pnlToolBar->SetHeight(36);
   pnlToolBar->SetBevelOuter(bvNone);
+  // The buttons show pictures only: each says what it does when the mouse
+  // rests on it.
+  pnlToolBar->SetShowHint(true);
   struct Tool {
     TSpeedButton** button;
     const char* name;

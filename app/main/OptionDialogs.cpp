@@ -430,7 +430,7 @@ TfrmGeneralOptions::TfrmGeneralOptions(TComponent* owner)
   gbxNegative = Frame(this, "gbxNegative", " &Negative Sign ", 290, 84, 168, 76);
   rbnMinus = Radio(this, gbxNegative, "rbnMinus", "  -454.34", 14, 22, 140);
   rbnParans = Radio(this, gbxNegative, "rbnParans", "  (454.34)", 14, 46, 140);
-  TLabel* years = parts::Label(this, this, "&Value Grid Maxium in Years", 14, 182);
+  TLabel* years = parts::Label(this, this, "&Value Grid Maximum in Years", 14, 182);
   edtValueGridMax = parts::Put<TEdit>(this, this, 168, 178, 34, 21);
   edtValueGridMax->SetName("edtValueGridMax");
   years->SetFocusControl(edtValueGridMax);

@@ -6,7 +6,10 @@
 //     word typed after each Tab lands in the field that has the focus, and
 //     a plain letter on any other control acts as no accelerator;
 //   - FitReport: each control it shows lies inside its parent, and a
-//     dialog's title bar has room for its caption.
+//     dialog's title bar has room for its caption;
+//   - WordsReport: no text it shows carries a word once misspelt here;
+//   - HintReport: each button it shows with a picture and no caption says
+//     what it does in a hint when the mouse rests on it.
 // Each answers "" when the window passes, else what it did instead.
 #pragma once
 
@@ -403,6 +406,54 @@ inline std::string FitReport(ui::display::TUser& user, ui::TForm* form) {
         report += rtl::Format(" the caption \"%s\" needs %d pixels of a %d-pixel title bar;",
                               form->Caption().c_str(), needed, form->Width());
     }
+    return report;
+  });
+}
+
+// ---- Words and hints.
+
+// Words the program's captions once carried misspelt.
+inline constexpr const char* kMisspelt[] = {"Depreciaton", "Maxium", "diifferent"};
+
+inline std::string WordsReport(ui::display::TUser& user, ui::TForm* form) {
+  return *user.GuiValue<std::string>([&] {
+    std::string report;
+    auto check = [&](ui::TControl* c, const std::string& text) {
+      for (const char* word : kMisspelt)
+        if (text.find(word) != std::string::npos)
+          report += rtl::Format(" %s reads \"%s\";", detail::Named(c).c_str(), text.c_str());
+    };
+    auto visit = [&](auto&& self, ui::TWinControl* parent) -> void {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        ui::TControl* c = parent->Controls(i);
+        if (!c->Showing()) continue;
+        check(c, c->Caption());
+        check(c, c->Hint());
+        if (auto* wc = dynamic_cast<ui::TWinControl*>(c)) self(self, wc);
+      }
+    };
+    check(form, form->Caption());
+    visit(visit, form);
+    return report;
+  });
+}
+
+inline std::string HintReport(ui::display::TUser& user, ui::TForm* form) {
+  return *user.GuiValue<std::string>([&] {
+    std::string report;
+    auto visit = [&](auto&& self, ui::TWinControl* parent) -> void {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        ui::TControl* c = parent->Controls(i);
+        if (!c->Showing()) continue;
+        // A button that does nothing has nothing to say.
+        if (auto* b = dynamic_cast<ui::TSpeedButton*>(c);
+            b && b->Caption().empty() && !b->Glyph().Empty() && b->OnClick &&
+            (!b->ShowHint() || b->Hint().empty()))
+          report += rtl::Format(" %s shows no hint;", detail::Named(b).c_str());
+        if (auto* wc = dynamic_cast<ui::TWinControl*>(c)) self(self, wc);
+      }
+    };
+    visit(visit, form);
     return report;
   });
 }

@@ -14,7 +14,7 @@ set_tests_properties(Suite.SkipsItself PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  
 add_test(NAME Suite.Disabled COMMAND ${CMAKE_COMMAND} -E true)
 set_tests_properties(Suite.Disabled PROPERTIES DISABLED ON)
 ]=])
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK}/project -B ${WORK}/build
+execute_process(COMMAND ${CMAKE_COMMAND} -G Ninja -S ${WORK}/project -B ${WORK}/build
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the small project does not configure:\n${err}")

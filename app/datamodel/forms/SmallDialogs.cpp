@@ -115,10 +115,12 @@ TfrmConfirm::TfrmConfirm(TComponent* owner) : TForm(owner) {
   Label2 = parts::Label(this, this, "", 88, 36);
   label1->SetShowAccelChar(false);
   Label2->SetShowAccelChar(false);
+  // Yes throws what was typed away: Enter, the default, answers No.
   cmdYes = parts::Button(this, this, bkYes, "&Yes", 20, 70);
-  cmdYes->SetDefault(true);
+  cmdYes->SetDefault(false);
   cmdYes->SetModalResult(mrOk);
   cmdNo = parts::Button(this, this, bkCancel, "&No", 117, 70);
+  cmdNo->SetDefault(true);
   cmdHelp = parts::Button(this, this, bkHelp, "&Help", 214, 70);
   OnShow = [this](TObject*) { FormShow(); };
 }
@@ -131,7 +133,7 @@ void TfrmConfirm::FormShow() {
     cmdYes->SetLeft(62);
     cmdNo->SetLeft(173);
   }
-  SetActiveControl(cmdYes);
+  SetActiveControl(cmdNo);
 }
 
 // ---- TfrmColor

@@ -125,6 +125,7 @@ TEST_F(ItemRecordTest, EveryWayOutOfAConfirmationButYesIsNo) {
   using Answer = std::function<void(TfrmConfirm&)>;
   const std::pair<const char*, Answer> noes[] = {
       {"No", [](TfrmConfirm& f) { ui::testing::Click(f.cmdNo); }},
+      {"Enter", [](TfrmConfirm& f) { ui::testing::Keys(&f).Press(ui::VK_RETURN); }},
       {"Escape", [](TfrmConfirm& f) { ui::testing::Keys(&f).Press(ui::VK_ESCAPE); }},
       {"the close box", [](TfrmConfirm& f) { f.Close(); }},
   };

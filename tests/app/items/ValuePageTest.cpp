@@ -182,6 +182,43 @@ TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
   ExitProgram();
 }
 
+// A start date the schedule cannot take: the box says why, in the words of
+// the message line, for the standard types and the business types alike.
+TEST_F(ValuePageTest, AStartDateRefusedSaysWhyInItsBox) {
+  Rows rows = EditorRows();
+  using verifier::test::Change;
+  // The lamp: +5.00 a year from its purchase day, which is too early.
+  Change(rows, "Items", {{"IT0020", "LAMP"}},
+         {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45352.0}});
+  // The toaster: straight line from the day before its purchase.
+  Change(rows, "Items", {{"IT0020", "TOASTER"}},
+         {{"IT0600", 7}, {"IT0650", 0}, {"IT0580", 200}, {"IT0590", 4}, {"IT0550", 45351.0}});
+  ASSERT_TRUE(Run(rows));
+  struct Case {
+    const char* item;
+    std::vector<std::string> box;
+  } cases[] = {
+      {"LAMP",
+       {"START DATE IS INVALID", "Start date must be later than the purchase date of 03/01/2024."}},
+      {"TOASTER",
+       {"The start date is invalid.",
+        "Start date cannot be older than the purchase date of 03/01/2024."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, c.item);
+    ASSERT_NE(e, nullptr);
+    {
+      ModalScript script;
+      script.Message(c.box, ui::mrOk);
+      Page(e, 5);
+    }
+    EXPECT_EQ(e->txtMessage->Text(), " " + c.box[1]);
+    CloseGivingUp(e);
+  }
+  ExitProgram();
+}
+
 // The value history: the first value, then every recorded change of a
 // standard type, two Values records for thirteen changes; from the ninth
 // row the grid grows and its amounts narrow; an amount past what a row

@@ -68,6 +68,11 @@ class ItemRemovalTest : public JobsTest {
       EXPECT_EQ(t.pnlGifts->Caption(), gifts);
       EXPECT_EQ(t.pnlSold->Caption(), sold);
       EXPECT_EQ(t.pnlLost->Caption(), "0  ");
+      // The sold items' count names what makes an item sold.
+      bool named = false;
+      for (int i = 0; i < t.ControlCount(); ++i)
+        named = named || t.Controls(i)->Caption() == "Items with a Sold Date";
+      EXPECT_TRUE(named);
       Click(t.cmdOkay);
       return ui::mrNone;
     });

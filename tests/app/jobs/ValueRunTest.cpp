@@ -163,7 +163,7 @@ TEST_F(ValueRunTest, TheRunChangesTheOwnedItemsNotOnHoldAndJournalsItself) {
     EXPECT_EQ(window.pnlRead->Caption(), "6 ");
     EXPECT_EQ(window.pnlChanged->Caption(), "3  ");
     EXPECT_EQ(window.pnlStatus->Caption(), "Update:   Complete");
-    EXPECT_EQ(window.pnlNextDate->Caption(), "Next Appreciation/Depreciaton:   March 01, 2025");
+    EXPECT_EQ(window.pnlNextDate->Caption(), "Next Appreciation/Depreciation:   March 01, 2025");
     EXPECT_TRUE(window.cmdOk->Enabled());
     EXPECT_TRUE(window.bbtnPrintReport->Enabled());
     EXPECT_FALSE(window.ProgressBar->Visible()) << "7 rows: no bar";

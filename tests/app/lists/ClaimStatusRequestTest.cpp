@@ -88,7 +88,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
     };
   };
   const Case cases[] = {
-      {"an open claim closed directly, YES", S::Open, S::Closing, closeBox("YES"), " CLOSE",
+      {"an open claim closed directly, YES", S::Open, S::Closing, closeBox("YES"), "CLOSED",
        " Claim set to close - select change or okay to close the claim.",
        TClaimField::ChangeButton},
       {"an open claim closed directly, yes", S::Open, S::Closing, closeBox("yes"), "", "",
@@ -115,7 +115,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
                         ui::mrNo);
        },
        "", "", TClaimField::None},
-      {"filed on to paid", S::Filed, S::Paid, [](TClaimEntry&, ModalScript&) {}, "  PAY",
+      {"filed on to paid", S::Filed, S::Paid, [](TClaimEntry&, ModalScript&) {}, "   PAID",
        " Claim has been set to PAID - select CHANGE or OKAY to save.", TClaimField::ChangeButton},
       {"filed on to paid while the item editor edits an item on it", S::Filed, S::Paid,
        [](TClaimEntry&, ModalScript&) {
@@ -123,7 +123,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
          ItemEditorMode = TEditorMode::Edit;
          CurrentItem.ClaimName.Old = "FLOOD";
        },
-       "  PAY", " Claim has been set to PAID - select CHANGE or OKAY to save.",
+       "   PAID", " Claim has been set to PAID - select CHANGE or OKAY to save.",
        TClaimField::ChangeButton},
       {"filed on to paid without an amount received", S::Filed, S::Paid,
        [](TClaimEntry& e, ModalScript& script) {
@@ -132,7 +132,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
        },
        "", " The reimbursement amount cannot be ZERO for  PAID status.",
        TClaimField::AmountReceived},
-      {"open filed", S::Open, S::Filed, [](TClaimEntry&, ModalScript&) {}, "    FILE ",
+      {"open filed", S::Open, S::Filed, [](TClaimEntry&, ModalScript&) {}, "   FILED",
        " Claim will be set to FILED - select CHANGE or OK to save.", TClaimField::ChangeButton},
       {"filed without items", S::Open, S::Filed,
        [](TClaimEntry& e, ModalScript& script) {

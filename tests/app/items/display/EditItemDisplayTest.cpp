@@ -2,7 +2,7 @@
 // The item editor on a real display, as a user drives it: the Edit button
 // of a book's item list opens it with the keyboard, PgDn shows the next
 // item, Alt and a digit another page, Cancel with unsaved input asks the
-// modal question (No keeps the editor), and Escape closes it, giving the
+// modal question (No, its Enter, keeps the editor), and Escape closes it, giving the
 // item list it came from the keyboard back; the claim action and the
 // no-selection buttons of the insurance page take the mouse; the Value
 // page's F9 shows the projection, and its No Changes button the item's
@@ -68,11 +68,12 @@ TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
         [] { return rtl::AnsiUpperCase(app::CurrentItem.ItemName.Old) == "TOASTER"; }));
     user.Key("alt+2");
     ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 2; }));
-    // Input the page stored: Cancel asks, and No keeps the editor.
+    // Input the page stored: Cancel asks, and No, the answer Enter gives,
+    // keeps the editor.
     user.Gui([] { app::CurrentItem.Description.New = "A faster toaster"; });
     user.Click(editor->cmdCancel);
     ASSERT_TRUE(ui::display::WaitForModal(user, "CONFIRM?"));
-    user.ClickModalButton("&No");
+    user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
     ASSERT_TRUE(
         user.WaitUntil([&] { return Editor() == editor && ui::display::IsActive(editor); }));

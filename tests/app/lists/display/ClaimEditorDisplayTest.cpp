@@ -140,7 +140,7 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     TypeInto(user, f->DBRefundAmount, "25");
     TypeInto(user, f->edtRefundDate, "05/20/2024");
     user.Click(f->cmdPaid);
-    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "  PAY"; }))
+    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "   PAID"; }))
         << *user.GuiValue<std::string>([&] { return std::string(f->txtMessage->Text()); });
     user.Click(f->cmdChange);
     ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "   PAID"; }))
@@ -157,7 +157,7 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     ASSERT_TRUE(ui::display::WaitForModal(user, "Close Claim"));
     user.Click(box->cmdOK);
     ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
-    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == " CLOSE"; }))
+    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "CLOSED"; }))
         << StatusWord(user, f);
     user.Click(f->cmdChange);
     ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "CLOSED"; }))

@@ -63,6 +63,13 @@ TEST_P(EveryWindowDisplayTest, ShowsEachControlWhole) {
       [](TUser& user, ui::TForm* window) { EXPECT_EQ(tallyo::test::FitReport(user, window), ""); });
 }
 
+TEST_P(EveryWindowDisplayTest, SpellsItsWordsRightAndItsPictureButtonsSayWhatTheyDo) {
+  OnTheWindow([](TUser& user, ui::TForm* window) {
+    EXPECT_EQ(tallyo::test::WordsReport(user, window), "");
+    EXPECT_EQ(tallyo::test::HintReport(user, window), "");
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowDisplayTest, ::testing::ValuesIn(EveryWindow()),
                          [](const auto& info) { return std::string(info.param.name); });
 
