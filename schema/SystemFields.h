@@ -440,8 +440,8 @@ inline constexpr IntField DefaultWarranty = fields::Int32("SC2420", 198);
 inline constexpr TextField UseDefaults = fields::Str("SC2430", 199, 8);
 // version number of the System control record (100; checked by the verifier's version test)
 inline constexpr IntField VersionNumber = fields::Int16("SC2600", 200);
-// general option "Value Grid Maximum in Years": maximum number of years of the value grid; not valid
-// for list type windows
+// general option "Value Grid Maximum in Years": maximum number of years of the value grid; not
+// valid for list type windows
 inline constexpr IntField ValueGridYears = fields::Int16("SC2610", 201);
 // bookset total weight, pounds part
 inline constexpr IntField Pounds = fields::Int32("SC3000", 202);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
@@ -81,6 +82,18 @@ TfrmSelectItems::TfrmSelectItems(TComponent* owner, TfrmOpenType& covered)
   ItemListBox->OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
     ItemListBoxDrawItem(index, rect, state);
   };
+  pnlNoItems = parts::Put<TPanel>(this, this, 8, 112, 452, 15 * 15 + 4);
+  pnlNoItems->SetBevelOuter(bvLowered);
+  pnlNoItems->SetColor(clWindow);
+  pnlNoItems->SetCaption("");
+  pnlNoItems->SetVisible(false);
+  lblNoItems = parts::Label(this, pnlNoItems, "", 16, 16);
+  lblNoItems->SetWidth(452 - 32);
+  lblNoItems->SetAutoSize(false);
+  lblNoItems->SetHeight(15 * 15 + 4 - 32);
+  lblNoItems->SetWordWrap(true);
+  lblNoItems->SetAlignment(taCenter);
+  lblNoItems->Font()->SetStyle({fsBold});
   ItemListBox->OnClick = [this](TObject*) {
     if (!AddMode) covered_.ClearMessage();
     ShowSelectedCount();
@@ -120,7 +133,8 @@ TfrmSelectItems::TfrmSelectItems(TComponent* owner, TfrmOpenType& covered)
     cbxBook->SetTop(31);
     lblItem->SetTop(66);
     lblItemDesc->SetTop(66);
-    for (TControl* c : std::initializer_list<TControl*>{ItemListBox, cmdOk}) c->SetTop(82);
+    for (TControl* c : std::initializer_list<TControl*>{ItemListBox, pnlNoItems, cmdOk})
+      c->SetTop(82);
     cmdCancel->SetTop(113);
     cmdApply->SetTop(144);
     cmdHelp->SetTop(175);
@@ -242,6 +256,8 @@ void TfrmSelectItems::LoadSelectItems() {
   db::TField* acquired = rowfields::Field(it, items::AcquiredDate);
   const rtl::TDateTime eventDay = rtl::DateOf(EventDate);
   std::vector<std::string> lines;
+  // Items of the claim's policy without a claim, bought after its event.
+  int32_t boughtLater = 0;
   for (; !it.IsEmpty() && !it.Eof(); it.Next()) {
     if (bookset->AsInteger() != CurrentBookset) break;
     if (!allBooks && itemBook->AsInteger() != book) break;
@@ -252,8 +268,9 @@ void TfrmSelectItems::LoadSelectItems() {
         if (AddMode) {
           const rtl::TDateTime bought = purchased->AsDateTime();
           const rtl::TDateTime day = rtl::DateOf(bought > 0 ? bought : acquired->AsDateTime());
-          qualifies =
-              claim->AsInteger() == 0 && policy->AsInteger() == ClaimPolicyNo && eventDay >= day;
+          const bool onPolicy = claim->AsInteger() == 0 && policy->AsInteger() == ClaimPolicyNo;
+          qualifies = onPolicy && eventDay >= day;
+          if (onPolicy && !qualifies) ++boughtLater;
         } else {
           qualifies = claim->AsInteger() == EntryNo;
         }
@@ -271,7 +288,36 @@ void TfrmSelectItems::LoadSelectItems() {
   it.SetIndexName(items::PrimaryIndex);
   SelectLines = lines;
   for (std::string& line : lines) ItemListBox->Items()->Add(std::move(line));
+  ShowNothingToAdd(lines.empty() && AddMode ? NothingToAddReason(allBooks, boughtLater) : "");
   ShowSelectedCount();
+}
+
+std::string TfrmSelectItems::NothingToAddReason(bool allBooks, int32_t boughtLater) const {
+  const std::string where = allBooks ? std::string("No item")
+                                     : "No item of the book " + std::string(Trim(cbxBook->Text()));
+  switch (ListLetter) {
+    case TListType::Claim: {
+      const std::string policy = ListEntryName(TListType::Policy, ClaimPolicyNo);
+      if (boughtLater > 0)
+        return where + " covered by the policy " + policy + " was bought on or before the " +
+               "claim's event date, " + DateToUserText(DayFirstOption, DashDatesOption, EventDate) +
+               ". A claim can hold only items owned when it happened: an item's purchase date " +
+               "(or its acquired date) on its Amounts page says when.";
+      return where + " without a claim is covered by the policy " + policy +
+             ". A claim holds items of its policy: add them to the policy first (its Items in " +
+             "the Policies list).";
+    }
+    case TListType::Warranty:
+      return where + " is without a warranty.";
+    default:
+      return where + " is without a policy.";
+  }
+}
+
+void TfrmSelectItems::ShowNothingToAdd(const std::string& reason) {
+  lblNoItems->SetCaption(reason);
+  pnlNoItems->SetVisible(!reason.empty());
+  ItemListBox->SetVisible(reason.empty());
 }
 
 void TfrmSelectItems::ItemListBoxDrawItem(int index, const TRect& rect, TOwnerDrawState state) {

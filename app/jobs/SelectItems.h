@@ -21,6 +21,9 @@
 // name at the left, description 174 pixels further, a silver line at 168)
 // with O&K, &Cancel, &Apply, &Help to its right, pnlItems, "&Select All"
 // and "Clea&r All" below; the message line (remove mode) at the bottom.
+// When nothing can be added, the list's place says why (no item of the
+// book choice without a policy or warranty; for a claim, none on the
+// claim's policy, or none of them bought on or before its event date).
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -62,6 +65,9 @@ class TfrmSelectItems : public ui::TForm {
   ui::TLabel *lblDescription, *lblTransfer, *lblBook, *lblItem, *lblItemDesc;
   ui::TComboBox *cbxTransfer, *cbxBook;
   ui::TListBox* ItemListBox;
+  // In the list's place when nothing can be added: why not.
+  ui::TPanel* pnlNoItems;
+  ui::TLabel* lblNoItems;
   ui::TPanel* pnlItems;
   ui::TBitBtn *cmdOk, *cmdCancel, *cmdApply, *cmdHelp, *cmdSelectAll, *cmdClearAll;
 
@@ -77,6 +83,8 @@ class TfrmSelectItems : public ui::TForm {
   void FormClose();
   void FormKeyDown(uint16_t& key, ui::TShiftState shift);
   void LoadSelectBooks();
+  std::string NothingToAddReason(bool allBooks, int32_t boughtLater) const;
+  void ShowNothingToAdd(const std::string& reason);
   void ItemListBoxDrawItem(int index, const ui::TRect& rect, ui::TOwnerDrawState state);
   void ShowSelectedCount();
   // The transfer message: `opening` the one the window opens with.

@@ -486,6 +486,11 @@ void TItemList::FormShow() {
   int left = place.Left, top = place.Top;
   if (left < 0 && MainForm) {
     const TRect area = MainForm->MDIClientRect();
+    // Its first size shows a good part of the list, within the frame.
+    const int first =
+        Height() - ClientHeight() +
+        ItemListClientHeightFor(kItemListFirstRows, ButtonPanel->Height(), Settings.ListRowHeight);
+    height = std::max(height, std::min(first, area.Height() - 10));
     const TItemListOrigin at =
         CascadeItemList(ItemListCascade(), width, height, area.Width(), area.Height());
     left = at.Left;

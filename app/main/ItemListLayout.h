@@ -70,6 +70,15 @@ struct TItemListRowsInput {
 
 TItemListRows ItemListRowsLayout(const TItemListRowsInput& in);
 
+// The client height at which a window shows `rows` rows of items in every
+// view (the by-room selectors on two lines included).
+inline constexpr int ItemListClientHeightFor(int rows, int buttonPanelHeight, int rowHeight) {
+  return buttonPanelHeight + 122 + 26 + rows * rowHeight;
+}
+// The rows a window that was never placed opens on, as far as its main
+// window's client area is high.
+inline constexpr int kItemListFirstRows = 15;
+
 // The window's size after the small-window command.
 inline constexpr int kItemListSmallHeight = 243;
 inline constexpr int kItemListSmallWidth = 468;

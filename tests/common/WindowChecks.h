@@ -446,9 +446,9 @@ inline std::string HintReport(ui::display::TUser& user, ui::TForm* form) {
         ui::TControl* c = parent->Controls(i);
         if (!c->Showing()) continue;
         // A button that does nothing has nothing to say.
-        if (auto* b = dynamic_cast<ui::TSpeedButton*>(c);
-            b && b->Caption().empty() && !b->Glyph().Empty() && b->OnClick &&
-            (!b->ShowHint() || b->Hint().empty()))
+        if (auto* b = dynamic_cast<ui::TSpeedButton*>(c); b && b->Caption().empty() &&
+                                                          !b->Glyph().Empty() && b->OnClick &&
+                                                          (!b->ShowHint() || b->Hint().empty()))
           report += rtl::Format(" %s shows no hint;", detail::Named(b).c_str());
         if (auto* wc = dynamic_cast<ui::TWinControl*>(c)) self(self, wc);
       }

@@ -20,6 +20,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "tests/common/RuntimeFolder.h"
 
 // The font library, the message bus the toolkit's X platform talks to and
 // the X client libraries keep caches for the life of the process; under
@@ -72,13 +73,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  if (!getenv("XDG_RUNTIME_DIR")) {
-    std::string dir = (std::filesystem::temp_directory_path() / "tallyo-display-tests").string();
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  }
+  const tallyo::test::TRuntimeFolder runtime;
   const TStandInOpener opener;
   std::unique_ptr<ui::display::TXServer> server;
   try {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/RuntimeFolder.h"
 
 // The font library keeps caches for the life of the process; under the
 // leak checker they would show as leaks on every run. Nothing of ours is
@@ -31,13 +32,7 @@ class ResetBetweenTests : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   // Must be set before the toolkit's application object exists.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!getenv("XDG_RUNTIME_DIR")) {
-    std::string dir = (std::filesystem::temp_directory_path() / "tallyo-ui-tests").string();
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  }
+  const tallyo::test::TRuntimeFolder runtime;
   testing::InitGoogleTest(&argc, argv);
   ui::TApplication::Initialize(argc, argv);
   ui::testing::Enable();

@@ -210,7 +210,7 @@ TEST_F(ValuePageTest, AStartDateRefusedSaysWhyInItsBox) {
     ASSERT_NE(e, nullptr);
     {
       ModalScript script;
-      script.Message(c.box, ui::mrOk);
+      ExpectMsgBox(script, c.box[0], c.box[1], app::msganswer::Ok);
       Page(e, 5);
     }
     EXPECT_EQ(e->txtMessage->Text(), " " + c.box[1]);

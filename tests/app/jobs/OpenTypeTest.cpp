@@ -238,6 +238,53 @@ TEST_F(OpenTypeTest, AddingToAClaimOffersItemsBoughtByTheEventAndAttachesTheSele
   ExpectVerified("bike and lamp on the claim");
 }
 
+// Add mode for a claim that can be offered nothing says why in the list's
+// place: the policy's items were all bought after the event, or none of the
+// policy's items is free of a claim.
+TEST_F(OpenTypeTest, AddingToAClaimWithNothingToOfferSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string why;
+  } cases[] = {
+      {"bought_later",
+       [&] {
+         for (const char* item : {"BIKE", "LAMP", "SHELF"})
+           SetItemDate(25, item, "IT0170", rtl::EncodeDate(2024, 6, 2));
+       },
+       "No item covered by the policy Home Policy was bought on or before the claim's event "
+       "date, 06/01/2024. A claim can hold only items owned when it happened: an item's "
+       "purchase date (or its acquired date) on its Amounts page says when."},
+      {"none_on_the_policy",
+       [&] {
+         for (const char* item : {"BIKE", "LAMP", "SHELF"}) {
+           zdb::TZDBTable& it = At(dm().Items20, {0, 25, item});
+           it.Edit();
+           it.FieldByName("IT0290")->SetAsInteger(2);
+           it.Post();
+         }
+       },
+       "No item without a claim is covered by the policy Home Policy. A claim holds items of "
+       "its policy: add them to the policy first (its Items in the Policies list)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    Open(
+        TListType::Claim, 3, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
+        [&](ModalScript& script) {
+          script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+            EXPECT_TRUE(LineNames(s).empty());
+            EXPECT_FALSE(s.ItemListBox->Visible());
+            EXPECT_TRUE(s.pnlNoItems->Visible());
+            EXPECT_EQ(s.lblNoItems->Caption(), c.why);
+            Screenshot(&s, std::string("select_items_") + c.what);
+            return ui::mrCancel;
+          });
+        });
+  }
+}
+
 // Add mode for a policy lists the items without one in every book; a book
 // narrows the list.
 TEST_F(OpenTypeTest, AddingToAPolicyOffersItemsWithoutPolicyAcrossBooks) {

@@ -213,7 +213,7 @@ TEST_F(ClaimEditorTest, AClaimFiledPaidAndClosedByItsButtons) {
         TypeInto(f, f.edtDateFiled, "05/02/2024");
         Click(f.cmdFiled);
         EXPECT_EQ(f.PendingStatusChange(), S::Filed);
-        EXPECT_EQ(f.txtStatus->Text(), "    FILE ");
+        EXPECT_EQ(f.txtStatus->Text(), "   FILED");
         EXPECT_EQ(f.txtMessage->Text(),
                   " Claim will be set to FILED - select CHANGE or OK to save.");
         for (ui::TBitBtn* b : {f.cmdFind, f.cmdPrev, f.cmdNext, f.cmdDelete, f.cmdOpen, f.cmdPaid})
@@ -236,7 +236,7 @@ TEST_F(ClaimEditorTest, AClaimFiledPaidAndClosedByItsButtons) {
         TypeInto(f, f.DBRefundAmount, "25");
         TypeInto(f, f.edtRefundDate, "05/20/2024");
         Click(f.cmdPaid);
-        EXPECT_EQ(f.txtStatus->Text(), "  PAY");
+        EXPECT_EQ(f.txtStatus->Text(), "   PAID");
         Click(f.cmdChange);
         EXPECT_EQ(Flood("SR0070"), "3");
         EXPECT_EQ(Flood("SR0380"), "25");
@@ -252,7 +252,7 @@ TEST_F(ClaimEditorTest, AClaimFiledPaidAndClosedByItsButtons) {
         }
         CloseBox(script, "YES");
         Click(f.cmdClosed);
-        EXPECT_EQ(f.txtStatus->Text(), " CLOSE");
+        EXPECT_EQ(f.txtStatus->Text(), "CLOSED");
         EXPECT_EQ(Flood("SR0070"), "3") << "nothing written before Change";
         Click(f.cmdChange);
         EXPECT_EQ(f.txtMessage->Text(), " Claim closing successful.");

@@ -48,7 +48,10 @@ TEST(ClaimStatusTest, EachStatusOffersItsChangesAndLeavesItsFieldsOpen) {
   }
   EXPECT_EQ(ClaimStatusWord('4'), " CLOSING");
   EXPECT_EQ(ClaimStatusWord('7'), " *ERROR");
-  EXPECT_EQ(PendingStatusWord(S::Filed), "    FILE ");
+  // A waiting change shows the whole word of the status it leads to.
+  EXPECT_EQ(PendingStatusWord(S::Filed), "   FILED");
+  EXPECT_EQ(PendingStatusWord(S::Paid), "   PAID");
+  EXPECT_EQ(PendingStatusWord(S::Closing), "CLOSED");
 }
 
 class ClaimLockTest : public RollUpTest {

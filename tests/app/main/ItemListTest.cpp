@@ -196,6 +196,48 @@ TEST_F(ItemListTest, PlacementViewAndModeAreKeptPerBookAndUnchangedWindowsWriteN
   ExpectVerifiedAfterExit("placements");
 }
 
+// A book's window that was never placed opens showing fifteen rows where
+// its frame is high enough (a 1280 x 1024 screen), and within a frame too
+// low for that; a placement of the user's own is kept as it was.
+TEST_F(ItemListTest, ANeverPlacedWindowShowsFifteenRowsAndAStoredOneKeepsItsSize) {
+  ASSERT_TRUE(Run());
+  ASSERT_NE(app::MainForm, nullptr);
+  auto store = [](int height, int left) {
+    zdb::TZDBTable& books = *app::DataMod->Books;
+    books.SetIndexName("idxPrimaryKey");
+    ASSERT_TRUE(books.LocateKey({0, 25}));
+    books.Edit();
+    books.FieldByName("BK0270")->SetAsInteger(height);
+    books.FieldByName("BK0280")->SetAsInteger(left);
+    books.Post();
+  };
+  auto open = [&](int frameHeight) {
+    app::MainForm->SetHeight(frameHeight);
+    ui::testing::Idle();
+    return OpenBook("Kitchen");
+  };
+  auto close = [](TItemList* list) {
+    list->Close();
+    ui::testing::Idle();
+  };
+  // As a new book has it.
+  store(app::kItemListSmallHeight, -1);
+  TItemList* kitchen = open(968);
+  ASSERT_NE(kitchen, nullptr);
+  EXPECT_GE(kitchen->ItemsGrid->Height() / kitchen->ItemsGrid->DefaultRowHeight(), 15);
+  close(kitchen);
+  store(300, 10);
+  kitchen = open(968);
+  EXPECT_EQ(kitchen->Height(), 300) << "a stored size wins";
+  close(kitchen);
+  store(app::kItemListSmallHeight, -1);
+  kitchen = open(400);
+  EXPECT_LE(kitchen->Top() + kitchen->Height(), app::MainForm->MDIClientRect().Height());
+  EXPECT_GT(kitchen->Height(), app::kItemListSmallHeight);
+  close(kitchen);
+  ExpectVerifiedAfterExit("first sizes");
+}
+
 TEST_F(ItemListTest, EachColumnModeAsItsUserSeesIt) {
   ASSERT_TRUE(Run());
   TItemList* kitchen = OpenBook("Kitchen");

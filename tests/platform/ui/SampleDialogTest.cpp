@@ -23,6 +23,7 @@ extern "C" {
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/Screenshots.h"
+#include "tests/platform/os/TempFolder.h"
 
 using namespace ui;
 
@@ -276,8 +277,8 @@ class TSampleDialog : public TForm {
 
 TEST(SampleDialog, RendersEveryControlAtItsGeometry) {
   ui::testing::SetScreenSize(1024, 768);
-  std::string picture =
-      (std::filesystem::temp_directory_path() / "tallyo-sample-landscape.jpg").string();
+  const os::test::TempFolder folder("tallyo-sample");
+  const std::string picture = folder.File("landscape.jpg");
   WriteLandscape(picture);
   TSampleDialog dialog(picture);
   std::filesystem::remove(picture);

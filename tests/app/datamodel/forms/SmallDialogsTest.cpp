@@ -106,12 +106,13 @@ TEST(NotifyLong, FollowsItsLabelsWidthAndKeepsItsButtonRowTogether) {
   EXPECT_EQ(ui::testing::HelpCalls()[0].context, 614);
 }
 
-TEST(Confirm, HidesHelpWithoutAContextAndAnswersYesAsOk) {
+TEST(Confirm, HidesHelpWithoutAContextAndAnswersNoToEnterAndYesAsOk) {
   struct Case {
     int32_t help;
-    uint16_t key;
+    uint16_t key;  // 0: Yes clicked
     TModalResult result;
-  } cases[] = {{0, VK_RETURN, mrOk}, {0, VK_ESCAPE, mrCancel}, {826, VK_RETURN, mrOk}};
+  } cases[] = {
+      {0, VK_RETURN, mrCancel}, {0, VK_ESCAPE, mrCancel}, {826, VK_RETURN, mrCancel}, {0, 0, mrOk}};
   for (const Case& c : cases) {
     auto f = Make<TfrmConfirm>();
     f->SetCaption("CONFIRM?");
@@ -127,7 +128,13 @@ TEST(Confirm, HidesHelpWithoutAContextAndAnswersYesAsOk) {
       } else {
         EXPECT_EQ(d.HelpContext(), c.help);
       }
-      Keys(&d).Press(c.key);
+      // Yes throws data away: Enter, the default, answers No.
+      EXPECT_TRUE(d.cmdNo->Default());
+      EXPECT_FALSE(d.cmdYes->Default());
+      if (c.key)
+        Keys(&d).Press(c.key);
+      else
+        ui::testing::Click(d.cmdYes);
       return mrNone;
     });
     EXPECT_EQ(f->ShowModal(), c.result);

@@ -64,6 +64,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/jobs/ProgramStart.h"
+#include "tests/common/RuntimeFolder.h"
 
 // The font library keeps caches for the life of the process; under the
 // leak checker they would show as leaks at every end. Nothing of ours is
@@ -697,13 +698,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 5, argv + argc);
   if (!kind || args.size() != kind->ArgumentCount) return Usage();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!getenv("XDG_RUNTIME_DIR")) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "tallyo-ui-tests").string();
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  }
+  const tallyo::test::TRuntimeFolder runtime;
   ui::TApplication::Initialize(argc, argv);
   ui::testing::Enable();
   ui::testing::SetFailureHandler([](const std::string& message) {

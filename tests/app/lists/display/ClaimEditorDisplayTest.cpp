@@ -133,8 +133,11 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     user.Gui([&] { tallyo::test::Screenshot(f, "claim-editor-filing-display"); });
     ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
     user.Key("alt+a");
-    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "   FILED"; }))
-        << StatusWord(user, f);
+    // The waiting word is the status's own: saved, nothing waits.
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return f->PendingStatusChange() == app::TClaimStatus::None &&
+             f->txtStatus->Text() == "   FILED";
+    })) << StatusWord(user, f);
 
     // Paid, by the mouse.
     TypeInto(user, f->DBRefundAmount, "25");
@@ -143,8 +146,10 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "   PAID"; }))
         << *user.GuiValue<std::string>([&] { return std::string(f->txtMessage->Text()); });
     user.Click(f->cmdChange);
-    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "   PAID"; }))
-        << StatusWord(user, f);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return f->PendingStatusChange() == app::TClaimStatus::None &&
+             f->txtStatus->Text() == "   PAID";
+    })) << StatusWord(user, f);
 
     // Closed: YES typed in the close box.
     user.Key("alt+o");
@@ -160,10 +165,13 @@ TEST_F(ClaimEditorDisplayTest, AClaimIsFiledPaidAndClosedByKeysAndMouse) {
     ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "CLOSED"; }))
         << StatusWord(user, f);
     user.Click(f->cmdChange);
-    ASSERT_TRUE(user.WaitUntil([&] { return f->txtStatus->Text() == "CLOSED"; }))
-        << StatusWord(user, f);
-    EXPECT_EQ(user.GuiValue<std::string>([&] { return std::string(f->txtMessage->Text()); }),
-              " Claim closing successful.");
+    // The waiting word was the status's already: the closing ends with its
+    // message.
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return f->txtMessage->Text() == " Claim closing successful.";
+    })) << *user.GuiValue<std::string>([&] { return std::string(f->txtMessage->Text()); });
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return std::string(f->txtStatus->Text()); }),
+              "CLOSED");
     user.Gui([&] { tallyo::test::Screenshot(f, "claim-editor-closed-display"); });
     ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Claim"));
     user.Key("Escape");

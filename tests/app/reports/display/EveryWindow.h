@@ -64,6 +64,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/common/JpegEncode.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace apptest {
 
@@ -643,8 +644,8 @@ inline const std::vector<TWindowKind>& EveryWindow() {
        }},
       {"import_items",
        [](TUser& u, Test& t) -> ui::TForm* {
-         const std::string file =
-             (std::filesystem::temp_directory_path() / "tallyo-every-window-sheet.csv").string();
+         static const os::test::TempFolder folder("tallyo-every-window");
+         const std::string file = folder.File("sheet.csv");
          std::ofstream(file, std::ios::binary)
              << "Name,Price,Place,Shelf\r\nVase,\"$1,200.50\",Attic,top\r\nLamp,1,,low\r\n";
          return Modal<app::TfrmImportItems>(u, [&t, file] {
