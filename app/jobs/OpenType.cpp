@@ -481,7 +481,9 @@ bool TfrmOpenType::OpenWarranty() {
   xlabel1->SetCaption("Warranty Provider");
   xlabel2->SetCaption("Warranty Description");
   xlabel3->SetCaption("Warranty Contract No.");
-  lblDifference->SetCaption("Difference in ");
+  // A warranty has no coverage: there is no difference to show.
+  lblDifference->SetVisible(false);
+  pnlDifference->SetVisible(false);
   xlabel4->SetVisible(false);
   xDBEdit3->SetVisible(false);
   LayOutWarranty();

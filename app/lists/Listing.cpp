@@ -482,7 +482,10 @@ void TfrmListing::LoadGrid() {
   int32_t coveredItems = 0;
   rtl::Currency coveredValue, coveredPaid, coveredReplacement;
   locationNames_.clear();
-  if (EntryCount <= 0) {
+  // Categories and policies always have their "*" row, also while the
+  // bookset's count says no entry was made yet.
+  const bool starRow = ListLetter == TListType::Category || ListLetter == TListType::Policy;
+  if (EntryCount <= 0 && !starRow) {
     SelectRow(0);
     return;
   }
@@ -519,7 +522,7 @@ void TfrmListing::LoadGrid() {
       coveredReplacement += row.Replacement;
     }
   }
-  if (policies || ListLetter == TListType::Category) {
+  if (starRow) {
     list.SetIndexName(schema::lists::PrimaryIndex);
     if (list.LocateKey({CurrentBookset, 0, letter, 0, 0})) {
       TListingRow last = ReadRow();

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/File.h"
 #include "platform/report/Output.h"
 #include "platform/report/Painter.h"
+#include "platform/report/Testing.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/ui/Dialogs.h"
 
@@ -156,13 +159,20 @@ void TPreviewForm::PrintClick(ui::TObject*) {
 }
 
 void TPreviewForm::SavePdfClick(ui::TObject*) {
+  // The folder of the last PDF saved in this run, else the user's
+  // documents: never the program's data folder, the current one.
+  std::string& last = testing::detail::LastPdfFolder();
   ui::TSaveDialog dialog(nullptr);
+  dialog.InitialDir = last.empty() ? rtl::Utf8ToCp1252(os::DocumentsFolder()) : last;
   dialog.Title = "Save as PDF";
   dialog.Filter = "PDF files (*.pdf)|*.pdf";
   dialog.DefaultExt = "pdf";
   dialog.FileName = (title_.empty() ? "Report" : title_) + ".pdf";
   dialog.Options = {ui::ofOverwritePrompt, ui::ofHideReadOnly};
-  if (dialog.Execute()) WritePdf(*pages_, dialog.FileName, title_);
+  if (!dialog.Execute()) return;
+  const size_t slash = dialog.FileName.find_last_of('/');
+  if (slash != std::string::npos) last = dialog.FileName.substr(0, std::max<size_t>(slash, 1));
+  WritePdf(*pages_, dialog.FileName, title_);
 }
 
 }  // namespace report

@@ -34,6 +34,7 @@ const std::vector<std::string>& SinkFiles() {
 
 void Reset() {
   records() = Records();
+  detail::LastPdfFolder().clear();
 }
 
 std::string EventLog(const TPageList& pages) {
@@ -46,6 +47,11 @@ std::string EventLog(const TPageList& pages) {
 }
 
 namespace detail {
+
+std::string& LastPdfFolder() {
+  static std::string folder;
+  return folder;
+}
 
 void AddRun(TPages pages) {
   records().runs.push_back(std::move(pages));

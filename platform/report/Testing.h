@@ -24,7 +24,8 @@ const std::vector<TPages>& Runs();
 const std::vector<TPages>& Printed();
 // The PDF files written to the output sink, in order.
 const std::vector<std::string>& SinkFiles();
-// Forgets all of the above; sink files are numbered from 1 again.
+// Forgets all of the above and the folder the last PDF was saved in; sink
+// files are numbered from 1 again.
 void Reset();
 
 // The band turns of a generation, in order: the names of the bands that
@@ -33,6 +34,9 @@ void Reset();
 std::string EventLog(const TPageList& pages);
 
 namespace detail {
+// The folder the preview's Save as PDF starts in next (empty: the user's
+// documents folder); the preview keeps it.
+std::string& LastPdfFolder();
 void AddRun(TPages pages);
 void AddPrinted(TPages pages);
 // The next sink file's name in `folder` (and it is remembered).

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/private/QtSupport.h"
 #include "platform/ui/private/TestHooks.h"
 
@@ -44,6 +45,8 @@ bool StartOpener(const AnsiString& path, const AnsiString& what) {
                    [opener, path, what](int code, QProcess::ExitStatus status) {
                      opener->deleteLater();
                      if (status == QProcess::NormalExit && code == 0) return;
+                     // No browser for it: the program's own window shows it.
+                     if (ShowInHelpWindow(path)) return;
                      ShowMessage("The desktop's opener, xdg-open, found no program to open the " +
                                  what + ":\n" + path +
                                  "\n\nInstall a web browser (or name one in the BROWSER "
@@ -107,6 +110,7 @@ bool ShowFile(const AnsiString& path, const AnsiString& what) {
     return false;
   }
   if (detail::TestMode() ? OpenDocument(path, {}) > 32 : StartOpener(path, what)) return true;
+  if (!detail::TestMode() && ShowInHelpWindow(path)) return true;
   ShowMessage("No program could be started to open the " + what + ":\n" + path +
               "\n\nThe desktop's opener, xdg-open (Debian package xdg-utils), is missing or "
               "did not start. Install it, or open the file yourself.");

@@ -3,10 +3,11 @@
 // Programs start with an argument vector, never through a shell. Help
 // topics are local HTML pages in the folder named by the application's help
 // file: "<folder>/<context>.html" or "<folder>/<topic>.html", opened with
-// the desktop's opener (xdg-open). A page that is missing, an opener that
-// does not start, or one that ends finding no program for the page, is
-// told in a box that names the page's path: the user is never left with
-// nothing happening. Results follow the desktop's
+// the desktop's opener (xdg-open), the user's browser. When the opener does
+// not start, or ends finding no program for the page, the program's own
+// help window shows it (HelpWindow.h); a page that is missing, or one that
+// window cannot read, is told in a box that names the page's path: the
+// user is never left with nothing happening. Results follow the desktop's
 // convention: a value above 32 means started, 32 or less failed (2: file
 // not found).
 #pragma once
@@ -30,10 +31,10 @@ int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
 // Opens a document with the desktop's opener.
 int OpenDocument(const AnsiString& document, const AnsiString& folder);
 // Opens a file of the program's own (`what`: "help page", "document") with
-// the desktop's opener; a missing file, or an opener that does not start,
-// is told in a box with the file's path, and an opener that ends with a
-// failure is told when it ends (from the event loop). True when the opener
-// started.
+// the desktop's opener, else in the help window: at once when the opener
+// does not start, and when it ends with a failure (from the event loop). A
+// missing file is told in a box with the file's path. True when the opener
+// started or the help window shows the file.
 bool ShowFile(const AnsiString& path, const AnsiString& what);
 
 }  // namespace ui

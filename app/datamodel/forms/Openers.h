@@ -28,8 +28,8 @@ int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
 int OpenDocumentFile(const AnsiString& path);
 
 // The Help menu's read-me and version history (plain or rich text) through
-// the desktop's opener; a document that is missing, or an opener that does
-// not start, is told in a box with the document's path.
+// the desktop's opener, else in the program's help window; a document that
+// is missing is told in a box with the document's path.
 void ShowProgramDocument(const AnsiString& path);
 
 }  // namespace app

@@ -135,6 +135,9 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
       EXPECT_EQ(w.cmdAddItems->Enabled(), r.AddEnabled);
       EXPECT_EQ(w.cbxTransfer->Visible(), r.TransferShown);
       EXPECT_EQ(w.cmdRemoveAll->Enabled(), !r.Names.empty());
+      // A warranty has no coverage to compare with: no difference shows.
+      EXPECT_EQ(w.lblDifference->Visible(), r.Letter != TListType::Warranty);
+      EXPECT_EQ(w.pnlDifference->Visible(), r.Letter != TListType::Warranty);
       for (ui::TControl* help :
            {static_cast<ui::TControl*>(w.cmdHelp), static_cast<ui::TControl*>(w.bluHelpMark)}) {
         ui::testing::Click(help);

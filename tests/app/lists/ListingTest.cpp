@@ -190,6 +190,26 @@ TEST_F(ListingTest, NotCoveredCountsTheItemsOfPoliciesNotInForceToday) {
   ExpectVerifiedAfterExit("the policies were shown");
 }
 
+// A new database counts no category or policy yet (the counts leave the
+// "*" entries out until one is added): their browsers show the "*" row all
+// the same, last.
+TEST_F(ListingTest, TheStarRowsShowBeforeAnyEntryIsCounted) {
+  Rows rows = BrowserRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0920", 0}, {"SC0930", 0}});
+  ASSERT_TRUE(Run(rows));
+  const std::pair<TListType, const char*> cases[] = {{TListType::Category, "*unassigned"},
+                                                     {TListType::Policy, "*not covered"}};
+  for (const auto& [letter, star] : cases) {
+    SCOPED_TRACE(star);
+    TfrmListing* browser = Open(letter);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_GE(browser->LastRow, 0);
+    EXPECT_EQ(browser->Cell(0, browser->LastRow), star);
+    browser->Close();
+    ui::testing::Idle();
+  }
+}
+
 TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
   ASSERT_TRUE(Run(BrowserRows()));
   TfrmListing* zones = Open(TListType::Zone);

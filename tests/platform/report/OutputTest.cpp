@@ -8,8 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/File.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Preview.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/Screenshots.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -100,6 +102,27 @@ TEST_F(Output, SaveAsPdfFromThePreview) {
   EXPECT_TRUE(Has(text, "Page 2")) << text;
   EXPECT_TRUE(Has(text, "R4")) << text;
   EXPECT_TRUE(report::testing::Printed().empty());
+}
+
+// Save as PDF starts in the user's documents folder, then where the last
+// PDF of the run went, never in the program's current folder.
+TEST_F(Output, SaveAsPdfStartsInTheDocumentsFolderThenInTheLastOneUsed) {
+  Listing listing("a a");
+  TempFolder folder("save-again");
+  ui::testing::ModalScript script;
+  auto save = [&](const std::string& startsIn, const std::string& file) {
+    script
+        .Form<TPreviewForm>([](TPreviewForm& f) {
+          ui::testing::Click(f.btnSavePdf);
+          return ui::mrCancel;
+        })
+        .SaveFileFrom(startsIn, file);
+    listing.b.report->Preview();
+  };
+  save(rtl::Utf8ToCp1252(os::DocumentsFolder()), folder.File("first.pdf"));
+  save(folder.Path(), folder.File("second.pdf"));
+  script.Verify();
+  EXPECT_TRUE(Has(PdfText(folder.File("second.pdf")), "Item Listing"));
 }
 
 TEST_F(Output, TheSinkSendsPreviewAndPrintToNumberedPdfFiles) {

@@ -3,8 +3,9 @@
 // by their keys and menus as a user opens them. Help pages open in the
 // desktop's viewer: here a stand-in viewer on the PATH writes down the page
 // it was given, and the window the command came from keeps the keyboard.
-// A page that is missing, no opener on the PATH, or an opener that finds no
-// program for the page, is told in a box that names the page.
+// Without an opener on the PATH, or with one that finds no program for the
+// page, the page shows in the program's own help window; a page that is
+// missing is told in a box that names the page.
 // The credits window closes at any key or click and gives the window below
 // it the keyboard back.
 #include <gtest/gtest.h>
@@ -23,8 +24,10 @@
 #include "app/main/MainState.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
+#include "tests/common/Screenshots.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace {
@@ -56,7 +59,10 @@ class TStandInViewer {
     if (opener != TOpener::Missing) ::chmod(script.c_str(), 0755);
     std::filesystem::create_directories(Help());
     for (int context : contexts)
-      std::ofstream(Help() + "/" + std::to_string(context) + ".html") << "<p>help</p>\n";
+      std::ofstream(Help() + "/" + std::to_string(context) + ".html")
+          << "<html><head><title>Page " << context << "</title></head><body><p>help</p>"
+          << "<p><a href=\"" << contexts.front()
+          << ".html\">The first page</a></p></body></html>\n";
     const char* path = std::getenv("PATH");
     before_ = path ? path : "";
     const std::string bin = folder_.File("bin");
@@ -194,14 +200,50 @@ TEST_P(HelpFailureDisplayTest, ABoxNamesThePageAndTheMainWindowHasTheKeyboardAga
 
 const std::vector<HelpFailureCase> kHelpFailures = {
     {"no_page", false, TOpener::Opens, "The help page was not found:"},
-    {"no_opener", true, TOpener::Missing, "No program could be started to open the help page:"},
-    // Told when the opener ends, from the event loop.
-    {"no_browser", true, TOpener::FindsNoProgram,
-     "The desktop's opener, xdg-open, found no program to open the help page:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, HelpFailureDisplayTest, ::testing::ValuesIn(kHelpFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without a browser the page shows in the program's own help window, its
+// title the caption: a link leads on, Alt+B goes back, Esc closes it, and
+// the main window has the keyboard again.
+void PrintTo(TOpener opener, std::ostream* os) {
+  *os << (opener == TOpener::Missing ? "no opener" : "an opener that finds no browser");
+}
+
+class HelpWindowDisplayTest : public ::testing::TestWithParam<TOpener> {};
+
+TEST_P(HelpWindowDisplayTest, WithoutABrowserThePageShowsInTheProgramsOwnWindow) {
+  THelpProgram program({10, 100}, GetParam());
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(program.program.BringUpMain(user));
+    user.Key("F1");
+    auto window = [] { return ui::HelpWindow(); };
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return window() && ui::display::IsActive(window()) && window()->Caption() == "Page 100";
+    })) << user.DescribeKeyboard();
+    EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "") << "no box";
+    user.Gui([&] { window()->View->FollowLink("10.html"); });
+    ASSERT_TRUE(user.WaitUntil([&] { return window()->Caption() == "Page 10"; }));
+    user.Gui([&] { tallyo::test::Screenshot(window(), "help_window_display"); });
+    user.Key("alt+b");
+    ASSERT_TRUE(user.WaitUntil([&] { return window()->Caption() == "Page 100"; }));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([&] { return window() == nullptr; }));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+  EXPECT_EQ(program.viewer.Pages(), "") << "nothing opened by the desktop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, HelpWindowDisplayTest,
+                         ::testing::Values(TOpener::Missing, TOpener::FindsNoProgram),
+                         [](const auto& info) {
+                           return std::string(info.param == TOpener::Missing ? "no_opener"
+                                                                             : "no_browser");
+                         });
 
 // ---- The credits window
 
