@@ -13,6 +13,7 @@
 #include "app/main/MainState.h"
 #include "platform/ui/Graphics.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 
 namespace app {
 
@@ -113,15 +114,17 @@ struct TLookUp {
   TEditorCombo combo;
   TListType letter;
   const char* notice;
+  // An entity's role: the box a new one starts with.
+  const schema::FlagField* role = nullptr;
 };
 
 constexpr TLookUp kLookUps[] = {
     {TLookUpButton::Look1, TEditorPage::Locate, TEditorCombo::Combo1, TListType::Place,
      " No Place specified."},
     {TLookUpButton::Look1, TEditorPage::Amounts, TEditorCombo::Combo1, TListType::Entity,
-     " No Merchant specified."},
+     " No Merchant specified.", &schema::lists::IsMerchant},
     {TLookUpButton::Look1, TEditorPage::Estate, TEditorCombo::Combo1, TListType::Entity,
-     " No Borrower specified."},
+     " No Borrower specified.", &schema::lists::IsBorrower},
     {TLookUpButton::Look1, TEditorPage::Insure, TEditorCombo::Combo1, TListType::Policy,
      " No Insurance Policy specified."},
     {TLookUpButton::Look1, TEditorPage::Docs, TEditorCombo::Combo1, TListType::Box,
@@ -129,23 +132,23 @@ constexpr TLookUp kLookUps[] = {
     {TLookUpButton::Look2, TEditorPage::Locate, TEditorCombo::Combo2, TListType::Room,
      " No Room specified."},
     {TLookUpButton::Look2, TEditorPage::Amounts, TEditorCombo::Combo2, TListType::Entity,
-     " No Buyer specified."},
+     " No Buyer specified.", &schema::lists::IsBuyer},
     {TLookUpButton::Look2, TEditorPage::Estate, TEditorCombo::Combo2, TListType::Entity,
-     " No beneficiary specified."},
+     " No beneficiary specified.", &schema::lists::IsBeneficiary},
     {TLookUpButton::Look2, TEditorPage::Insure, TEditorCombo::Combo2, TListType::Claim,
      " No insurance claim specified."},
     {TLookUpButton::Look2, TEditorPage::Docs, TEditorCombo::Combo2, TListType::Entity,
-     " No Owner specified."},
+     " No Owner specified.", &schema::lists::IsOwner},
     {TLookUpButton::Look3, TEditorPage::Amounts, TEditorCombo::Combo3, TListType::Entity,
-     " No Benefactor specified."},
+     " No Benefactor specified.", &schema::lists::IsBenefactor},
     {TLookUpButton::Look3, TEditorPage::Estate, TEditorCombo::Combo3, TListType::Entity,
-     " Beneficiary 2 not specified."},
+     " Beneficiary 2 not specified.", &schema::lists::IsBeneficiary},
     {TLookUpButton::Look3, TEditorPage::Insure, TEditorCombo::Combo3, TListType::Warranty,
      " No Warranty specified."},
     {TLookUpButton::BoxInfo, TEditorPage::Locate, TEditorCombo::Box, TListType::Box,
      " No Box specified."},
     {TLookUpButton::MadeByInfo, TEditorPage::Item, TEditorCombo::MadeBy, TListType::Entity,
-     " No Manufacturer specified."},
+     " No Manufacturer specified.", &schema::lists::IsMadeBy},
 };
 
 }  // namespace
@@ -160,21 +163,31 @@ void EditorLookUpClick(TEditItem& editor, TLookUpButton button) {
   TComboBox* list = host.Combo(lookUp->combo);
   TListLookupRequest request;
   request.Letter = lookUp->letter;
+  // A drop-down with no entry yet (its separator line alone): outside View
+  // the button adds one in the list's editor, and the drop-down chooses it.
+  request.Add = list->Items()->Count() <= 1 && ItemEditorMode != TEditorMode::View;
+  request.Role = lookUp->role;
   if (lookUp->letter == TListType::Room) {
     // A room needs its place chosen too.
     TComboBox* places = editor.combobox1;
-    if (places->ItemIndex() <= 0 || list->ItemIndex() <= 0) {
+    if (places->ItemIndex() <= 0 || (!request.Add && list->ItemIndex() <= 0)) {
       editor.ShowError(lookUp->notice);
       return;
     }
     request.PlaceName = places->Text();
     request.PlaceNo = ListEntryNumber(TListType::Place, request.PlaceName);
-  } else if (list->ItemIndex() <= 0) {
+  } else if (!request.Add && list->ItemIndex() <= 0) {
     editor.ShowError(lookUp->notice);
     return;
   }
-  request.Name = list->Text();
-  ListLookups().Open(request);
+  if (!request.Add) {
+    request.Name = list->Text();
+    ListLookups().Open(request);
+    return;
+  }
+  const std::string added = ListLookups().Open(request);
+  const int line = added.empty() ? -1 : list->Items()->IndexOf(added);
+  if (line > 0) list->UserChoose(line);
 }
 
 void AttachEditorLookups(TEditItem& editor) {

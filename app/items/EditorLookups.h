@@ -21,6 +21,11 @@
 //   sbtnBoxInfo     2     box           X       " No Box specified."
 //   sbtnMadeByInfo  1     made by       E       " No Manufacturer specified."
 //
+// A drop-down that has no entry yet (its separator line alone) makes its
+// button add one instead, outside View: the list's editor in mode Add (an
+// entity with the box of the drop-down's role checked), and the drop-down
+// chooses the entry added when it closes.
+//
 // Threads: the GUI thread only.
 #pragma once
 

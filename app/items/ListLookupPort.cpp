@@ -4,8 +4,9 @@ namespace app {
 
 TListLookups::~TListLookups() = default;
 
-void TListLookups::Open(const TListLookupRequest&) {
+std::string TListLookups::Open(const TListLookupRequest&) {
   NoteMissingService("the list editors' look-ups");
+  return {};
 }
 
 }  // namespace app

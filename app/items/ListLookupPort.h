@@ -1,9 +1,9 @@
 // The item editor's look-ups: the list editor of a letter opened in look-up
 // mode (TListEditorMode::LookUp) on the entry a drop-down shows, modally,
 // reading nothing back (what the user changes there comes back through
-// EditorListSync.h). The list editors live above the item editor
-// (app/lists): a port (app/datamodel/PortSlot.h) they install
-// (InstallListEditors). Without them a look-up opens nothing.
+// EditorListSync.h); for a drop-down without an entry yet, in mode Add. The list editors live above
+// the item editor (app/lists): a port (app/datamodel/PortSlot.h) they install (InstallListEditors).
+// Without them a look-up opens nothing.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "app/datamodel/PortSlot.h"
+#include "schema/Field.h"
 
 namespace app {
 
@@ -24,12 +25,18 @@ struct TListLookupRequest {
   // Rooms: their place.
   int32_t PlaceNo = 0;
   std::string PlaceName;
+  // The drop-down has no entry yet: the editor adds one (an entity with
+  // the box of Role checked) instead of showing Name.
+  bool Add = false;
+  const schema::FlagField* Role = nullptr;
 };
 
 class TListLookups {
  public:
   virtual ~TListLookups();
-  virtual void Open(const TListLookupRequest& request);
+  // Answers the name the editor showed last (in Add: the entry added;
+  // empty when none was).
+  virtual std::string Open(const TListLookupRequest& request);
 };
 
 inline TListLookups& ListLookups() {

@@ -164,6 +164,16 @@ void TfrmClaim::BuildControls() {
     ShowInfo(TListType::Policy, PolicyText(), "No Insurance Policy selected");
   };
   AdjusterInfo->OnClick = [this](TObject*) {
+    // No adjuster yet (the separator line alone): the entity editor adds
+    // one, with the adjuster's role, and the drop-down chooses it.
+    if (cbxAdjuster->Items()->Count() <= 1 &&
+        (EditorMode == TListEditorMode::Add || EditorMode == TListEditorMode::Edit)) {
+      const std::string added = AddListEntry(TListType::Entity, 0, &lists::IsAdjuster);
+      if (added.empty()) return;
+      FillAdjusterList();
+      ShowProvider(cbxAdjuster, ListEntryNumber(TListType::Entity, added));
+      return;
+    }
     ShowInfo(TListType::Entity, AdjusterText(), "No adjuster selected");
   };
   cbxPolicy->OnChange = [this](TObject*) { cbxPolicyChange(); };

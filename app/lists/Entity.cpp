@@ -480,6 +480,8 @@ void TfrmEntity::FormShown() {
     ckbPerson->SetTabStop(false);
   }
   if (EditorMode == TListEditorMode::Add) {
+    // The boxes a caller preset count as what the form starts from.
+    SetRoles(PresetRoles);
     RecordOwnSaved();
     txtName->SetFocus();
   }
@@ -574,7 +576,7 @@ void TfrmEntity::RecordOwnSaved() {
 
 void TfrmEntity::ResetOwnFields() {
   for (const TTextBox& box : TextBoxes()) box.Edit->SetText("");
-  SetRoles({});
+  SetRoles(EditorMode == TListEditorMode::Add ? PresetRoles : std::array<bool, kEntityRoleCount>{});
   firmNameBuffer_.clear();
   firstNameBuffer_.clear();
   if (IsPlace()) {

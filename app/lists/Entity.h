@@ -66,6 +66,9 @@ class TfrmEntity : public TListEditor {
   ui::TGroupBox* gbxTypes;
   // In the order of EntityRoles().
   std::array<ui::TCheckBox*, kEntityRoleCount> ckbRoles{};
+  // The role boxes a new entity starts with (a drop-down of that role
+  // asked for one).
+  std::array<bool, kEntityRoleCount> PresetRoles{};
 
   void ApplyPersonLayout();
   void ShowContactPanel();

@@ -6,6 +6,7 @@
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/Calendar.h"
 #include "app/lists/Entity.h"
+#include "app/lists/ListEditors.h"
 #include "app/lists/PolicyRecords.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ToolGlyphs.h"
@@ -110,6 +111,18 @@ void ShowProviderInfo(const std::string& provider) {
   entity.EditorMode = TListEditorMode::LookUp;
   entity.edtName->SetText(provider);
   entity.ShowModal();
+}
+
+void ProviderButtonClick(TComboBox* box, const schema::FlagField& role, TListEditorMode mode) {
+  const bool typing = mode == TListEditorMode::Add || mode == TListEditorMode::Edit;
+  if (!typing || box->Items()->Count() > 0) {
+    ShowProviderInfo(ProviderText(box));
+    return;
+  }
+  const std::string added = AddListEntry(TListType::Entity, 0, &role, DataMod->Lists30);
+  if (added.empty()) return;
+  LoadProviderList(box, role);
+  ShowProvider(box, ListEntryNumber(TListType::Entity, added));
 }
 
 std::string DateBoxText(rtl::TDateTime date) {

@@ -72,6 +72,11 @@ bool MoveFocusOnEnter(uint16_t& key, ui::TWinControl* to);
 // The provider's entity editor in look-up mode, on a cursor of its own so
 // that the row being edited below keeps what is typed; nothing for none.
 void ShowProviderInfo(const std::string& provider);
+// The provider button of an editor in `mode`: ShowProviderInfo; but while
+// the drop-down holds no provider of the role yet (in modes A and E), the
+// entity editor adds one with the role's box checked, on that cursor of its
+// own, and the drop-down, filled again, chooses it.
+void ProviderButtonClick(ui::TComboBox* box, const schema::FlagField& role, TListEditorMode mode);
 
 // The date text a box shows of a stored date (empty for none).
 std::string DateBoxText(rtl::TDateTime date);

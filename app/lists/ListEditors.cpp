@@ -4,6 +4,7 @@
 #include "app/datamodel/forms/FindDialog.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ListLookupPort.h"
+#include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/ListTypes.h"
@@ -168,10 +169,11 @@ class TEditorFind : public TListFindPort {
 class TEditorLookups : public TListLookups {
  public:
   TListLookups* Before = nullptr;
-  void Open(const TListLookupRequest& request) override {
+  std::string Open(const TListLookupRequest& request) override {
     const TListTypeRow* row = ListTypeOf(request.Letter);
     if (!row || !row->EditorLooksUp) return Before->Open(request);
-    RunListEditor(request.Letter, TListEditorMode::LookUp, request.Name, request.PlaceNo);
+    if (request.Add) return AddListEntry(request.Letter, request.PlaceNo, request.Role);
+    return RunListEditor(request.Letter, TListEditorMode::LookUp, request.Name, request.PlaceNo);
   }
 };
 
@@ -191,6 +193,24 @@ std::string RunListEditor(TListType letter, TListEditorMode mode, const std::str
   editor->edtName->SetText(name);
   editor->ShowModal();
   return editor->ShownEntryName;
+}
+
+std::string AddListEntry(TListType letter, int32_t parent, const schema::FlagField* role,
+                         zdb::TZDBTable* cursor) {
+  std::unique_ptr<TListEditor> editor = NewListEditor(letter);
+  if (!editor) return {};
+  if (cursor) editor->UseCursor(*cursor);
+  editor->EditorMode = TListEditorMode::Add;
+  editor->ListParent = parent;
+  if (auto* entity = dynamic_cast<TfrmEntity*>(editor.get()); entity && role)
+    for (size_t i = 0; i < kEntityRoleCount; ++i)
+      entity->PresetRoles[i] = EntityRoles()[i].Field.Name == role->Name;
+  TJournalScope journal;
+  editor->ShowModal();
+  std::string added;
+  for (const std::string& line : journal.Lines())
+    if (const TJournalLine read = ReadJournalLine(line); read.Action == 'A') added = read.Name;
+  return added;
 }
 
 void InstallListEditors() {

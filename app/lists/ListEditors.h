@@ -12,6 +12,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "app/lists/ListEditor.h"
+#include "schema/Field.h"
 
 namespace app {
 
@@ -23,6 +24,14 @@ std::unique_ptr<TListEditor> NewListEditor(TListType letter);
 // name (empty in mode Add); answers its ShownEntryName.
 std::string RunListEditor(TListType letter, TListEditorMode mode, const std::string& name,
                           int32_t parent = 0);
+
+// Shows the editor of the letter modally in mode Add, as a drop-down that
+// has no entry yet asks: on `cursor` when given (else the maker's), for
+// rooms under `parent`, and for an entity with the box of `role` checked
+// (null: none). Answers the name of the last entry added, empty when none
+// was. What it adds reaches no browser's journal: that is the caller's.
+std::string AddListEntry(TListType letter, int32_t parent = 0,
+                         const schema::FlagField* role = nullptr, zdb::TZDBTable* cursor = nullptr);
 
 // Installs the editors' Find, the browser's New, Edit and View and the item
 // editor's look-ups for the letters that have an editor, over the ones installed (again when

@@ -339,7 +339,11 @@ bool TfrmPolicy::EntryChanged() const {
 
 bool TfrmPolicy::CheckProvider() {
   if (!ProviderText(cbxCompany).empty()) return true;
-  Warn("Insurance company required.");
+  Warn("Insurance company required.",
+       cbxCompany->Items()->Count() > 0
+           ? "Providers are entities with the role 6 Insurance."
+           : "Providers are entities with the role 6 Insurance: the button beside the "
+             "box makes one.");
   SayError(" An insurance company/provider is required");
   cbxCompany->SetFocus();
   return false;
@@ -467,7 +471,7 @@ bool TfrmPolicy::OwnKeyDown(uint16_t& key, TShiftState) {
 
 void TfrmPolicy::cmdCompanyInfoClick() {
   ClearMessage();
-  ShowProviderInfo(ProviderText(cbxCompany));
+  ProviderButtonClick(cbxCompany, lists::IsInsuranceProvider, EditorMode);
 }
 
 }  // namespace app

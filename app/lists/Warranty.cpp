@@ -360,7 +360,7 @@ void TfrmWarranty::FocusFirstField() {
 
 void TfrmWarranty::btnProviderInfoClick() {
   // The message line is not cleared.
-  ShowProviderInfo(ProviderText(cbxProvider));
+  ProviderButtonClick(cbxProvider, lists::IsWarrantyProvider, EditorMode);
 }
 
 }  // namespace app

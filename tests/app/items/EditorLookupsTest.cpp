@@ -18,6 +18,9 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemServices.h"
 #include "app/items/ListLookupPort.h"
+#include "app/lists/Entity.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/items/EditorFixture.h"
@@ -32,10 +35,13 @@ using ui::testing::Click;
 class TRecordingLookups : public app::TListLookups {
  public:
   std::string Calls;
-  void Open(const app::TListLookupRequest& r) override {
+  std::string Open(const app::TListLookupRequest& r) override {
     Calls += std::string(Calls.empty() ? "" : " ") + app::ToChar(r.Letter) + ":" + r.Name;
     if (r.Letter == app::TListType::Room) Calls += "@" + std::to_string(r.PlaceNo) + r.PlaceName;
+    if (r.Add) Calls += "+" + std::string(r.Role ? r.Role->Name : "");
+    return r.Add ? Added : r.Name;
   }
+  std::string Added;
 };
 
 class EditorLookupsTest : public EditorTest {
@@ -129,6 +135,53 @@ TEST_F(EditorLookupsTest, ALookUpOpensTheEditorOfItsLetterOnTheChosenEntry) {
   Fill(e->cbxMadeBy, {"Bob"});
   Click(e->sbtnMadeByInfo);
   EXPECT_EQ(e->txtMessage->Text(), " No Manufacturer specified.");
+}
+
+// A drop-down without an entry yet: outside View its button adds one in the
+// list's editor (an entity with the drop-down's role), the drop-down
+// chooses it and the item takes it; in View the notice says none is chosen.
+TEST_F(EditorLookupsTest, ADropDownWithoutEntriesAddsOneWithItsRoleAndChoosesIt) {
+  app::AddListServices();
+  Rows rows = EditorRows();
+  // The next entity's number, after Bob's.
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0880", 3}});
+  ASSERT_TRUE(Run(rows));
+  {
+    TRecordingLookups recorded;
+    app::InstallPort<app::TListLookups>(&recorded);
+    TEditItem* e = OpenKitchen(TEditorMode::View);
+    ASSERT_NE(e, nullptr);
+    Fill(e->cbxMadeBy, {});
+    Click(e->sbtnMadeByInfo);
+    EXPECT_EQ(e->txtMessage->Text(), " No Manufacturer specified.");
+    EXPECT_EQ(recorded.Calls, "");
+    e->Close();
+    ui::testing::Idle();
+  }
+  app::AddListServices();
+  TEditItem* e = OpenKitchen(TEditorMode::Edit);
+  ASSERT_NE(e, nullptr);
+  {
+    ui::testing::ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.EditorMode, app::TListEditorMode::Add);
+      for (size_t i = 0; i < app::kEntityRoleCount; ++i)
+        EXPECT_EQ(f.ckbRoles[i]->Checked(),
+                  std::string(app::EntityRoles()[i].Box) == "ckbManufacturer");
+      f.txtName->SetText("Maker Co");
+      f.txtFirstName->SetText("Maker Co");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Fill(e->cbxMadeBy, {});
+    Click(e->sbtnMadeByInfo);
+    script.Verify();
+  }
+  EXPECT_EQ(e->cbxMadeBy->Text(), "Maker Co");
+  e->StoreItemEditorPage();
+  EXPECT_EQ(app::CurrentItem.MadeByName.New, "Maker Co");
+  CloseGivingUp(e);
+  app::InstallPort<app::TListingCommands>(nullptr);
 }
 
 }  // namespace

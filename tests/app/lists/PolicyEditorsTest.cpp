@@ -218,7 +218,7 @@ TEST_F(PolicyEditorsTest, APolicysNameProviderAndPeriodAreCheckedBeforeAnythingI
        "",
        "01/01/2024",
        "12/31/2024",
-       {"Insurance company required."},
+       {"Insurance company required.", "Providers are entities with the role 6 Insurance."},
        " An insurance company/provider is required"},
       {"Home Contents",
        "Acme Insurance",
@@ -269,6 +269,52 @@ TEST_F(PolicyEditorsTest, APolicysNameProviderAndPeriodAreCheckedBeforeAnythingI
   EXPECT_EQ(System("SC0930"), count);
   EXPECT_EQ(System("SC0860"), next);
   ExpectVerified("nothing added");
+}
+
+// With no provider of the role yet, the button beside the provider box
+// makes one: the entity editor in mode Add with the role's box checked (the
+// policy's insurer, the warranty's provider), and the box chooses the new
+// entity; the policy's own row keeps what was typed.
+TEST_F(PolicyEditorsTest, WithNoProviderYetItsButtonAddsOneWithTheRoleAndTheBoxChoosesIt) {
+  struct Case {
+    TListType letter;
+    size_t role;  // in EntityRoles()
+    const char* name;
+  } cases[] = {{TListType::Policy, 6, "Best Insurers"}, {TListType::Warranty, 10, "Fix It Inc"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModalScript script;
+    auto entity = [&] {
+      script.Form<TfrmEntity>([&](TfrmEntity& e) {
+        EXPECT_EQ(e.EditorMode, TListEditorMode::Add);
+        for (size_t i = 0; i < kEntityRoleCount; ++i)
+          EXPECT_EQ(e.ckbRoles[i]->Checked(), i == c.role) << EntityRoles()[i].Box;
+        e.txtName->SetText(c.name);
+        e.txtFirstName->SetText(c.name);
+        Click(e.cmdOkay);
+        return ui::mrNone;
+      });
+    };
+    auto add = [&](ui::TComboBox* box, ui::TSpeedButton* button, ui::TEdit* name) {
+      name->SetText("Typed First");
+      // As a bookset without a provider of the role shows it.
+      box->Items()->Clear();
+      entity();
+      Click(button);
+      EXPECT_EQ(ProviderText(box), c.name);
+      EXPECT_EQ(name->Text(), "Typed First");
+    };
+    if (c.letter == TListType::Policy)
+      Policy(
+          TListEditorMode::Add, "",
+          [&](TfrmPolicy& f) { add(f.cbxCompany, f.cmdCompanyInfo, f.edtName); }, script);
+    else
+      Warranty(
+          TListEditorMode::Add, "",
+          [&](TfrmWarranty& f) { add(f.cbxProvider, f.btnProviderInfo, f.edtName); }, script);
+    EXPECT_TRUE(Has("E", schema::KeyName(c.name)));
+  }
+  ExpectVerified("two providers added");
 }
 
 TEST_F(PolicyEditorsTest, APolicyIsAddedWithItsFieldsAndTheProvidersDescriptionWhenItHasNone) {
