@@ -15,6 +15,8 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/forms/Calendar.h"
 #include "app/items/EditItem.h"
+#include "app/lists/Entity.h"
+#include "app/lists/EntryBoxes.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/lists/Policy.h"
@@ -81,6 +83,55 @@ class PolicyEditorsDisplayTest : public ListWindowsTest {
     return app::DateToUserText(false, false, rtl::Date() + days);
   }
 };
+
+// A bookset without an insurer: the provider button of a new policy opens
+// the entity editor with the insurer's role checked, modal over the policy;
+// its OK comes back to the policy, whose box has the new insurer chosen and
+// whose name keeps what was typed.
+TEST_F(PolicyEditorsDisplayTest, WithoutAnInsurerTheProviderButtonMakesOneAndTheBoxChoosesIt) {
+  Rows rows = StartRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC0880", 3}});
+  ASSERT_TRUE(Run(rows));
+  Main()->OpenListBrowser(app::TListType::Policy);
+  TfrmListing* policies = Browser(app::TListType::Policy);
+  ASSERT_NE(policies, nullptr);
+  using P = app::TfrmPolicy;
+  using E = app::TfrmEntity;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(policies); }));
+    user.Activate(policies);
+    user.Click(policies->cmdNew);
+    ASSERT_TRUE(ui::display::WaitForModal(user, " New Policy"));
+    Type(user, "Boat Cover");
+    P* f = *user.GuiValue<P*>([] { return Shown<P>(); });
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(*user.GuiValue<int>([&] { return f->cbxCompany->Items()->Count(); }), 0)
+        << "no insurer yet";
+    user.Click(f->cmdCompanyInfo);
+    ASSERT_TRUE(user.WaitUntil([] { return Shown<E>() != nullptr; }));
+    E* e = *user.GuiValue<E*>([] { return Shown<E>(); });
+    const std::string caption = *user.GuiValue<std::string>([&] { return e->Caption(); });
+    ASSERT_TRUE(ui::display::WaitForModal(user, caption));
+    EXPECT_TRUE(*user.GuiValue<bool>([&] { return e->ckbRoles[6]->Checked(); }))
+        << "the insurer's role";
+    Type(user, "Sea Insurance");
+    user.Gui([&] { e->txtFirstName->SetText("Sea Insurance"); });
+    user.Gui([&] { tallyo::test::Screenshot(e, "policy-editor-new-insurer-display"); });
+    user.Key("Return");  // OK
+    ASSERT_TRUE(ui::display::WaitForModal(user, " New Policy"));
+    ASSERT_TRUE(user.WaitUntil([&] { return app::ProviderText(f->cbxCompany) == "Sea Insurance"; }))
+        << *user.GuiValue<std::string>([&] { return std::string(f->cbxCompany->Text()); });
+    EXPECT_EQ(*user.GuiValue<std::string>([&] { return std::string(f->edtName->Text()); }),
+              "Boat Cover");
+    user.Gui([&] { tallyo::test::Screenshot(f, "policy-editor-insurer-chosen-display"); });
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "CONFIRM?"));
+    user.ClickModalButton("&Yes");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+        << ui::display::ModalText();
+  });
+}
 
 TEST_F(PolicyEditorsDisplayTest, APolicyIsTypedAndPickedInTheCalendarFromItsBrowser) {
   ASSERT_TRUE(Run(EditorRows()));
