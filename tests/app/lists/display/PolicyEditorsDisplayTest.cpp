@@ -9,6 +9,7 @@
 // where the calendar buttons take no date, and Escape closes them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,26 @@ class PolicyEditorsDisplayTest : public ListWindowsTest {
   static std::string Today(int days) {
     return app::DateToUserText(false, false, rtl::Date() + days);
   }
+  // The policies' browser on the screen, its New clicked and "Boat Cover"
+  // typed into the new policy's name: `drive` goes on from there, with the
+  // browser.
+  void NewBoatCover(const std::function<void(TUser&, TfrmListing*)>& drive) {
+    Main()->OpenListBrowser(app::TListType::Policy);
+    TfrmListing* policies = Browser(app::TListType::Policy);
+    ASSERT_NE(policies, nullptr);
+    using P = app::TfrmPolicy;
+    ui::display::AsUser([&](TUser& user) {
+      ASSERT_TRUE(ui::display::BringUp(user, Main()));
+      ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(policies); }));
+      user.Activate(policies);
+      user.Click(policies->cmdNew);
+      ASSERT_TRUE(ui::display::WaitForModal(user, " New Policy"));
+      Type(user, "Boat Cover");
+      ASSERT_TRUE(
+          user.WaitUntil([] { return Shown<P>() && Shown<P>()->edtName->Text() == "Boat Cover"; }));
+      drive(user, policies);
+    });
+  }
 };
 
 // A bookset without an insurer: the provider button of a new policy opens
@@ -92,18 +113,9 @@ TEST_F(PolicyEditorsDisplayTest, WithoutAnInsurerTheProviderButtonMakesOneAndThe
   Rows rows = StartRows();
   verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC0880", 3}});
   ASSERT_TRUE(Run(rows));
-  Main()->OpenListBrowser(app::TListType::Policy);
-  TfrmListing* policies = Browser(app::TListType::Policy);
-  ASSERT_NE(policies, nullptr);
   using P = app::TfrmPolicy;
   using E = app::TfrmEntity;
-  ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(policies); }));
-    user.Activate(policies);
-    user.Click(policies->cmdNew);
-    ASSERT_TRUE(ui::display::WaitForModal(user, " New Policy"));
-    Type(user, "Boat Cover");
+  NewBoatCover([&](TUser& user, TfrmListing*) {
     P* f = *user.GuiValue<P*>([] { return Shown<P>(); });
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(*user.GuiValue<int>([&] { return f->cbxCompany->Items()->Count(); }), 0)
@@ -135,19 +147,8 @@ TEST_F(PolicyEditorsDisplayTest, WithoutAnInsurerTheProviderButtonMakesOneAndThe
 
 TEST_F(PolicyEditorsDisplayTest, APolicyIsTypedAndPickedInTheCalendarFromItsBrowser) {
   ASSERT_TRUE(Run(EditorRows()));
-  Main()->OpenListBrowser(app::TListType::Policy);
-  TfrmListing* policies = Browser(app::TListType::Policy);
-  ASSERT_NE(policies, nullptr);
   using P = app::TfrmPolicy;
-  ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(policies); }));
-    user.Activate(policies);
-    user.Click(policies->cmdNew);
-    ASSERT_TRUE(ui::display::WaitForModal(user, " New Policy"));
-    Type(user, "Boat Cover");
-    ASSERT_TRUE(
-        user.WaitUntil([] { return Shown<P>() && Shown<P>()->edtName->Text() == "Boat Cover"; }));
+  NewBoatCover([&](TUser& user, TfrmListing* policies) {
     // The fields in reading order; a letter picks the provider.
     TabsThrough<P>(user, {At<P, &P::cbxCompany>});
     user.Key("b");
