@@ -253,6 +253,29 @@ TEST_F(ListWindowsDisplayTest, AtItsFirstSizeTheItemListShowsItsScrollBarAndWhol
   });
 }
 
+// A book's item list that was never placed (a new book's) opens on the
+// screen showing fifteen rows of its twenty items, inside the main window.
+TEST_F(ListWindowsDisplayTest, ANeverPlacedItemListOpensOnFifteenRowsInsideTheFrame) {
+  Rows rows = StartRows();
+  for (int n = 1; n <= 18; ++n)
+    rows.push_back(verifier::test::Item(25, "Thing " + std::to_string(n), {}));
+  verifier::test::Change(rows, "Books", {{"BK0005", 25}},
+                         {{"BK0260", 20}, {"BK0270", 243}, {"BK0280", -1}, {"BK0290", -1}});
+  ASSERT_TRUE(Run(rows));
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    EXPECT_GE(*user.GuiValue<int>([&] { return list->ItemsGrid->VisibleDataRows(); }), 15);
+    EXPECT_LE(*user.GuiValue<int>([&] { return list->Top() + list->Height(); }),
+              *user.GuiValue<int>([&] { return Main()->MDIClientRect().Height(); }));
+    ui::testing::SaveImage(
+        user.ScreenImage(*user.GuiValue<ui::TRect>([&] { return ui::display::ScreenRect(list); })),
+        tallyo::test::ScreenshotFile("item_list_first_size_display"));
+  });
+}
+
 // After a clean exit by the File menu with the book list and an item list
 // open, the next start reopens both, the book list active as it was, also
 // on a data folder that came without the window-state file (as a tool
