@@ -70,6 +70,10 @@ class TMessagesKept {
 // the program to end and raises ESeriousError (forms/MessageBoxes.h).
 [[noreturn]] void ShowAbortBox(const std::string& errorId, const std::string& line1,
                                const std::string& line2);
+// The same with a third line, below the two, that says what caused it (a
+// full disk, WriteFailure.h).
+[[noreturn]] void ShowAbortBox(const std::string& errorId, const std::string& line1,
+                               const std::string& line2, const std::string& cause);
 
 // The message box with the warning icon, the two lines and OK: the
 // program's warnings.

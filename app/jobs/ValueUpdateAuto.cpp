@@ -16,6 +16,7 @@
 #include "app/datamodel/Today.h"
 #include "app/datamodel/ValueChangeBatch.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/WriteFailure.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/jobs/JobWrites.h"
 #include "app/main/BooksetSettings.h"
@@ -79,12 +80,13 @@ TPanel* LoweredPanel(TForm* form, TWinControl* parent, int left, int top, int wi
 
 // The copy of a restore point: the tables closed around it and opened
 // again from the start folder, the splash's progress texts off meanwhile.
+// The copy with the tables closed; on a failure they stay closed and
+// `error` tells why.
 bool CopyWithTablesClosed(const std::filesystem::path& from, const std::filesystem::path& to,
-                          int32_t processMode, const os::TCopyProgress& progress) {
+                          int32_t processMode, const os::TCopyProgress& progress, int& error) {
   TDataMod& dm = *DataMod;
   dm.CloseTables();
   if (processMode != 0) dm.Journal.ProcessMode = processMode;
-  int error = 0;
   if (!os::CopyFileOver(from.string(), to.string(), &error, progress)) return false;
   const bool splash = dm.SplashActive;
   dm.SplashActive = false;
@@ -173,10 +175,12 @@ bool TfrmValueUpdateAuto::CreateRestorePoint() {
   pnlStatus->SetCaption("Creation of data restore point in progress...");
   pnlNextDate->SetCaption("please wait");
   Flush();
-  if (!CopyWithTablesClosed(DatabaseFile(), RestorePointFile(), 0, CopyProgress())) {
+  int error = 0;
+  if (!CopyWithTablesClosed(DatabaseFile(), RestorePointFile(), 0, CopyProgress(), error)) {
     BeepForMessage();
-    ShowAbortBox("0205", "CREATION OF DATA RESTORE POINT FAILED.",
-                 "FOR APPRECIATION/DEPRECIATION PROCESS.");
+    ShowAbortBox(
+        "0205", "CREATION OF DATA RESTORE POINT FAILED.", "FOR APPRECIATION/DEPRECIATION PROCESS.",
+        WriteFailure(error, std::filesystem::absolute(RestorePointFile()).parent_path().string()));
   }
   ProgressBar->SetPosition(10);
   return true;
@@ -186,10 +190,13 @@ bool TfrmValueUpdateAuto::RecoverRestorePoint() {
   pnlStatus->SetCaption("Recovery of data restore point in progress...");
   pnlNextDate->SetCaption("please wait");
   Flush();
-  if (!CopyWithTablesClosed(RestorePointFile(), DatabaseFile(), 5, CopyProgress())) {
+  int error = 0;
+  if (!CopyWithTablesClosed(RestorePointFile(), DatabaseFile(), 5, CopyProgress(), error)) {
     BeepForMessage();
-    ShowAbortBox("0208", "RESTORE OF DATA RESTORE POINT FAILED.",
-                 "FOR APPRECIATION/DEPRECIATION PROCESS RERUN.");
+    ShowAbortBox(
+        "0208", "RESTORE OF DATA RESTORE POINT FAILED.",
+        "FOR APPRECIATION/DEPRECIATION PROCESS RERUN.",
+        WriteFailure(error, std::filesystem::absolute(DatabaseFile()).parent_path().string()));
   }
   ProgressBar->SetPosition(10);
   return true;

@@ -11,6 +11,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/WriteFailure.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/Splash.h"
 #include "app/main/BooksetRow.h"
@@ -21,6 +22,7 @@
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/os/File.h"
+#include "platform/os/FileCopy.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/SystemFields.h"
@@ -211,42 +213,71 @@ void BeepWhenAsked() {
   BeepForMessage();
 }
 
+// The second line of a failure's message: why, and that the list of open
+// windows is all it cost (the database is written apart from it).
+std::string WhyAndWhatWasLost(int error) {
+  return WriteFailure(error, DataFolder) + " Only the list of open windows was not saved.";
+}
+
 // The file's records written to the new file and renamed over the old
-// one; each failure told as the message of its step.
+// one; each failure told as the message of its step, with its cause. A
+// record that cannot be written is lost alone; when none could be, the old
+// file stays.
 void WriteStateFile(const std::string& name, const std::vector<std::string>& records) {
   const std::string fresh = StateFile(kWindowStateNew);
   os::TFile file;
   if (!file.Open(fresh, os::TFileAccess::Write, os::TFileShare::None,
                  os::TFileDisposition::CreateAlways)) {
     BeepWhenAsked();
-    ShowMsgBox("Error on creating " + rtl::Utf8ToCp1252(name) + "[177]", "", msgkind::Warning,
-               msgbuttons::Ok);
+    ShowMsgBox("Error on creating " + rtl::Utf8ToCp1252(name) + "[177]",
+               WhyAndWhatWasLost(file.LastError()), msgkind::Warning, msgbuttons::Ok);
     return;
   }
   int64_t end = 0;
+  int writeError = 0;
+  int lost = 0, kept = 0;
   for (const std::string& record : records) {
     if (record.empty()) continue;
     std::string bytes = record.substr(0, kWindowRecordSize);
     int32_t done = 0;
     if (file.WriteAt(bytes.data(), static_cast<int32_t>(bytes.size()), end, done)) {
       end += done;
+      ++kept;
       continue;
     }
     // A part of the record may have reached the file: cut it off, so that
     // the records after it keep their places.
+    writeError = file.LastError();
     file.SetSize(end);
+    ++lost;
+  }
+  if (lost > 0) {
+    // Told once, however many records a full disk refused.
     BeepWhenAsked();
-    ShowMessage("error on writing to wsxqctrl.dfx");
+    ShowMessage("error on writing to wsxqctrl.dfx\n\n" + WhyAndWhatWasLost(writeError));
+    if (kept == 0) {
+      file.Close();
+      os::DeleteFile(fresh);
+      return;
+    }
   }
   int error = 0;
-  const bool flushed = file.Flush();
-  const bool synced = file.Close() && flushed;
-  if (!synced || std::rename(fresh.c_str(), name.c_str()) != 0 ||
-      !os::SyncFolder(DataFolder, &error)) {
+  bool stored = file.Flush();
+  if (!stored) error = file.LastError();
+  if (!file.Close() && stored) {
+    error = file.LastError();
+    stored = false;
+  }
+  if (stored && std::rename(fresh.c_str(), name.c_str()) != 0) {
+    error = errno;
+    stored = false;
+  }
+  if (stored) stored = os::SyncFolder(DataFolder, &error);
+  if (!stored) {
     os::DeleteFile(fresh);
     BeepWhenAsked();
-    ShowMsgBox("Stream error on creating " + rtl::Utf8ToCp1252(name) + "[178]", "",
-               msgkind::Warning, msgbuttons::Ok);
+    ShowMsgBox("Stream error on creating " + rtl::Utf8ToCp1252(name) + "[178]",
+               WhyAndWhatWasLost(error), msgkind::Warning, msgbuttons::Ok);
   }
 }
 
@@ -269,11 +300,10 @@ void TMainForm::SaveActiveForms() {
                msgbuttons::Ok);
     return;
   }
-  std::error_code error;
-  fs::copy_file(name, StateFile(kWindowStateCopy), fs::copy_options::overwrite_existing, error);
-  if (error) {
-    ShowMsgBox("ERROR: Copy of Active Forms file FAILED [101]", "", msgkind::Warning,
-               msgbuttons::Ok);
+  int error = 0;
+  if (!os::CopyFileOver(name, StateFile(kWindowStateCopy), &error)) {
+    ShowMsgBox("ERROR: Copy of Active Forms file FAILED [101]", WhyAndWhatWasLost(error),
+               msgkind::Warning, msgbuttons::Ok);
     return;
   }
   std::vector<std::string> records = BuildActiveFormsList();

@@ -34,14 +34,17 @@ inline std::string KeptInventoryLine(const std::string& count = "") {
          app::KeepStamp(rtl::Now()) + count + ".";
 }
 
-// Expects the serious-error box with its id and two lines, and answers
-// Abort.
+// Expects the serious-error box with its id and two lines (and the line
+// of its cause, when given), and answers Abort; `screenshot` names a
+// picture of it to write.
 inline void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
-                        std::string line2) {
+                        std::string line2, std::string cause = "", std::string screenshot = "") {
   script.Form<app::TfrmAbortBox>([=](app::TfrmAbortBox& box) {
     EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
     EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
     EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
+    EXPECT_EQ(box.lblErrorCause->Caption(), cause);
+    if (!screenshot.empty()) tallyo::test::Screenshot(&box, screenshot);
     ui::testing::Click(box.cmdAbort);
     return ui::mrNone;
   });

@@ -305,10 +305,11 @@ TfrmAbortBox::TfrmAbortBox(TComponent* owner) : TForm(owner) {
   lblErrorID = MessageLine(this, Panel1, 60, 38);
   lblErrorMsg1 = MessageLine(this, Panel1, 60, 60);
   lblErrorMsg2 = MessageLine(this, Panel1, 60, 80);
+  lblErrorCause = MessageLine(this, Panel1, 60, 104);
   TFont font;
   font.SetName("Arial");
   font.SetSize(9);
-  for (TLabel* l : {lblErrorID, lblErrorMsg1, lblErrorMsg2}) l->SetFont(font);
+  for (TLabel* l : {lblErrorID, lblErrorMsg1, lblErrorMsg2, lblErrorCause}) l->SetFont(font);
   font.SetSize(11);
   font.SetStyle({fsBold});
   font.SetColor(clMaroon);
@@ -324,7 +325,7 @@ void TfrmAbortBox::FormShow() {
     TFont substitute;
     substitute.SetName("MS Sans Serif");
     substitute.SetSize(8);
-    for (TLabel* l : {lblSeriousError, lblErrorID, lblErrorMsg1, lblErrorMsg2}) {
+    for (TLabel* l : {lblSeriousError, lblErrorID, lblErrorMsg1, lblErrorMsg2, lblErrorCause}) {
       TFont f(*l->Font());
       f.SetName(substitute.Name());
       f.SetSize(substitute.Size());
@@ -333,10 +334,18 @@ void TfrmAbortBox::FormShow() {
     cmdAbort->SetFont(substitute);
     cmdHelp->SetFont(substitute);
   }
-  // Long lines widen the box rather than being cut.
+  // A cause takes a line more; long lines widen the box rather than being
+  // cut.
+  const bool cause = !lblErrorCause->Caption().empty();
+  lblErrorCause->SetVisible(cause);
+  const int more = cause ? 24 : 0;
+  SetClientHeight(164 + more);
+  Panel1->SetHeight(110 + more);
+  cmdAbort->SetTop(128 + more);
+  cmdHelp->SetTop(128 + more);
   int widest = 0;
-  for (TLabel* l : {lblSeriousError, lblErrorID, lblErrorMsg1, lblErrorMsg2})
-    widest = std::max(widest, l->Width());
+  for (TLabel* l : {lblSeriousError, lblErrorID, lblErrorMsg1, lblErrorMsg2, lblErrorCause})
+    if (l->Visible()) widest = std::max(widest, l->Width());
   SetClientWidth(std::max(380, 60 + widest + 32));
   Panel1->SetWidth(ClientWidth() - 16);
   cmdAbort->SetLeft(CentredOn(ClientWidth() / 2.0 - 48, cmdAbort->Width()));
@@ -351,13 +360,19 @@ ESeriousError::ESeriousError(std::string errorId, std::string line1, std::string
       line2_(std::move(line2)) {}
 
 void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1, const AnsiString& line2) {
+  ShowAbortBox(errorId, line1, line2, "");
+}
+
+void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1, const AnsiString& line2,
+                  const AnsiString& cause) {
   ESeriousError error(errorId, line1, line2);
-  ReportTold(rtl::Cp1252ToUtf8(error.Message()));
+  ReportTold(rtl::Cp1252ToUtf8(error.Message() + (cause.empty() ? "" : " " + cause)));
   {
     std::unique_ptr<TfrmAbortBox> box(Create<TfrmAbortBox>(nullptr));
     box->lblErrorID->SetCaption("Error Id: " + errorId);
     box->lblErrorMsg1->SetCaption(line1);
     box->lblErrorMsg2->SetCaption(line2);
+    box->lblErrorCause->SetCaption(cause);
     MessageBeep(0);
     try {
       box->ShowModal();

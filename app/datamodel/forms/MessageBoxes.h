@@ -82,6 +82,8 @@ class TfrmAbortBox : public ui::TForm {
   ui::TLabel* lblErrorID;
   ui::TLabel* lblErrorMsg1;
   ui::TLabel* lblErrorMsg2;
+  // What caused it, when known; hidden when empty.
+  ui::TLabel* lblErrorCause;
   ui::TBitBtn* cmdAbort;
   ui::TBitBtn* cmdHelp;
 

@@ -420,8 +420,12 @@ TEST_F(ValueRunTest, AFullDiskWhileTheRestorePointIsWrittenChangesNothing) {
   const TableDump before = StableNow();
   {
     ModalScript script;
+    // It says why, and where the room is missing.
     apptest::ExpectAbort(script, "0205", "CREATION OF DATA RESTORE POINT FAILED.",
-                         "FOR APPRECIATION/DEPRECIATION PROCESS.");
+                         "FOR APPRECIATION/DEPRECIATION PROCESS.",
+                         "The disk is full: there is no room in " +
+                             std::filesystem::absolute(RestorePoint()).parent_path().string() + ".",
+                         "restore_point_full_disk");
     os::TFileFaults::FillDisk(0);
     EXPECT_THROW(RunValueUpdateAuto(nullptr, {}), ESeriousError);
     os::TFileFaults::Reset();

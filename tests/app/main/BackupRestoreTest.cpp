@@ -667,8 +667,8 @@ TEST_F(BackupRestoreTest, TheBackupCarriesThePicturesItsDatabaseNamesAndTheResto
             ".tallyo-pictures=8 b108a17f lamp.jpg\n;lamp.jpg=the lamp;");
 }
 
-// The disk full before anything is copied: the window-state file the
-// backup saves first says so, and the pictures, written first of what it
+// The disk full before anything is copied: the window-state file's copy
+// the backup makes first says so, and the pictures, written first of what it
 // copies, fail next; the restore cannot write the copy it checks, and
 // stops before it touches anything.
 TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLiveFilesWhole) {
@@ -686,7 +686,10 @@ TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLive
     ModalScript script;
     script.SaveFile(backup);
     ExpectMsgBox(script, "Backup already exists. Do you want to replace it?", "", Yes);
-    script.Message("error on writing to wsxqctrl.dfx", ui::mrOk);
+    ExpectMsgBox(script, "ERROR: Copy of Active Forms file FAILED [101]",
+                 "The disk is full: there is no room in " + app::DataFolder +
+                     ". Only the list of open windows was not saved.",
+                 Ok);
     script.Message("ERROR! BACKUP HAS FAILED!!!\n\nNo space left on device.", ui::mrOk);
     os::TFileFaults::FillDisk(0);
     Main()->BackupZDBClick();

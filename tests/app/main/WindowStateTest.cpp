@@ -16,7 +16,9 @@
 #include "app/main/Reminder.h"
 #include "platform/os/File.h"
 #include "platform/ui/Testing.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
+#include "tests/common/Screenshots.h"
 
 namespace apptest {
 namespace {
@@ -272,8 +274,11 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   Main()->ShowBoxItems();
   {
     ModalScript script;
-    script.Message("error on writing to wsxqctrl.dfx", ui::mrOk);
-    os::TFileFaults::ShortenWrite(2, 10);
+    script.Message("error on writing to wsxqctrl.dfx\n\nThe disk is full: there is no room in " +
+                       app::DataFolder + ". Only the list of open windows was not saved.",
+                   ui::mrOk);
+    // The first write is the safety copy's, the second the first record's.
+    os::TFileFaults::ShortenWrite(3, 10);
     Main()->SaveActiveForms();
     os::TFileFaults::Reset();
   }
@@ -285,13 +290,46 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   Main()->ShowItems();
   {
     ModalScript script;
-    ExpectMsgBox(script, "Stream error on creating " + StateFile() + "[178]", "", 1);
-    os::TFileFaults::FailSync(1, EIO);
+    ExpectMsgBox(script, "Stream error on creating " + StateFile() + "[178]",
+                 "Writing in " + app::DataFolder +
+                     " failed: Input/output error. Only the list of open windows was not saved.",
+                 1);
+    os::TFileFaults::FailSync(2, EIO);  // the first is the safety copy's
     Main()->SaveActiveForms();
     os::TFileFaults::Reset();
   }
   EXPECT_EQ(ReadFile(StateFile()), before) << "the old records stay";
   EXPECT_FALSE(std::filesystem::exists(StateFile("wsxqctrl.new")));
+}
+
+// An exit on a full disk: the safety copy of the file, its first write,
+// fails; the box says why and where, the file keeps the last exit's
+// records, and the database, written in place, is closed as at any exit.
+TEST_F(WindowStateTest, AnExitOnAFullDiskSaysWhyAndLosesOnlyTheListOfWindows) {
+  BuildInventory();
+  WriteStateFile(Record("Household", "Attic"));
+  ASSERT_TRUE(StartAndShow());
+  app::SelectedBookName = "The Big Living Room";
+  Main()->ShowItems();
+  {
+    ModalScript script;
+    script.Form<app::TfrmMsgBoxDX>([](app::TfrmMsgBoxDX& box) {
+      EXPECT_EQ(box.Caption(), "Tallyo for Windows");
+      EXPECT_EQ(box.Line1->Caption(), "ERROR: Copy of Active Forms file FAILED [101]");
+      EXPECT_EQ(box.Line2->Caption(), "The disk is full: there is no room in " + app::DataFolder +
+                                          ". Only the list of open windows was not saved.");
+      tallyo::test::Screenshot(&box, "exit_full_disk");
+      ui::testing::Click(box.BitBtn1);
+      return ui::mrNone;
+    });
+    os::TFileFaults::FillDisk(0);
+    Exit();
+    os::TFileFaults::Reset();
+    script.Verify();
+  }
+  End();
+  EXPECT_EQ(ReadFile(StateFile()), Record("Household", "Attic"));
+  EXPECT_FALSE(std::get<bool>(SystemRow(0).Get("SC1090"))) << "the file is marked closed";
 }
 
 TEST_F(WindowStateTest, RestoredWindowsComeBackInsideTheFrame) {
