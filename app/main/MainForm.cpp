@@ -314,9 +314,33 @@ void TMainForm::ResumeJob() {
   }
 }
 
+void TMainForm::EndBySystem() {
+  endingBySystem_ = true;
+  if (endTimer_) endTimer_->SetEnabled(false);
+  bool waiting = false;
+  for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+    TForm* form = Screen->Forms(i);
+    if (!form->Modal()) continue;
+    form->SetModalResult(mrCancel);
+    waiting = true;
+  }
+  if (!waiting) {
+    Close();
+    return;
+  }
+  // Again once the loops have ended (a box that a cancel brings up is
+  // cancelled in its turn).
+  if (!endTimer_) {
+    endTimer_ = new TTimer(this);
+    endTimer_->SetInterval(50);
+    endTimer_->OnTimer = [this](TObject*) { EndBySystem(); };
+  }
+  endTimer_->SetEnabled(true);
+}
+
 void TMainForm::FormClose(TCloseAction& action) {
   BackToStartFolder();
-  if (ItemEditorOpen) {
+  if (ItemEditorOpen && !endingBySystem_) {
     TItemEditorPort& editor = ItemEditorPort();
     if (ItemEditorMode != TEditorMode::View) editor.StoreItemEditorPage();
     bool unsaved = false;
@@ -371,7 +395,8 @@ void TMainForm::FormClose(TCloseAction& action) {
   }
 
   const double days = rtl::DateOf(rtl::Now()) - lastBackup;
-  if (!passwordRefused_ && Settings.BackupReminderOn && days >= Settings.BackupReminderDays) {
+  if (!passwordRefused_ && !endingBySystem_ && Settings.BackupReminderOn &&
+      days >= Settings.BackupReminderDays) {
     TModalResult answer;
     {
       std::unique_ptr<TfrmReminder> reminder(Create<TfrmReminder>(this));

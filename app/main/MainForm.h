@@ -134,6 +134,15 @@ class TMainForm : public ui::TForm {
   void RestorePictureWindow();
   void ReloadWindows();
 
+  // The system asks the program to end (SIGTERM at a shutdown or a
+  // logout, SIGHUP): the run ends as File > Exit ends it, the window state
+  // saved and the file closed and marked closed, but without the backup
+  // reminder's question nor the question about an unsaved item (nobody may
+  // be there to answer; an end left waiting would be killed and leave the
+  // file open). A dialog that waits for the user is cancelled first, and
+  // the end follows once its loop has given control back.
+  void EndBySystem();
+
   // ---- Menu commands (MainMenu.cpp).
   void Open1Click();
   void BackupZDBClick();
@@ -181,6 +190,8 @@ class TMainForm : public ui::TForm {
   void About1Click();
 
  private:
+  bool endingBySystem_ = false;
+  ui::TTimer* endTimer_ = nullptr;
   void BuildMenus();
   void BuildToolBar();
   void FormCreate();

@@ -22,11 +22,13 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Field.h"
+#include "platform/os/EndSignals.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Watch.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredDatabase.h"
 #include "schema/SystemFields.h"
@@ -195,6 +197,12 @@ bool TProgramRun::PrepareDataFolder(const std::string& named) {
 }
 
 void TProgramRun::Run() {
+  // An end the system asks for reaches the main window in the message loop.
+  os::TEndSignals signals;
+  TReadWatch watch(nullptr, signals.ReadFd());
+  watch.OnReady = [&](TObject*) {
+    if (!signals.Take().empty() && main_) main_->EndBySystem();
+  };
   Application->Run();
 }
 

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/AboutBox.h"
+#include "app/main/BackupDialogs.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/InstanceCheck.h"
 #include "app/main/MainState.h"
@@ -24,6 +26,7 @@
 #include "app/main/Startup.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/main/FirstStart.h"
 #include "tests/app/main/ProgramFixture.h"
@@ -418,6 +421,63 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
     }
     End();
     EXPECT_FALSE(Flag(SystemRow(0), "SC1090"));
+    app::ItemEditorOpen = false;
+    RegisterStubs();
+    ui::testing::Reset();
+  }
+}
+
+// An end the system asks for (SIGTERM, SIGHUP) ends as File > Exit does,
+// but asks nothing: not about the unsaved item, not the due reminder. A
+// dialog open at that moment is cancelled first, and the end follows.
+TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
+  for (bool dialogOpen : {false, true}) {
+    SCOPED_TRACE(dialogOpen ? "a dialog open" : "no dialog");
+    std::filesystem::remove_all(data_);
+    Build({{"SC1060", kToday - 3}, {"SC0190", true}});
+    ASSERT_TRUE(StartAndShow());
+    struct TEditor : TStubItemEditor {
+      using TStubItemEditor::TStubItemEditor;
+      void StoreItemEditorPage() override { asked.push_back("store"); }
+      bool NewItemHasData() override { return true; }
+      bool ConfirmDiscardItemEntry(char) override {
+        asked.push_back("discard");
+        return false;
+      }
+      std::vector<std::string> asked;
+    } editor{*this};
+    app::TPortGuard<app::TItemEditorPort> installed(editor);
+    app::ItemEditorOpen = !dialogOpen;
+    app::ItemEditorMode = app::TEditorMode::Add;
+    {
+      ModalScript script;
+      if (dialogOpen) {
+        // The restore's warning waits for the user when the end comes: it
+        // closes as its Cancel would, and the restore says it did not run.
+        script.Form<app::TfrmRestoreWarning>([this](app::TfrmRestoreWarning&) {
+          Main()->EndBySystem();
+          return ui::mrNone;
+        });
+        apptest::ExpectMsgBox(script, "Backup was NOT restored.", "", 1);
+        Main()->RestoreZDBClick();
+        EXPECT_FALSE(ui::Application->Terminated()) << "not while the dialog waited";
+        // The main window's timer that waits for the dialogs to end.
+        for (int i = 0; i < Main()->ComponentCount(); ++i)
+          if (auto* timer = dynamic_cast<ui::TTimer*>(Main()->Components(i)))
+            if (timer->Active()) ui::testing::FireTimer(timer);
+        ui::testing::Idle();
+      } else {
+        Main()->EndBySystem();
+        ui::testing::Idle();
+      }
+      script.Verify();
+    }
+    EXPECT_TRUE(ui::Application->Terminated());
+    EXPECT_EQ(editor.asked, std::vector<std::string>{});
+    End();
+    const schema::Row row0 = SystemRow(0);
+    EXPECT_FALSE(Flag(row0, "SC1090")) << "the file is marked closed";
+    EXPECT_DOUBLE_EQ(std::get<double>(row0.Get("SC0175")), rtl::Now());
     app::ItemEditorOpen = false;
     RegisterStubs();
     ui::testing::Reset();
