@@ -186,211 +186,283 @@ std::string KeyText(int32_t book, const std::string& letter, int32_t parent, int
   return Num(book) + "-" + letter + "-" + Num(parent) + "-" + Num(entry);
 }
 
-}  // namespace
+// The two steps of the test over one run of it. Each step writes its
+// difference lines and answers whether it found none; the result lines
+// are the caller's.
+class SnapshotSteps {
+ public:
+  SnapshotSteps(TVerifyDM& dm, VerifyLogSink& log, SnapshotRun& run)
+      : dm_(dm), log_(log), run_(run) {}
 
-void Verifier::VerifyMonthlySnapshots() {
-  VerifyTable& bookset = dm_->Bookset;
-  VerifyTable& books = dm_->Books;
-  VerifyTable& lists = dm_->Lists;
-  VerifyTable& snapshot = dm_->Snapshot;
-  uint16_t year = 0, month = 0, day = 0;
-  rtl::DecodeDate(clock_->Now(), year, month, day);
-  SnapshotRun run(snapshot, year, month);
-  bool testPassed = true;
-  bool stepPassed = true;
-
-  if (snapshot.RecordCount() == 0) {
-    Append("NO SNAPSHOTS FOUND: snapshot table empty...");
-    Status(" Verify Monthly Snapshots completed.");
-    return;
+  // Step 1: every snapshot key, from the end of the table backwards, held
+  // against its owner's stored totals. False in `endedEarly` too when the
+  // search met a year after today's (the test ends there).
+  bool EveryKeyAgainstItsOwner(int todayYear, bool& endedEarly) {
+    VerifyTable& snapshot = dm_.Snapshot;
+    snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
+    snapshot.Last();
+    bool more = run_.StepBackToNextKey();
+    if (run_.FoundYear() > todayYear) {
+      ReportFutureSnapshot();
+      endedEarly = true;
+      return false;
+    }
+    bool passed = true;
+    for (bool first = true; first || more; first = false) {
+      if (!first) {
+        more = run_.StepBackToNextKey();
+        if (!more) break;
+      }
+      if (!KeyAgreesWithOwner(SnapshotKey::Of(snapshot))) passed = false;
+    }
+    return passed;
   }
-  bookset.SetIndexName(schema::system::PrimaryIndex);
-  books.SetIndexName(schema::books::PrimaryIndex);
-  lists.SetIndexName(schema::lists::PrimaryIndex);
-  snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
-  snapshot.Last();
+
+  // Step 2: every owner's snapshot, looked up from the owner (the bookset,
+  // its books, its list entries).
+  bool EveryOwnerAgainstItsSnapshot() {
+    dm_.Snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
+    const bool bookset = BooksetAgainstItsSnapshot();
+    const bool books = BooksAgainstTheirSnapshots();
+    const bool lists = ListEntriesAgainstTheirSnapshots();
+    return bookset && books && lists;
+  }
+
+ private:
+  void Append(const std::string& line) { log_.Append(line); }
+
+  void ReportFutureSnapshot() {
+    VerifyTable& s = dm_.Snapshot;
+    Append("ERROR: Future Year Found for Snapshot...");
+    Append("ERROR: Future snapshot found...");
+    Append("Snapshot: " + KeyText(s.Int(schema::snapshot::Book), s.Text(schema::snapshot::ListType),
+                                  s.Int(schema::snapshot::Parent), s.Int(schema::snapshot::Entry)));
+    Append("Verify Monthly Snapshots ended early...");
+  }
 
   // An entity role's figures against the snapshot found.
-  auto compareEntityRole = [&](const std::string& key, char role) {
+  bool EntityRoleAgrees(const std::string& key, char role) {
     const RoleFields* r = RoleOf(role);
-    if (!r) return;
+    if (!r) return true;
+    const VerifyTable& lists = dm_.Lists;
     const Figures stored = Stored(lists, r->Count, r->Value, r->Paid, r->Replacement);
-    const Figures& found = run.Found();
-    if (Equal(stored, found)) return;
+    const Figures& found = run_.Found();
+    if (Equal(stored, found)) return true;
     Append("ListType " + key + " EntityType = " + std::string(1, role) + " snapshot in error...");
     Append("List Items = " + Num(stored.Count) + " Snapshot Items = " + Num(found.Count));
     Append("List Value = " + Plain(stored.Value) + " Snapshot Value = " + Plain(found.Value));
     Append("List Paid = " + Plain(stored.Paid) + " Snapshot Paid = " + Plain(found.Paid));
     Append("List Replace = " + Plain(stored.Replacement) +
            " Snapshot Replace = " + Plain(found.Replacement));
-    stepPassed = false;
-  };
-
-  // Step 1: every snapshot key, from the end of the table backwards.
-  bool more = run.StepBackToNextKey();
-  if (run.FoundYear() > year) {
-    Append("ERROR: Future Year Found for Snapshot...");
-    Append("ERROR: Future snapshot found...");
-    Append("Snapshot: " +
-           KeyText(snapshot.Int(schema::snapshot::Book), snapshot.Text(schema::snapshot::ListType),
-                   snapshot.Int(schema::snapshot::Parent), snapshot.Int(schema::snapshot::Entry)));
-    Append("Verify Monthly Snapshots ended early...");
-    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
-    return;
+    return false;
   }
-  for (bool first = true; first || more; first = false) {
-    if (!first) {
-      more = run.StepBackToNextKey();
-      if (!more) break;
-    }
-    const SnapshotKey key = SnapshotKey::Of(snapshot);
-    const Figures& found = run.Found();
+
+  // Step 1 for one key: the owner it names found and its totals equal to
+  // the key's latest written month.
+  bool KeyAgreesWithOwner(const SnapshotKey& key) {
+    VerifyTable& bookset = dm_.Bookset;
+    VerifyTable& books = dm_.Books;
+    VerifyTable& lists = dm_.Lists;
+    const Figures& found = run_.Found();
     const std::string keyText = KeyText(key.Book, key.Letter, key.Parent, key.Entry);
     const bool ownerKey = key.Letter == "0" && key.Parent == 0 && key.Entry == 0 && key.Role == "0";
     if (ownerKey && key.Book == 0) {
       if (!bookset.LocateKey({0})) {
         Append("Bookset not found...");
-        stepPassed = false;
-      } else if (!Equal(Stored(bookset, schema::system::ItemCount, schema::system::CurrentValue,
-                               schema::system::PaidAmount, schema::system::ReplacementValue),
-                        found)) {
-        Append("Bookset snapshot in error...");
-        stepPassed = false;
+        return false;
       }
-    } else if (ownerKey && key.Book > 0) {
+      if (!Equal(Stored(bookset, schema::system::ItemCount, schema::system::CurrentValue,
+                        schema::system::PaidAmount, schema::system::ReplacementValue),
+                 found)) {
+        Append("Bookset snapshot in error...");
+        return false;
+      }
+      return true;
+    }
+    if (ownerKey && key.Book > 0) {
       if (!books.LocateKey({0, key.Book})) {
         Append("Book " + Num(key.Book) + " not found...");
-        stepPassed = false;
-      } else if (!Equal(Stored(books, schema::books::ItemCount, schema::books::CurrentValue,
-                               schema::books::PaidAmount, schema::books::ReplacementValue),
-                        found)) {
+        return false;
+      }
+      if (!Equal(Stored(books, schema::books::ItemCount, schema::books::CurrentValue,
+                        schema::books::PaidAmount, schema::books::ReplacementValue),
+                 found)) {
         Append("Book " + Num(books.Int(schema::books::Book)) + " snapshot in error...");
-        stepPassed = false;
+        return false;
       }
-    } else if (key.Letter.size() >= 1 &&
-               std::string_view("CEIOPRWXZ").find(key.Letter[0]) != std::string_view::npos) {
-      if (!lists.LocateKey({0, key.Book, key.Letter, key.Parent, key.Entry})) {
-        Append("ListType " + keyText + "not found...");
-        stepPassed = false;
-      } else if (key.Letter == "E") {
-        compareEntityRole(keyText, key.Role.empty() ? ' ' : key.Role[0]);
-      } else {
-        const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
-                                      schema::lists::PaidAmount, schema::lists::ReplacementValue);
-        if (!Equal(stored, found)) {
-          Append("ListType " + keyText + " snapshot in error...");
-          if (stored.Count != found.Count)
-            Append("List Items: " + Num(stored.Count) + " Total Items: " + Num(found.Count) +
-                   "...");
-          if (stored.Value != found.Value)
-            Append("List Value: " + Plain(stored.Value) + " Total Value: " + Plain(found.Value) +
-                   "...");
-          if (stored.Paid != found.Paid)
-            Append("List Paid: " + Plain(stored.Paid) + " Total Paid: " + Plain(found.Paid) +
-                   "...");
-          if (stored.Replacement != found.Replacement)
-            Append("List Replace: " + Plain(stored.Replacement) + " Total " +
-                   "Replacement: " + Plain(found.Replacement) + "...");
-          stepPassed = false;
-        }
-      }
-    } else {
-      Append("Snapshot type unknown: " + key.Letter);
-      stepPassed = false;
+      return true;
     }
-  }
-  if (stepPassed) {
-    Append("Verify Monthly Snapshots (step 1 of 2): PASSED.");
-  } else {
-    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
-    testPassed = false;
+    if (key.Letter.empty() ||
+        std::string_view("CEIOPRWXZ").find(key.Letter[0]) == std::string_view::npos) {
+      Append("Snapshot type unknown: " + key.Letter);
+      return false;
+    }
+    if (!lists.LocateKey({0, key.Book, key.Letter, key.Parent, key.Entry})) {
+      Append("ListType " + keyText + "not found...");
+      return false;
+    }
+    if (key.Letter == "E") return EntityRoleAgrees(keyText, key.Role.empty() ? ' ' : key.Role[0]);
+    const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
+                                  schema::lists::PaidAmount, schema::lists::ReplacementValue);
+    if (Equal(stored, found)) return true;
+    Append("ListType " + keyText + " snapshot in error...");
+    if (stored.Count != found.Count)
+      Append("List Items: " + Num(stored.Count) + " Total Items: " + Num(found.Count) + "...");
+    if (stored.Value != found.Value)
+      Append("List Value: " + Plain(stored.Value) + " Total Value: " + Plain(found.Value) + "...");
+    if (stored.Paid != found.Paid)
+      Append("List Paid: " + Plain(stored.Paid) + " Total Paid: " + Plain(found.Paid) + "...");
+    if (stored.Replacement != found.Replacement)
+      Append("List Replace: " + Plain(stored.Replacement) + " Total " +
+             "Replacement: " + Plain(found.Replacement) + "...");
+    return false;
   }
 
-  // Step 2: every owner's snapshot, looked up from the owner.
-  stepPassed = true;
-  snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
-  if (!bookset.LocateKey({0})) {
-    Append("Bookset not found...");
-    stepPassed = false;
-  } else {
+  bool BooksetAgainstItsSnapshot() {
+    VerifyTable& bookset = dm_.Bookset;
+    if (!bookset.LocateKey({0})) {
+      Append("Bookset not found...");
+      return false;
+    }
     const Figures stored = Stored(bookset, schema::system::ItemCount, schema::system::CurrentValue,
                                   schema::system::PaidAmount, schema::system::ReplacementValue);
-    const bool found = run.FindSnapshotFigures(0, 0, 0, "0", "0");
+    const bool found = run_.FindSnapshotFigures(0, 0, 0, "0", "0");
     if (!found && !IsZero(stored)) {
       Append("Bookset snapshot not found...");
-      stepPassed = false;
-    } else if (found && !Equal(stored, run.Found())) {
-      Append("Bookset snapshot in error...");
-      stepPassed = false;
+      return false;
     }
+    if (found && !Equal(stored, run_.Found())) {
+      Append("Bookset snapshot in error...");
+      return false;
+    }
+    return true;
   }
 
-  if (!books.LocateNearestKey({0, 25}) || books.Int(schema::books::Bookset) != 0) {
-    Append("No user BOOKS were found for snapshot verification...");
-  } else {
+  bool BooksAgainstTheirSnapshots() {
+    VerifyTable& books = dm_.Books;
+    if (!books.LocateNearestKey({0, 25}) || books.Int(schema::books::Bookset) != 0) {
+      Append("No user BOOKS were found for snapshot verification...");
+      return true;
+    }
+    bool passed = true;
     for (; !books.Eof() && books.Int(schema::books::Bookset) == 0; books.Next()) {
       const Figures stored = Stored(books, schema::books::ItemCount, schema::books::CurrentValue,
                                     schema::books::PaidAmount, schema::books::ReplacementValue);
-      const bool found = run.FindSnapshotFigures(books.Int(schema::books::Book), 0, 0, "0", "0");
+      const bool found = run_.FindSnapshotFigures(books.Int(schema::books::Book), 0, 0, "0", "0");
       if (!found && !IsZero(stored)) {
         Append("Snapshot for Book: " + books.Text(schema::books::Name) + " not found...");
-        stepPassed = false;
-      } else if (found && !Equal(stored, run.Found())) {
+        passed = false;
+      } else if (found && !Equal(stored, run_.Found())) {
         Append("Snapshot for book: " + books.Text(schema::books::Name) + " in error...");
-        stepPassed = false;
+        passed = false;
       }
     }
+    return passed;
   }
 
-  if (!lists.LocateNearestKey({0, 0, "1"}) || lists.Int(schema::lists::Bookset) != 0) {
-    Append("No LIST TYPES were found for snapshot verification...");
-  } else {
+  bool ListEntriesAgainstTheirSnapshots() {
+    VerifyTable& lists = dm_.Lists;
+    if (!lists.LocateNearestKey({0, 0, "1"}) || lists.Int(schema::lists::Bookset) != 0) {
+      Append("No LIST TYPES were found for snapshot verification...");
+      return true;
+    }
+    bool passed = true;
     for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
       const std::string letter = lists.Text(schema::lists::ListType);
       const int32_t entry = lists.Int(schema::lists::Entry);
       if (letter == "L" || letter == "O" || letter == "Z" || letter == "I" || entry == 0) continue;
-      const int32_t book = lists.Int(schema::lists::Book);
-      const int32_t parent = lists.Int(schema::lists::Parent);
-      const std::string entryText =
-          KeyText(book, letter, parent, entry) + "-" + lists.Text(schema::lists::Name);
-      if (letter != "E") {
-        const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
-                                      schema::lists::PaidAmount, schema::lists::ReplacementValue);
-        const bool found = run.FindSnapshotFigures(book, parent, entry, "0", letter);
-        if (!found && !IsZero(stored)) {
-          Append("Snapshot for ListType: " + entryText + " not found...");
-          stepPassed = false;
-        } else if (found && !Equal(stored, run.Found())) {
-          const Figures& f = run.Found();
-          Append("Snapshot for ListType: " + entryText + " in error...");
-          Append("List Items = " + Num(stored.Count) + " Snapshot Items = " + Num(f.Count));
-          Append("List Value = " + Plain(stored.Value) + " Snapshot Value = " + Plain(f.Value));
-          Append("List Paid = " + Plain(stored.Paid) + " Snapshot Paid = " + Plain(f.Paid));
-          Append("List Replace = " + Plain(stored.Replacement) +
-                 " Snapshot Replace = " + Plain(f.Replacement));
-          stepPassed = false;
-        }
-        continue;
-      }
-      for (const RoleFields& r : kRoles) {
-        const Figures stored = Stored(lists, r.Count, r.Value, r.Paid, r.Replacement);
-        const std::string role(1, r.Role);
-        if (run.FindSnapshotFigures(book, parent, entry, role, "E")) {
-          compareEntityRole(KeyText(book, letter, parent, entry), r.Role);
-        } else if (!IsZero(stored)) {
-          Append("Snapshot for ListType: " + entryText + " not found...");
-          stepPassed = false;
-        }
+      if (!(letter == "E" ? EntityAgainstItsSnapshots() : EntryAgainstItsSnapshot()))
+        passed = false;
+    }
+    return passed;
+  }
+
+  // The entry the lists cursor stands on (not an entity).
+  bool EntryAgainstItsSnapshot() {
+    const VerifyTable& lists = dm_.Lists;
+    const std::string letter = lists.Text(schema::lists::ListType);
+    const int32_t book = lists.Int(schema::lists::Book);
+    const int32_t parent = lists.Int(schema::lists::Parent);
+    const int32_t entry = lists.Int(schema::lists::Entry);
+    const std::string entryText =
+        KeyText(book, letter, parent, entry) + "-" + lists.Text(schema::lists::Name);
+    const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
+                                  schema::lists::PaidAmount, schema::lists::ReplacementValue);
+    const bool found = run_.FindSnapshotFigures(book, parent, entry, "0", letter);
+    if (!found && !IsZero(stored)) {
+      Append("Snapshot for ListType: " + entryText + " not found...");
+      return false;
+    }
+    if (!found || Equal(stored, run_.Found())) return true;
+    const Figures& f = run_.Found();
+    Append("Snapshot for ListType: " + entryText + " in error...");
+    Append("List Items = " + Num(stored.Count) + " Snapshot Items = " + Num(f.Count));
+    Append("List Value = " + Plain(stored.Value) + " Snapshot Value = " + Plain(f.Value));
+    Append("List Paid = " + Plain(stored.Paid) + " Snapshot Paid = " + Plain(f.Paid));
+    Append("List Replace = " + Plain(stored.Replacement) +
+           " Snapshot Replace = " + Plain(f.Replacement));
+    return false;
+  }
+
+  // The entity the lists cursor stands on: each of its roles.
+  bool EntityAgainstItsSnapshots() {
+    const VerifyTable& lists = dm_.Lists;
+    const std::string letter = lists.Text(schema::lists::ListType);
+    const int32_t book = lists.Int(schema::lists::Book);
+    const int32_t parent = lists.Int(schema::lists::Parent);
+    const int32_t entry = lists.Int(schema::lists::Entry);
+    bool passed = true;
+    for (const RoleFields& r : kRoles) {
+      const Figures stored = Stored(lists, r.Count, r.Value, r.Paid, r.Replacement);
+      if (run_.FindSnapshotFigures(book, parent, entry, std::string(1, r.Role), "E")) {
+        if (!EntityRoleAgrees(KeyText(book, letter, parent, entry), r.Role)) passed = false;
+      } else if (!IsZero(stored)) {
+        Append("Snapshot for ListType: " + KeyText(book, letter, parent, entry) + "-" +
+               lists.Text(schema::lists::Name) + " not found...");
+        passed = false;
       }
     }
+    return passed;
   }
-  if (stepPassed) {
+
+  TVerifyDM& dm_;
+  VerifyLogSink& log_;
+  SnapshotRun& run_;
+};
+
+}  // namespace
+
+void Verifier::VerifyMonthlySnapshots() {
+  uint16_t year = 0, month = 0, day = 0;
+  rtl::DecodeDate(clock_->Now(), year, month, day);
+  if (dm_->Snapshot.RecordCount() == 0) {
+    Append("NO SNAPSHOTS FOUND: snapshot table empty...");
+    Status(" Verify Monthly Snapshots completed.");
+    return;
+  }
+  dm_->Bookset.SetIndexName(schema::system::PrimaryIndex);
+  dm_->Books.SetIndexName(schema::books::PrimaryIndex);
+  dm_->Lists.SetIndexName(schema::lists::PrimaryIndex);
+  SnapshotRun run(dm_->Snapshot, year, month);
+  SnapshotSteps steps(*dm_, *log_, run);
+
+  bool endedEarly = false;
+  const bool keysPassed = steps.EveryKeyAgainstItsOwner(year, endedEarly);
+  if (endedEarly) {
+    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
+    return;
+  }
+  if (keysPassed)
+    Append("Verify Monthly Snapshots (step 1 of 2): PASSED.");
+  else
+    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
+
+  const bool ownersPassed = steps.EveryOwnerAgainstItsSnapshot();
+  if (ownersPassed)
     Append("Verify Monthly Snapshots(2 of 2): PASSED.");
-  } else {
+  else
     Failed("Verify Monthly Snapshots(2 of 2): FAILED.");
-    testPassed = false;
-  }
-  if (testPassed)
+  if (keysPassed && ownersPassed)
     Append("Verify Monthly Snapshots: PASSED");
   else
     Failed("Verify Monthly Snapshots: FAILED");
