@@ -18,6 +18,16 @@ namespace {
 const TStateReset kDateOptionsReset([] { DayFirstOption = DashDatesOption = false; });
 }  // namespace
 
+int32_t DayOf(rtl::TDateTime value) {
+  return static_cast<int32_t>(std::trunc(value));
+}
+
+TYmd YmdOf(int32_t day) {
+  uint16_t y = 0, m = 0, d = 0;
+  rtl::DecodeDate(day, y, m, d);
+  return {y, m, d};
+}
+
 int32_t DateToYmdNumber(rtl::TDateTime date) {
   uint16_t year, month, day;
   rtl::DecodeDate(date, year, month, day);

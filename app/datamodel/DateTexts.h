@@ -27,6 +27,16 @@ extern bool DashDatesOption;
 // year x 10000 + month x 100 + day.
 int32_t DateToYmdNumber(rtl::TDateTime date);
 
+// The whole days of a date and time: its day number, the time of day left
+// out.
+int32_t DayOf(rtl::TDateTime value);
+
+// The year, month and day of a day number.
+struct TYmd {
+  int32_t Year = 0, Month = 0, Day = 0;
+};
+TYmd YmdOf(int32_t day);
+
 // "dd-mm-yyyy", "dd/mm/yyyy", "mm-dd-yyyy" or "mm/dd/yyyy" by the flags:
 // day and month of two digits, the date's own year of four.
 std::string FormatDateByFlags(bool dayFirst, bool dash, rtl::TDateTime date);

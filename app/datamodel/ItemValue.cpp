@@ -32,20 +32,6 @@ namespace {
 namespace items = schema::items;
 using rtl::Currency;
 
-int32_t DayOf(rtl::TDateTime value) {
-  return static_cast<int32_t>(std::trunc(value));
-}
-
-struct TYmd {
-  int Year = 0, Month = 0, Day = 0;
-};
-
-TYmd YmdOf(int32_t day) {
-  uint16_t y = 0, m = 0, d = 0;
-  rtl::DecodeDate(day, y, m, d);
-  return {y, m, d};
-}
-
 bool PercentDigitsExceeded(double percent) {
   return percent > 0 && ExceedsPercentDigits(3, 3, rtl::FloatToStr(percent));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -20,10 +21,6 @@ namespace values = schema::values;
 using rowfields::Field;
 
 constexpr int kSlots = 12;
-
-int32_t DayOf(rtl::TDateTime value) {
-  return static_cast<int32_t>(std::trunc(value));
-}
 
 // Opened on its index once per call (setting an index leaves an edit).
 zdb::TZDBTable& ValuesCursor() {

@@ -16,20 +16,6 @@ namespace {
 
 using rtl::Currency;
 
-int32_t DayOf(rtl::TDateTime value) {
-  return static_cast<int32_t>(std::trunc(value));
-}
-
-struct TYmd {
-  int32_t Year = 0, Month = 0, Day = 0;
-};
-
-TYmd YmdOf(int32_t day) {
-  uint16_t y = 0, m = 0, d = 0;
-  rtl::DecodeDate(day, y, m, d);
-  return {y, m, d};
-}
-
 // (year, month, day) with the month carried into the years and the day cut
 // to the month's last day.
 TYmd Reduced(int32_t year, int32_t month, int32_t day) {

@@ -7,6 +7,7 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/ItemValue.h"
 #include "app/datamodel/Lookups.h"
@@ -66,10 +67,6 @@ class TSaveTransaction {
  private:
   std::optional<TRollUpTransaction> transaction_;
 };
-
-int32_t DayOf(rtl::TDateTime value) {
-  return static_cast<int32_t>(std::trunc(value));
-}
 
 // The item's book on Books (bookset, number); the serious error `errorId`
 // when it is missing.

@@ -52,10 +52,6 @@ constexpr int kHelpContext = 825;
 // changes reach the totals once per row before it (TValueChangeBatch).
 constexpr int32_t kRunBatchRows = 10000;
 
-int32_t DayOf(rtl::TDateTime value) {
-  return static_cast<int32_t>(value);
-}
-
 // The database file, and its restore point beside it.
 std::filesystem::path DatabaseFile() {
   const std::filesystem::path name = DataMod->CorvaleDB->DatabaseFileName();

@@ -75,7 +75,7 @@ const char* ClaimStatusText(const std::string& status) {
   return kTexts[status[0] - '1'];
 }
 
-int64_t DayOf(rtl::TDateTime date) {
+int64_t DayFloor(rtl::TDateTime date) {
   return static_cast<int64_t>(std::floor(date));
 }
 
@@ -478,7 +478,7 @@ void TfrmListing::ClearGrid() {
 void TfrmListing::LoadGrid() {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   lists20.SetIndexName(schema::lists::PrimaryIndex);
-  const int64_t today = DayOf(rtl::Now());
+  const int64_t today = DayFloor(rtl::Now());
   int32_t coveredItems = 0;
   rtl::Currency coveredValue, coveredPaid, coveredReplacement;
   locationNames_.clear();
@@ -514,7 +514,7 @@ void TfrmListing::LoadGrid() {
     if (entry->AsInteger() <= 0) continue;
     rows_.push_back(ReadRow());
     const TListingRow& row = rows_.back();
-    if (policies && DayOf(row.Dates[0]) <= today && DayOf(row.Dates[1]) >= today) {
+    if (policies && DayFloor(row.Dates[0]) <= today && DayFloor(row.Dates[1]) >= today) {
       if (__builtin_add_overflow(coveredItems, row.Items, &coveredItems))
         throw rtl::EIntOverflow("Integer overflow");
       coveredValue += row.Value;
