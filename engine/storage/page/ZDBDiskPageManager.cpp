@@ -430,17 +430,24 @@ const uint8_t* TZDBDiskPageManager::StoredPageInPlace(int32_t pageNo) {
   AssertInSection();
   if (IsEncrypted() || IsMultiUser() || file_ == nullptr) return nullptr;
   CheckPageToRead(pageNo);
+  // A page past the file's own count is no page of the file (a cursor may
+  // still name one a rolled-back transaction took): the copying read tells
+  // it as none, and the mapping is never read past the file's end.
+  if (pageNo >= header_.TotalPageCount) return nullptr;
   const uint8_t* bytes = file_->MappedBytes(GetPageOffset(pageNo), PageSize());
   if (bytes != nullptr) CheckStoredPage(pageNo, bytes);
   return bytes;
 }
 
 bool TZDBDiskPageManager::IsStoredPageSound(const uint8_t* bytes) const {
+  // A freed page keeps its old bytes under the freed mark and an inverted
+  // CRC: it is no data, and its readers take it for none. A page taken in a
+  // transaction that was rolled back before the page reached the file is
+  // freed so too, over the zeros of a page never written, without a
+  // signature.
+  if (LoadI32(bytes + TZDBPageHeader::kModificationID) == kFreedModificationID) return true;
   if (std::memcmp(bytes + TZDBPageHeader::kSignature, kPageSignature, sizeof kPageSignature) != 0)
     return false;
-  // A freed page keeps its old bytes under the freed mark and an inverted
-  // CRC: it is no data, and its readers take it for none.
-  if (LoadI32(bytes + TZDBPageHeader::kModificationID) == kFreedModificationID) return true;
   const uint32_t kept = LoadU32(bytes + TZDBPageHeader::kCRC32);
   return kept == 0 || UpdateCRC32(0, bytes + PageHeaderSize(), PageDataSize()) == kept;
 }
@@ -449,6 +456,8 @@ void TZDBDiskPageManager::CheckStoredPage(int32_t pageNo, const uint8_t* bytes) 
   // The map pages are the free-space manager's own: it reads pages that
   // are not written yet (a growth cut short) and mends what it finds.
   if (IsMapPage(pageNo) || verified_.Has(pageNo)) return;
+  // Past the file's own count: no page of the file, whatever its bytes.
+  if (pageNo >= header_.TotalPageCount) return;
   if (IsStoredPageSound(bytes)) {
     verified_.Add(pageNo);
     return;

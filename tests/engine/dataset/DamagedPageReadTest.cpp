@@ -214,5 +214,29 @@ TEST_F(DamagedPageReadTest, PagesWithoutAKeptCheckSumReadAsBefore) {
   EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], 2);
 }
 
+// Pages a transaction took and that never reached the file before it was
+// rolled back are freed over their zeros: a cursor still standing on one of
+// its rows reads them as no data, never as damage.
+TEST_F(DamagedPageReadTest, PagesOfARolledBackTransactionAreNoDamage) {
+  db_.Database()->SetConnected(true);
+  auto notes = db_.Table("Notes");
+  notes->Open();
+  db_.Database()->BeginTransaction();
+  for (int id = kRows + 1; id <= kRows + 200; ++id) {
+    notes->Insert();
+    notes->FieldByName("Id")->SetAsInteger(id);
+    notes->FieldByName("Name")->SetAsString("New " + std::to_string(id));
+    notes->Post();
+  }
+  db_.Database()->RollbackTransaction();
+  EXPECT_NO_THROW(notes->Refresh());
+  int rows = 0;
+  for (notes->First(); !notes->Eof(); notes->Next()) ++rows;
+  EXPECT_EQ(rows, kRows);
+  notes->Close();
+  db_.Database()->SetConnected(false);
+  EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], 2) << "the file is not marked";
+}
+
 }  // namespace
 }  // namespace zdb

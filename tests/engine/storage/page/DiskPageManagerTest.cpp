@@ -326,9 +326,11 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   EXPECT_TRUE(fsm.IsMapPage(129792));  // PFS page 4...
   EXPECT_TRUE(fsm.IsMapPage(129793));  // ...and EAM page 1 behind it
 
-  // A page past the end of the file holds no page: a damaged file, no crash.
+  // A page past the file's own count is no page of the file (a cursor may
+  // still name one a rolled-back transaction took): it reads as nothing, a
+  // type error, no crash, and never marks the file damaged.
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, TZDBCacheCheck::Validate, ptTableRecord); }),
-            ecPageDamaged);
+            ecPageTypeMismatch);
 
   // Releasing a page beyond the file writes nothing there (the file would
   // grow to reach it).
