@@ -53,6 +53,7 @@ using rowfields::SetText;
 
 bool oneTransaction = true;
 const TStateReset kOneTransactionReset([] { oneTransaction = true; });
+int repaintsHeld = 0;
 
 // The save's transaction, unless the test switch took it away.
 class TSaveTransaction {
@@ -125,7 +126,7 @@ void FillHistoryChange(const std::string& itemKey, rtl::Currency before, rtl::Cu
 }
 
 void RefreshAfterSave(const TSavedItem& saved) {
-  if (MainForm) MainForm->RefreshAfterItemSave(saved);
+  if (MainForm && repaintsHeld == 0) MainForm->RefreshAfterItemSave(saved);
 }
 
 // The record buffer of a cursor, to put back what the user entered after
@@ -351,6 +352,13 @@ TSavedItem SavedItem(char mode) {
   saved.NewBox = c.Box.New;
   saved.NewBoxName = c.Box.New > 0 ? c.BoxName.New : std::string();
   return saved;
+}
+
+TItemListRepaintsHeld::TItemListRepaintsHeld() {
+  ++repaintsHeld;
+}
+TItemListRepaintsHeld::~TItemListRepaintsHeld() {
+  --repaintsHeld;
 }
 
 void SetItemSavesInOneTransaction(bool on) {

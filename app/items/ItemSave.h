@@ -50,6 +50,16 @@ void DeleteItem();
 // before and after; mode 'A' an addition, 'E' a change.
 TSavedItem SavedItem(char mode);
 
+// While one lives, a save leaves the item lists as they are: a job of many
+// saves (the import) repaints them once at its end. Scopes nest.
+class TItemListRepaintsHeld {
+ public:
+  TItemListRepaintsHeld();
+  ~TItemListRepaintsHeld();
+  TItemListRepaintsHeld(const TItemListRepaintsHeld&) = delete;
+  TItemListRepaintsHeld& operator=(const TItemListRepaintsHeld&) = delete;
+};
+
 // Test switch: false runs each save without its transaction, every row
 // write committing on its own (the crash sweep of a rename uses it).
 void SetItemSavesInOneTransaction(bool on);

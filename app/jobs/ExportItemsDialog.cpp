@@ -42,7 +42,7 @@ TfrmExportItems::TfrmExportItems(TComponent* owner) : TForm(owner) {
   const auto& statuses = ExportStatuses();
   for (int i = 0; i < kExportStatusCount; ++i) {
     TCheckBox* box =
-        parts::Put<TCheckBox>(this, gbxStatus, 14 + (i % 3) * 126, 22 + (i / 3) * 22, 110, 18);
+        parts::Put<TCheckBox>(this, gbxStatus, 14 + (i % 4) * 94, 22 + (i / 4) * 22, 90, 18);
     box->SetCaption(statuses[static_cast<size_t>(i)].Word);
     box->SetChecked(true);
     StatusBoxes[static_cast<size_t>(i)] = box;
@@ -145,7 +145,7 @@ void TfrmExportItems::ExportClick() {
   }
   for (TControl* c : std::initializer_list<TControl*>{bbtnExport, bbtnCancel, bbtnBrowse})
     c->SetEnabled(false);
-  const TExportResult result = ExportItems(request, progress);
+  const TItemExportResult result = ExportItems(request, progress);
   for (TControl* c : std::initializer_list<TControl*>{bbtnExport, bbtnCancel, bbtnBrowse})
     c->SetEnabled(true);
   Progress->SetVisible(false);
@@ -153,9 +153,19 @@ void TfrmExportItems::ExportClick() {
     Warn("The items were not exported.", result.Error);
     return;
   }
+  std::string where = name;
+  if (result.WithoutStatus == 1)
+    where +=
+        "\r\n1 item of the chosen books was left out: it has no status (give it one in the "
+        "item editor).";
+  else if (result.WithoutStatus > 1)
+    where += rtl::Format(
+        "\r\n%d items of the chosen books were left out: they have no status (give them one in "
+        "the item editor).",
+        result.WithoutStatus);
   Inform(result.Rows == 1 ? std::string("1 item was exported to")
                           : rtl::Format("%d items were exported to", result.Rows),
-         name);
+         where);
   SetModalResult(mrOk);
 }
 

@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "app/datamodel/DateTexts.h"
+#include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/items/EditorState.h"
+#include "app/jobs/ImportCells.h"
 #include "app/jobs/ImportMatches.h"
+#include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Format.h"
@@ -29,6 +33,18 @@ std::string MatchText(const TImportPlan& plan, size_t i) {
   const int m = plan.Match[i];
   return plan.Headers[i] + "  ->  " +
          (m < 0 ? std::string(kLeftOut) : ItemColumns()[static_cast<size_t>(m)].Header);
+}
+
+// The place rooms of a file without places go under at first: the entry
+// defaults' place, else the first place of the list; empty when there is
+// none.
+std::string DefaultRoomPlace(TComboBox& places) {
+  const TEntryDefaults& d = Settings.EntryDefaults;
+  if (d.UsePlace) {
+    const std::string name = ListEntryName(TListType::Place, d.Place);
+    if (!name.empty()) return name;
+  }
+  return places.Items()->Count() > 0 ? (*places.Items())[0] : std::string();
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   SetPosition(poScreenCenter);
   SetHelpContext(kImportItemsHelp);
   SetClientWidth(640);
-  SetClientHeight(552);
+  SetClientHeight(580);
 
   lblFile = parts::Label(this, this, "File: " + rtl::Utf8ToCp1252(path_), 12, 10);
   lblBook = parts::Label(this, this, "&Book", 12, 36);
@@ -122,24 +138,52 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   lblSuffix->SetFocusControl(edtSuffix);
   edtSuffix->OnExit = [this](TObject*) { NameChoiceChange(); };
 
-  lblPreview = parts::Label(this, this, "The first 20 rows as they will be stored", 12, 306);
-  grdPreview = parts::Put<TStringGrid>(this, this, 12, 324, 616, 170);
+  lblRoomPlace = parts::Label(this, this, "&Place of the rooms", 12, 306);
+  cbxRoomPlace = parts::Put<TComboBox>(this, this, 170, 302, 142, 21);
+  cbxRoomPlace->SetStyle(csDropDown);
+  cbxRoomPlace->SetMaxLength(24);
+  lblRoomPlace->SetFocusControl(cbxRoomPlace);
+  if (const TNameCache* places = NameCache(TNameCacheKind::Place))
+    for (int i = 1; i < places->Count(); ++i) cbxRoomPlace->Items()->Add((*places)[i]);
+  cbxRoomPlace->OnChange = [this](TObject*) { RoomPlaceChange(); };
+  lblRoomPlaceNote = parts::Label(this, this, "", 328, 306);
+
+  lblPreview = parts::Label(this, this, "The first 20 rows as they will be stored", 12, 334);
+  lblValueNote = parts::Label(this, this, "", 260, 334);
+  grdPreview = parts::Put<TStringGrid>(this, this, 12, 352, 616, 170);
   grdPreview->SetFixedCols(0);
   grdPreview->SetDefaultColWidth(110);
 
-  Progress = parts::Put<TProgressBar>(this, this, 12, 500, 616, 14);
+  Progress = parts::Put<TProgressBar>(this, this, 12, 528, 616, 14);
   Progress->SetVisible(false);
-  bbtnImport = parts::Button(this, this, bkCustom, "&Import", 196, 520, 76);
+  bbtnImport = parts::Button(this, this, bkCustom, "&Import", 196, 548, 76);
   bbtnImport->SetDefault(true);
   bbtnImport->OnClick = [this](TObject*) { ImportClick(); };
-  bbtnCancel = parts::Button(this, this, bkCancel, "Cancel", 282, 520, 76);
+  bbtnCancel = parts::Button(this, this, bkCancel, "Cancel", 282, 548, 76);
   bbtnCancel->SetModalResult(mrCancel);
   bbtnCancel->SetCancel(true);
-  bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 368, 520, 76);
+  bbtnCancel->OnClick = [this](TObject*) {
+    if (importing_) CancelImport();
+  };
+  bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 368, 548, 76);
   bbtnHelp->OnClick = [](TObject*) { Application->HelpContext(kImportItemsHelp); };
 
   own_ = LoadImportMatches();
+  const TTakenNameChoice taken = LoadTakenNameChoice();
+  if (taken.AddSuffix) {
+    cbxTaken->SetItemIndex(1);
+    edtSuffix->SetEnabled(true);
+    if (!taken.Suffix.empty()) edtSuffix->SetText(taken.Suffix);
+  }
   Plan = ReadItemImport(path_, 0, BookNo(), own_);
+  if (Plan.Error.empty()) {
+    Plan.NameSuffix = ChosenSuffix();
+    if (Plan.RoomsWithoutPlace) {
+      Plan.RoomPlace = DefaultRoomPlace(*cbxRoomPlace);
+      cbxRoomPlace->SetText(Plan.RoomPlace);
+    }
+    if (!Plan.NameSuffix.empty() || !Plan.RoomPlace.empty()) CheckImportRows(Plan, BookNo());
+  }
   cbxSeparator->SetItemIndex(Plan.Separator == ';' ? 1 : 0);
   ShowPlan();
   // The first column's match shown, so that the box below the list is not
@@ -171,7 +215,9 @@ void TfrmImportItems::ShowPlan() {
     if (Plan.Match[i] >= 0) shown.push_back(i);
   const int rows = static_cast<int>(std::min<size_t>(Plan.Rows.size(), kImportPreviewRows));
   grdPreview->SetColCount(std::max<int>(1, static_cast<int>(shown.size())));
-  grdPreview->SetRowCount(rows + 1);
+  // A file refused whole has no row: the grid keeps one blank line under
+  // its header (a grid needs a row below its fixed one).
+  grdPreview->SetRowCount(std::max(rows, 1) + 1);
   grdPreview->SetFixedRows(1);
   grdPreview->ClearCells();
   for (size_t c = 0; c < shown.size(); ++c) {
@@ -205,6 +251,17 @@ void TfrmImportItems::ShowPlan() {
     }
   }
   memRefused->SetText(text.empty() ? std::string("No row is refused.") : text);
+  lblValueNote->SetCaption(
+      Plan.ValueFromPaid ? "No column gives the current value: it will be the amount paid." : "");
+  lblRoomPlace->SetEnabled(Plan.RoomsWithoutPlace);
+  cbxRoomPlace->SetEnabled(Plan.RoomsWithoutPlace);
+  lblRoomPlaceNote->SetCaption(
+      !Plan.RoomsWithoutPlace ? std::string()
+      : Plan.RoomPlace.empty()
+          ? std::string("The file has rooms and no place: choose one.")
+          : (ListEntryNumber(TListType::Place, Plan.RoomPlace) > 0
+                 ? std::string("The file has rooms and no place.")
+                 : std::string("A new place: made with the missing entries.")));
   ckbCreate->SetEnabled(!Plan.MissingEntries.empty());
   bbtnImport->SetEnabled(Plan.Error.empty() && BookNo() > 0);
 }
@@ -215,9 +272,10 @@ void TfrmImportItems::SeparatorChange() {
   changed_.clear();
   if (!Plan.Error.empty()) {
     Warn("The file cannot be read that way.", Plan.Error);
-  } else if (!ChosenSuffix().empty()) {
+  } else {
     Plan.NameSuffix = ChosenSuffix();
-    CheckImportRows(Plan, BookNo());
+    if (Plan.RoomsWithoutPlace) Plan.RoomPlace = TrimBlanks(cbxRoomPlace->Text());
+    if (!Plan.NameSuffix.empty() || !Plan.RoomPlace.empty()) CheckImportRows(Plan, BookNo());
   }
   ShowPlan();
 }
@@ -233,6 +291,22 @@ void TfrmImportItems::NameChoiceChange() {
   Plan.NameSuffix = suffix;
   CheckImportRows(Plan, BookNo());
   ShowPlan();
+}
+
+void TfrmImportItems::RoomPlaceChange() {
+  std::string place = TrimBlanks(cbxRoomPlace->Text());
+  // A place of the list as the list spells it.
+  for (int i = 0; i < cbxRoomPlace->Items()->Count(); ++i)
+    if (rtl::AnsiSameUpperCase((*cbxRoomPlace->Items())[i], place))
+      place = (*cbxRoomPlace->Items())[i];
+  if (place == Plan.RoomPlace) return;
+  Plan.RoomPlace = place;
+  CheckImportRows(Plan, BookNo());
+  ShowPlan();
+}
+
+void TfrmImportItems::CancelImport() {
+  cancelled_ = true;
 }
 
 void TfrmImportItems::BookChange() {
@@ -272,20 +346,26 @@ void TfrmImportItems::ImportClick() {
     Warn("No row of the file can be imported.", "Each one is refused: see why in the list.");
     return;
   }
-  Progress->SetVisible(Plan.Rows.size() > 1000);
+  RoomPlaceChange();
+  // The progress shows for a file of more than one write unit; Cancel
+  // stops after the unit being written.
+  Progress->SetVisible(Plan.Rows.size() > static_cast<size_t>(kImportUnitRows));
   Progress->SetPosition(0);
-  TExportProgress progress;
-  if (Progress->Visible()) {
-    progress = [this](int32_t done, int32_t total) {
+  cancelled_ = false;
+  TImportProgress progress = [this](int32_t done, int32_t total) {
+    if (Progress->Visible()) {
       Progress->SetMax(total > 0 ? total : 1);
       Progress->SetPosition(done);
       Application->ProcessMessages();
-    };
-  }
+    }
+    return !cancelled_;
+  };
   bbtnImport->SetEnabled(false);
-  bbtnCancel->SetEnabled(false);
+  bbtnCancel->SetModalResult(mrNone);
+  importing_ = true;
   Summary = RunItemImport(Plan, BookNo(), ckbCreate->Checked(), progress);
-  bbtnCancel->SetEnabled(true);
+  importing_ = false;
+  bbtnCancel->SetModalResult(mrCancel);
   Progress->SetVisible(false);
   if (!Summary.Error.empty()) {
     Warn("The items were not imported.", Summary.Error);
@@ -294,7 +374,8 @@ void TfrmImportItems::ImportClick() {
   }
   Imported = true;
   std::string error;
-  if (!RememberImportMatches(Plan, changed_, error))
+  if (!RememberImportMatches(Plan, changed_, error) ||
+      !RememberTakenNameChoice({cbxTaken->ItemIndex() == 1, edtSuffix->Text()}, error))
     Warn("Your column matches were not kept for the next import.", error);
   SetModalResult(mrOk);
 }
@@ -306,8 +387,9 @@ TfrmImportSummary::TfrmImportSummary(TComponent* owner, const TImportPlan& plan,
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetHelpContext(kImportItemsHelp);
-  SetClientWidth(360);
-  SetClientHeight(120);
+  const bool stopped = !summary.Stopped.empty();
+  SetClientWidth(stopped ? 520 : 360);
+  SetClientHeight(stopped ? 168 : 120);
   lblImported =
       parts::Label(this, this,
                    summary.Imported == 1 ? std::string("1 item was imported.")
@@ -318,10 +400,23 @@ TfrmImportSummary::TfrmImportSummary(TComponent* owner, const TImportPlan& plan,
                             refused == 1 ? std::string("1 row was refused.")
                                          : rtl::Format("%d rows were refused.", refused),
                             20, 42);
-  bbtnSave = parts::Button(this, this, bkCustom, "&Save refused rows...", 60, 80, 150);
+  std::string stop;
+  if (stopped) {
+    stop = "The import stopped at line " + std::to_string(summary.StoppedAtLine) + ": " +
+           summary.Stopped + "\r\n" +
+           (summary.RowsLeft == 1 ? std::string("1 row was not imported")
+                                  : rtl::Format("%d rows were not imported", summary.RowsLeft)) +
+           "; the rows before it are kept.";
+  }
+  lblStopped = parts::Label(this, this, stop, 20, 66);
+  lblStopped->SetWordWrap(true);
+  lblStopped->SetWidth(480);
+  lblStopped->SetHeight(44);
+  const int buttons = stopped ? 128 : 80;
+  bbtnSave = parts::Button(this, this, bkCustom, "&Save refused rows...", 60, buttons, 150);
   bbtnSave->SetEnabled(refused > 0);
   bbtnSave->OnClick = [this](TObject*) { SaveClick(); };
-  bbtnOk = parts::Button(this, this, bkOK, "OK", 220, 80, 76);
+  bbtnOk = parts::Button(this, this, bkOK, "OK", 220, buttons, 76);
   bbtnOk->SetModalResult(mrOk);
   bbtnOk->SetDefault(true);
   bbtnOk->SetCancel(true);

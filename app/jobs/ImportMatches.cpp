@@ -32,12 +32,19 @@ int ColumnNamed(const std::string& header) {
 // The kept rows by header key: the header as written and the column's text.
 using TKept = std::map<std::string, std::pair<std::string, std::string>>;
 
-TKept ReadKept() {
-  TKept kept;
+// The whole kept file: the matches and the taken names' row.
+struct TKeptFile {
+  TKept Matches;
+  std::string TakenNames;  // empty: none kept
+};
+
+TKeptFile ReadKeptFile() {
+  TKeptFile file;
+  TKept& kept = file.Matches;
   const std::string path = MatchesPath();
-  if (path.empty()) return kept;
+  if (path.empty()) return file;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return kept;
+  if (!in) return file;
   rtl::TCsvReader reader(
       [&](char* buf, size_t size) {
         in.read(buf, static_cast<std::streamsize>(size));
@@ -46,25 +53,56 @@ TKept ReadKept() {
       ',', rtl::TCsvLimits{.maxRows = kMaxKeptRows, .maxRowBytes = 64 * 1024});
   try {
     std::vector<std::string> fields;
-    if (!reader.ReadRow(fields)) return kept;  // the header row
+    if (!reader.ReadRow(fields)) return file;  // the header row
     while (reader.ReadRow(fields)) {
       if (fields.size() != 2) continue;
       std::string header = rtl::Utf8ToCp1252(fields[0]);
       rtl::CsvUnguardFormula(header);
+      if (header == kTakenNamesRow) {
+        file.TakenNames = rtl::Utf8ToCp1252(fields[1]);
+        rtl::CsvUnguardFormula(file.TakenNames);
+        continue;
+      }
       const std::string key = ImportHeaderKey(header);
       if (!key.empty()) kept[key] = {header, rtl::Utf8ToCp1252(fields[1])};
     }
   } catch (const rtl::ECsvError&) {
     return {};
   }
-  return kept;
+  return file;
+}
+
+bool WriteKeptFile(const TKeptFile& kept, std::string& error) {
+  TCsvExportFile file;
+  if (!file.Open(MatchesPath())) {
+    error = file.Error();
+    return false;
+  }
+  file.Plain("Header");
+  file.Plain("Column");
+  file.EndRow();
+  for (const auto& [key, row] : kept.Matches) {
+    file.Text(row.first);
+    file.Text(row.second);
+    if (!file.EndRow()) break;
+  }
+  if (!kept.TakenNames.empty()) {
+    file.Text(kTakenNamesRow);
+    file.Text(kept.TakenNames);
+    file.EndRow();
+  }
+  if (!file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 TImportMatches LoadImportMatches() {
   TImportMatches matches;
-  for (const auto& [key, row] : ReadKept()) {
+  for (const auto& [key, row] : ReadKeptFile().Matches) {
     const int column = ColumnNamed(row.second);
     if (column >= -1) matches[key] = column;
   }
@@ -76,33 +114,35 @@ bool RememberImportMatches(const TImportPlan& plan, const std::vector<size_t>& c
   error.clear();
   const std::string path = MatchesPath();
   if (path.empty() || changed.empty()) return true;
-  TKept kept = ReadKept();
+  TKeptFile kept = ReadKeptFile();
   for (size_t i : changed) {
     if (i >= plan.Headers.size() || i >= plan.Match.size()) continue;
     const std::string key = ImportHeaderKey(plan.Headers[i]);
     if (key.empty()) continue;
     const int m = plan.Match[i];
-    kept[key] = {plan.Headers[i], m < 0 ? std::string(kLeftOutColumn)
-                                        : ItemColumns()[static_cast<size_t>(m)].Header};
+    kept.Matches[key] = {plan.Headers[i], m < 0 ? std::string(kLeftOutColumn)
+                                                : ItemColumns()[static_cast<size_t>(m)].Header};
   }
-  TCsvExportFile file;
-  if (!file.Open(path)) {
-    error = file.Error();
-    return false;
-  }
-  file.Plain("Header");
-  file.Plain("Column");
-  file.EndRow();
-  for (const auto& [key, row] : kept) {
-    file.Text(row.first);
-    file.Text(row.second);
-    if (!file.EndRow()) break;
-  }
-  if (!file.Commit()) {
-    error = file.Error();
-    return false;
-  }
-  return true;
+  return WriteKeptFile(kept, error);
+}
+
+TTakenNameChoice LoadTakenNameChoice() {
+  const std::string kept = ReadKeptFile().TakenNames;
+  if (kept.empty() || kept == kRefuseTakenNames) return {};
+  return {true, kept};
+}
+
+bool RememberTakenNameChoice(const TTakenNameChoice& choice, std::string& error) {
+  error.clear();
+  if (MatchesPath().empty()) return true;
+  TKeptFile kept = ReadKeptFile();
+  const std::string text =
+      choice.AddSuffix && choice.Suffix.find_first_not_of(' ') != std::string::npos
+          ? choice.Suffix
+          : std::string(kRefuseTakenNames);
+  if (kept.TakenNames == text) return true;
+  kept.TakenNames = text;
+  return WriteKeptFile(kept, error);
 }
 
 }  // namespace app

@@ -19,7 +19,6 @@ namespace it = schema::items;
 namespace {
 
 using K = TItemColumnKind;
-constexpr TListType kNone = TListType::None;
 
 // Item books are numbered above the books the program keeps for itself.
 constexpr int32_t kFirstItemBook = 25;
@@ -75,10 +74,11 @@ std::map<std::string, std::string> PictureNames(int32_t bookset) {
     for (; !images->Eof() && rowfields::Int(*images, im::Bookset) == bookset &&
            rowfields::Letter(*images, im::SubjectKind) == '0';
          images->Next()) {
-      if (rowfields::Int(*images, im::Picture) <= 0) continue;
+      // The control row (number 0) is the first picture too.
       const std::string file = rowfields::Flag(*images, im::InPictureFolder)
                                    ? rowfields::Text(*images, im::FolderFileName)
                                    : rowfields::Text(*images, im::FileName);
+      if (file.empty()) continue;
       std::string& line = names[rowfields::Text(*images, im::SubjectItem)];
       if (!line.empty()) line += "\r\n";
       line += file;
@@ -88,111 +88,15 @@ std::map<std::string, std::string> PictureNames(int32_t bookset) {
   return names;
 }
 
-bool StatusChosen(const TItemExportRequest& request, TItemStatus status) {
+// The place of a status in ExportStatuses; -1 for one without a word.
+int StatusIndex(TItemStatus status) {
   const auto& statuses = ExportStatuses();
   for (size_t i = 0; i < statuses.size(); ++i)
-    if (statuses[i].Status == status) return request.Statuses[i];
-  return false;
+    if (statuses[i].Status == status) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace
-
-const std::vector<TItemColumn>& ItemColumns() {
-  static const std::vector<TItemColumn> columns = {
-      {"Book", K::Book, nullptr, kNone},
-      {"Item", K::Text, &it::ItemName, kNone},
-      {"Description", K::Text, &it::Description, kNone},
-      {"Category", K::Entry, &it::Category, TListType::Category},
-      {"Place", K::Entry, &it::Place, TListType::Place},
-      {"Room", K::Entry, &it::Room, TListType::Room},
-      {"Zone", K::Entry, &it::Zone, TListType::Zone},
-      {"Box", K::Entry, &it::Box, TListType::Box},
-      {"Status", K::Status, &it::Status, kNone},
-      {"Status Date", K::Date, &it::StatusChangeDate, kNone},
-      {"Hold", K::Flag, &it::Hold, kNone},
-      {"Quantity", K::Number, &it::Quantity, kNone},
-      {"Made By", K::Entry, &it::MadeBy, TListType::Entity},
-      {"Model", K::Text, &it::ModelNumber, kNone},
-      {"Serial Number", K::Text, &it::SerialNumber, kNone},
-      {"Condition", K::Entry, &it::Condition, TListType::Condition},
-      {"Color", K::Text, &it::Color, kNone},
-      {"Height Feet", K::Number, &it::HeightFeet, kNone},
-      {"Height Inches", K::Number, &it::HeightInches, kNone},
-      {"Length Feet", K::Number, &it::LengthFeet, kNone},
-      {"Length Inches", K::Number, &it::LengthInches, kNone},
-      {"Width Feet", K::Number, &it::WidthFeet, kNone},
-      {"Width Inches", K::Number, &it::WidthInches, kNone},
-      {"Pounds", K::Number, &it::Pounds, kNone},
-      {"Ounces", K::Number, &it::Ounces, kNone},
-      {"Benefactor", K::Entry, &it::Benefactor, TListType::Entity},
-      {"Acquired Date", K::Date, &it::AcquiredDate, kNone},
-      {"Merchant", K::Entry, &it::Merchant, TListType::Entity},
-      {"Purchase Date", K::Date, &it::PurchaseDate, kNone},
-      {"Amount Paid", K::Money, &it::PaidAmount, kNone},
-      {"Current Value", K::Money, &it::CurrentValue, kNone},
-      {"Replacement Cost", K::Money, &it::ReplacementValue, kNone},
-      {"Buyer", K::Entry, &it::Buyer, TListType::Entity},
-      {"Sold Date", K::Date, &it::SoldDate, kNone},
-      {"Sold Amount", K::Money, &it::SoldAmount, kNone},
-      {"Value Type", K::Number, &it::ValueType, kNone},
-      {"Percent Change", K::Float, &it::PercentChange, kNone},
-      {"Change In Years", K::Number, &it::ChangeInYears, kNone},
-      {"Fixed Amount", K::Money, &it::FixedAmount, kNone},
-      {"Final Value", K::Money, &it::FinalValue, kNone},
-      {"Base Value", K::Money, &it::BaseValue, kNone},
-      {"Business Start Date", K::Date, &it::BusinessStartDate, kNone},
-      {"Business End Date", K::Date, &it::BusinessEndDate, kNone},
-      {"Business Update Type", K::Number, &it::UpdateTypeSVC, kNone},
-      {"Standard Start Date", K::Date, &it::StandardStartDate, kNone},
-      {"Standard End Date", K::Date, &it::StandardEndDate, kNone},
-      {"Standard Update Type", K::Number, &it::UpdateTypeITX, kNone},
-      {"Standard Amount", K::Money, &it::StandardWorkAmount, kNone},
-      {"Borrower", K::Entry, &it::Borrower, TListType::Entity},
-      {"Borrowed Date", K::Date, &it::BorrowedDate, kNone},
-      {"Returned Date", K::Date, &it::ReturnedDate, kNone},
-      {"Beneficiary", K::Entry, &it::Beneficiary, TListType::Entity},
-      {"Contingent Beneficiary", K::Entry, &it::Beneficiary2, TListType::Entity},
-      {"Owner", K::Entry, &it::Owner, TListType::Entity},
-      {"Policy", K::Entry, &it::Policy, TListType::Policy},
-      {"Claim", K::Entry, &it::Claim, TListType::Claim},
-      {"Claim Repair", K::Flag, &it::ClaimRepair, kNone},
-      {"Repair Cost", K::Money, &it::RepairCost, kNone},
-      {"Warranty", K::Entry, &it::Warranty, TListType::Warranty},
-      {"Appraisal", K::Flag, &it::Appraisal, kNone},
-      {"Cancelled Check", K::Flag, &it::CancelledCheck, kNone},
-      {"Card Receipt", K::Flag, &it::CardReceipt, kNone},
-      {"Statement", K::Flag, &it::Statement, kNone},
-      {"Original Receipt", K::Flag, &it::OriginalReceipt, kNone},
-      {"Owner's Manual", K::Flag, &it::OwnersManual, kNone},
-      {"Photograph", K::Flag, &it::Photograph, kNone},
-      {"Document Location", K::Text, &it::Location, kNone},
-      {"Document Box", K::Entry, &it::DocumentBox, TListType::Box},
-      {"Notes", K::Text, &it::Notes, kNone},
-      {"Pictures", K::Pictures, nullptr, kNone},
-  };
-  return columns;
-}
-
-const std::array<TStatusName, kExportStatusCount>& ExportStatuses() {
-  static constexpr std::array<TStatusName, kExportStatusCount> statuses = {{
-      {TItemStatus::Claim, "CLAIM"},
-      {TItemStatus::Gift, "GIFT"},
-      {TItemStatus::Lost, "LOST"},
-      {TItemStatus::Own, "OWN"},
-      {TItemStatus::Recycle, "RECYCLE"},
-      {TItemStatus::Sell, "SELL"},
-      {TItemStatus::Sold, "SOLD"},
-      {TItemStatus::Stolen, "STOLEN"},
-      {TItemStatus::Trash, "TRASH"},
-  }};
-  return statuses;
-}
-
-std::string_view StatusWordOf(TItemStatus status) {
-  for (const TStatusName& s : ExportStatuses())
-    if (s.Status == status) return s.Word;
-  return {};
-}
 
 std::vector<TExportBook> ExportBooks(int32_t only) {
   namespace bk = schema::books;
@@ -220,8 +124,8 @@ int32_t CountExportItems(const TItemExportRequest& request) {
   return count;
 }
 
-TExportResult ExportItems(const TItemExportRequest& request, const TExportProgress& progress) {
-  TExportResult result;
+TItemExportResult ExportItems(const TItemExportRequest& request, const TExportProgress& progress) {
+  TItemExportResult result;
   const int32_t bookset = CurrentBookset;
   const std::vector<TExportBook> books = ExportBooks(request.BookNo);
   const TEntryNames entries(bookset);
@@ -272,7 +176,9 @@ TExportResult ExportItems(const TItemExportRequest& request, const TExportProgre
          items->Next()) {
       if (progress && ++seen % kProgressStep == 0) progress(seen, total);
       const std::string status = statusField->AsString();
-      if (!StatusChosen(request, ItemStatusOf(status))) continue;
+      const int chosen = StatusIndex(ItemStatusOf(status));
+      if (chosen < 0) ++result.WithoutStatus;
+      if (chosen < 0 || !request.Statuses[static_cast<size_t>(chosen)]) continue;
       const bool aside = IsOneOf(ItemStatusOf(status), "234678");
       for (size_t i = 0; i < columns.size(); ++i) {
         const TItemColumn& c = columns[i];

@@ -13,6 +13,10 @@
 // in it, one a line. Internal fields (keys, time stamps, totals, the value
 // run's work fields) are not written.
 //
+// Every item of the chosen books whose status is chosen is written; an
+// item whose status has no word (a blank or unknown code, only in a damaged
+// file) is never written, and the result counts it.
+//
 // The file is written beside the target and renamed over it
 // (os::TFileOver): a full disk, an error or a kill leaves the target as it
 // was.
@@ -28,47 +32,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/datamodel/Codes.h"
 #include "app/datamodel/CsvExport.h"
-#include "schema/Field.h"
+#include "app/jobs/ItemColumns.h"
 
 namespace app {
-
-// What a column of the item file holds and how its text is read back.
-enum class TItemColumnKind : uint8_t {
-  Book,      // the item book's name
-  Text,      // Field, a text
-  Status,    // Field (IT0060), by its word
-  Date,      // Field
-  Flag,      // Field
-  Number,    // Field, an integer
-  Money,     // Field
-  Float,     // Field
-  Entry,     // Field holds the number of an entry of Letter (rooms: of the item's place)
-  Pictures,  // the item's pictures
-};
-
-struct TItemColumn {
-  const char* Header;
-  TItemColumnKind Kind;
-  const schema::FieldSpec* Field;
-  TListType Letter;
-};
-
-// The columns in the file's order.
-const std::vector<TItemColumn>& ItemColumns();
-
-// The status words, in the order of the status boxes of the report options
-// (CLAIM, GIFT, LOST, OWN, RECYCLE, SELL, SOLD, STOLEN, TRASH), with their
-// codes.
-struct TStatusName {
-  TItemStatus Status;
-  const char* Word;
-};
-inline constexpr int kExportStatusCount = 9;
-const std::array<TStatusName, kExportStatusCount>& ExportStatuses();
-// The word of a status code; empty for one without a word.
-std::string_view StatusWordOf(TItemStatus status);
 
 struct TItemExportRequest {
   int32_t BookNo = 0;  // 0: every item book
@@ -89,6 +56,11 @@ std::vector<TExportBook> ExportBooks(int32_t only = 0);
 // The items of the request's books, whatever their statuses (the books'
 // counts): what decides whether a progress bar is worth showing.
 int32_t CountExportItems(const TItemExportRequest& request);
-TExportResult ExportItems(const TItemExportRequest& request, const TExportProgress& progress = {});
+
+struct TItemExportResult : TExportResult {
+  int32_t WithoutStatus = 0;  // items of the chosen books left out: a status without a word
+};
+TItemExportResult ExportItems(const TItemExportRequest& request,
+                              const TExportProgress& progress = {});
 
 }  // namespace app

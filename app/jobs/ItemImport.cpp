@@ -8,13 +8,14 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <type_traits>
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/ItemValue.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Messages.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/items/EditorState.h"
@@ -22,19 +23,20 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/items/ItemValidation.h"
+#include "app/jobs/ImportCells.h"
 #include "app/jobs/ItemExport.h"
+#include "app/jobs/JobWrites.h"
 #include "app/lists/Box.h"
 #include "app/lists/Category.h"
 #include "app/lists/EntityRecords.h"
 #include "app/lists/NewList.h"
 #include "app/lists/Room.h"
+#include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "engine/foundation/ZDBException.h"
 #include "platform/rtl/Cp1252.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Numbers.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/ListsFields.h"
@@ -50,38 +52,50 @@ constexpr size_t kSampleBytes = 64 * 1024;
 
 // Letters and digits only, in lower case: "Amount Paid", "amount_paid" and
 // "AMOUNT-PAID" are one name.
-std::string Normalized(const std::string& header) {
+std::string Normalized(std::string_view header) {
   std::string n;
   for (unsigned char c : header)
     if (std::isalnum(c)) n.push_back(static_cast<char>(std::tolower(c)));
   return n;
 }
 
-// What spreadsheets call the columns, by the column's own header.
+// What inventory exports and spreadsheets call the columns, by the
+// column's own header; keys as Normalized writes them.
 const std::map<std::string, std::string>& Synonyms() {
   static const std::map<std::string, std::string> synonyms = {
       {"name", "Item"},
       {"itemname", "Item"},
       {"title", "Item"},
-      {"location", "Place"},
-      {"where", "Place"},
+      {"itemtitle", "Item"},
+      {"desc", "Description"},
+      {"details", "Description"},
+      {"location", "Room"},
+      {"where", "Room"},
       {"price", "Amount Paid"},
       {"purchaseprice", "Amount Paid"},
       {"cost", "Amount Paid"},
       {"paid", "Amount Paid"},
+      {"pricepaid", "Amount Paid"},
       {"value", "Current Value"},
+      {"estimatedvalue", "Current Value"},
       {"worth", "Current Value"},
       {"replacementvalue", "Replacement Cost"},
       {"replacement", "Replacement Cost"},
       {"serial", "Serial Number"},
       {"serialno", "Serial Number"},
       {"modelnumber", "Model"},
+      {"modelno", "Model"},
       {"manufacturer", "Made By"},
       {"brand", "Made By"},
       {"make", "Made By"},
+      {"maker", "Made By"},
+      {"purchasedfrom", "Merchant"},
       {"store", "Merchant"},
       {"seller", "Merchant"},
+      {"vendor", "Merchant"},
       {"purchased", "Purchase Date"},
+      {"purchasedon", "Purchase Date"},
+      {"datepurchased", "Purchase Date"},
       {"dateofpurchase", "Purchase Date"},
       {"bought", "Purchase Date"},
       {"qty", "Quantity"},
@@ -90,6 +104,8 @@ const std::map<std::string, std::string>& Synonyms() {
       {"comments", "Notes"},
       {"note", "Notes"},
       {"type", "Category"},
+      {"tags", "Category"},
+      {"tag", "Category"},
       {"group", "Category"},
       {"colour", "Color"},
   };
@@ -100,131 +116,26 @@ const TItemColumn& Column(int index) {
   return ItemColumns()[static_cast<size_t>(index)];
 }
 
-// The row's text of a column in 1252, or the reason it has none.
-bool ToCp1252(const TImportPlan& plan, const std::string& value, std::string& out,
-              std::string& reason) {
-  if (plan.Encoding == rtl::TextEncoding::Windows1252) {
-    out = value;
-    return true;
-  }
-  switch (rtl::Utf8ToCp1252Exact(value, out)) {
-    case rtl::Utf8Fault::None:
-      return true;
-    case rtl::Utf8Fault::NotUtf8:
-      reason = "is not UTF-8 text";
-      return false;
-    case rtl::Utf8Fault::Not1252:
-      reason = "holds a character Tallyo cannot store";
-      return false;
-  }
-  return false;
+TCellFormat FormatOf(const TImportPlan& plan) {
+  return {plan.Encoding, plan.Separator};
 }
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+// The prefix every header shares ("asset.", "inv_", "item:"): letters, then
+// one of ".", "_", ":"; its length, 0 when there is none. One header alone
+// keeps its name.
+size_t SharedPrefix(const std::vector<std::string>& headers) {
+  if (headers.size() < 2) return 0;
+  const std::string& first = headers.front();
   size_t at = 0;
-  while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
-  return s.substr(at);
-}
-
-// An ISO date (yyyy-mm-dd) or one in the program's date setting, as the
-// item record's date text; false when it is neither.
-bool DateTextOf(const std::string& text, std::string& out) {
-  if (text.empty()) {
-    out.clear();
-    return true;
-  }
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  rtl::TDateTime date = 0;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3) {
-    if (!rtl::TryEncodeDate(y, m, d, date)) return false;
-  } else if (IsValidDateText(RecordDayFirst(), text)) {
-    date = UserTextToDate(RecordDayFirst(), text);
-  } else {
-    return false;
-  }
-  out = DateToUserText(RecordDayFirst(), DashDatesOption, date);
-  return true;
-}
-
-// An amount as spreadsheets write it: a currency sign, thousands
-// separators, a decimal comma in a file of semicolons, a minus or
-// parentheses for a negative one.
-bool AmountOf(std::string text, char separator, rtl::Currency& out) {
-  bool negative = false;
-  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-    negative = true;
-    text = text.substr(1, text.size() - 2);
-  }
-  std::string digits;
-  for (unsigned char c : text) {
-    if (c == '$' || c == 0x80 || c == 0xA3 || c == 0xA5 || c == ' ' || c == 0xA0) continue;
-    digits.push_back(static_cast<char>(c));
-  }
-  if (!digits.empty() && digits[0] == '-') {
-    negative = !negative;
-    digits.erase(0, 1);
-  }
-  const size_t comma = digits.rfind(',');
-  const size_t point = digits.rfind('.');
-  char decimal = '.';
-  if (comma != std::string::npos && (point == std::string::npos ? separator == ';' : comma > point))
-    decimal = ',';
-  std::string plain;
-  for (char c : digits) {
-    if (c == decimal) {
-      plain.push_back('.');
-    } else if (c == ',' || c == '.') {
-      continue;  // a thousands separator
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      plain.push_back(c);
-    } else {
-      return false;
-    }
-  }
-  if (plain.empty() || plain == ".") return false;
-  rtl::Currency value;
-  if (!rtl::TryStrToCurr(plain, value, '.')) return false;
-  out = negative ? -value : value;
-  return true;
-}
-
-bool FlagOf(const std::string& text, bool& out) {
-  const std::string n = Normalized(text);
-  if (n.empty() || n == "no" || n == "n" || n == "false" || n == "0") {
-    out = false;
-    return true;
-  }
-  if (n == "yes" || n == "y" || n == "true" || n == "1" || n == "x") {
-    out = true;
-    return true;
-  }
-  return false;
-}
-
-bool StatusOf(const std::string& text, std::string& code) {
-  const std::string upper = rtl::AnsiUpperCase(Trimmed(text));
-  if (upper.empty()) {
-    code = "1";
-    return true;
-  }
-  for (const TStatusName& s : ExportStatuses()) {
-    if (upper == s.Word || (upper.size() == 1 && upper[0] == static_cast<char>(s.Status))) {
-      code.assign(1, static_cast<char>(s.Status));
-      return true;
-    }
-  }
-  return false;
-}
-
-bool NumberOf(const std::string& text, int32_t& out) {
-  if (text.empty()) {
-    out = 0;
-    return true;
-  }
-  return rtl::TryStrToInt(text, out);
+  while (at < first.size() && std::isalpha(static_cast<unsigned char>(first[at]))) ++at;
+  if (at == 0 || at + 1 >= first.size() ||
+      (first[at] != '.' && first[at] != '_' && first[at] != ':'))
+    return 0;
+  const std::string prefix = rtl::AnsiUpperCase(first.substr(0, at + 1));
+  for (const std::string& h : headers)
+    if (h.size() <= prefix.size() || rtl::AnsiUpperCase(h.substr(0, prefix.size())) != prefix)
+      return 0;
+  return prefix.size();
 }
 
 // The entry of a letter by name (rooms: of the place); 0 when none.
@@ -252,86 +163,6 @@ bool Creatable(TListType letter) {
          letter == TListType::Zone || letter == TListType::Box;
 }
 
-// The value of a matched column, read and checked: the 1252 text as the
-// record takes it, or the reason.
-struct TCell {
-  std::string Text;
-  rtl::Currency Money;
-  int32_t Number = 0;
-  double Float = 0;
-  bool Flag = false;
-};
-
-bool ReadCell(const TImportPlan& plan, const TItemColumn& c, const std::string& raw, TCell& cell,
-              std::string& reason) {
-  std::string text;
-  if (!ToCp1252(plan, raw, text, reason)) return false;
-  // The export guards entry names as it guards texts.
-  if (c.Kind == K::Text || c.Kind == K::Entry) rtl::CsvUnguardFormula(text);
-  if (c.Kind != K::Text) text = Trimmed(text);
-  switch (c.Kind) {
-    case K::Book:
-    case K::Pictures:
-      return true;
-    case K::Text:
-    case K::Entry:
-      if (c.Field && c.Field->Size > 0 && c.Kind == K::Text &&
-          text.size() > static_cast<size_t>(c.Field->Size)) {
-        reason = rtl::Format("is longer than %d characters", c.Field->Size);
-        return false;
-      }
-      if (c.Kind == K::Entry && text.size() > 24) {
-        reason = "is longer than 24 characters";
-        return false;
-      }
-      cell.Text = text;
-      return true;
-    case K::Status:
-      if (!StatusOf(text, cell.Text)) {
-        reason = "is not a status (OWN, CLAIM, GIFT, ...)";
-        return false;
-      }
-      return true;
-    case K::Date:
-      if (!DateTextOf(text, cell.Text)) {
-        reason = "is not a date (2024-03-01, or as the program's date option writes it)";
-        return false;
-      }
-      return true;
-    case K::Flag:
-      if (!FlagOf(text, cell.Flag)) {
-        reason = "is neither Yes nor No";
-        return false;
-      }
-      return true;
-    case K::Number:
-      if (!NumberOf(text, cell.Number)) {
-        reason = "is not a whole number";
-        return false;
-      }
-      return true;
-    case K::Money:
-      if (!text.empty() && !AmountOf(text, plan.Separator, cell.Money)) {
-        reason = "is not an amount";
-        return false;
-      }
-      // A money column would give back another amount (Currency::
-      // FitsStoredDouble): the row is refused here rather than at its write.
-      if (!cell.Money.FitsStoredDouble()) {
-        reason = "is beyond the amounts Tallyo holds exactly (in cents, up to 70,368,744,177,664)";
-        return false;
-      }
-      return true;
-    case K::Float:
-      if (!text.empty() && !rtl::TryStrToFloat(text, cell.Float)) {
-        reason = "is not a number";
-        return false;
-      }
-      return true;
-  }
-  return true;
-}
-
 int ColumnOf(const TImportPlan& plan, const char* header) {
   for (size_t i = 0; i < plan.Match.size(); ++i)
     if (plan.Match[i] >= 0 && std::string(Column(plan.Match[i]).Header) == header)
@@ -352,9 +183,11 @@ bool NameTaken(const std::string& name) {
 
 // The names the rows get, in the file's order: a row's own name when it is
 // free, else (with a suffix chosen) the name with the suffix, counted on
-// while that is taken too. A name some row of the file holds is never given
-// to another. Each name's count goes on where the last clash of the name
-// left it, so a file of many equal names takes one look-up per row.
+// while that is taken too; where the name with its suffix would not fit,
+// the base name is shortened so that it does. A name some row of the file
+// holds is never given to another. Each name's count goes on where the
+// last clash of the name left it, so a file of many equal names takes one
+// look-up per row.
 class TNameGiver {
  public:
   TNameGiver(const TImportPlan& plan, int itemColumn) : suffix_(plan.NameSuffix) {
@@ -377,8 +210,8 @@ class TNameGiver {
     for (const TImportRow& row : plan.Rows) {
       if (static_cast<size_t>(itemColumn) >= row.Values.size()) continue;
       std::string text, reason;
-      if (ToCp1252(plan, row.Values[static_cast<size_t>(itemColumn)], text, reason))
-        inFile_.insert(schema::KeyName(text));
+      if (ImportText(FormatOf(plan), row.Values[static_cast<size_t>(itemColumn)], text, reason))
+        inFile_.insert(schema::KeyName(TrimBlanks(text)));
     }
   }
 
@@ -393,15 +226,16 @@ class TNameGiver {
       return {};
     }
     if (suffix_.empty())
-      return twice ? "the item " + name + " is in the file twice"
-                   : "an item or box named " + name + " exists already";
+      return twice ? "the Item \"" + name + "\" is in the file twice"
+                   : "the Item \"" + name + "\": an item or box of that name exists already";
     const size_t limit = static_cast<size_t>(it::ItemName.Size);
     for (int64_t& k = next_[key];; ++k) {
-      const std::string candidate =
-          k == 0 ? name + suffix_ : name + head_ + std::to_string(first_ + k) + tail_;
-      if (candidate.size() > limit)
-        return "the item " + name + " is taken, and with the suffix its name is longer than " +
-               std::to_string(limit) + " characters";
+      const std::string tail = k == 0 ? suffix_ : head_ + std::to_string(first_ + k) + tail_;
+      if (tail.size() >= limit)
+        return "the Item \"" + name + "\" is taken, and its suffix leaves no room for the name";
+      std::string base = name.substr(0, std::min(name.size(), limit - tail.size()));
+      while (!base.empty() && base.back() == ' ') base.pop_back();
+      const std::string candidate = base + tail;
       const std::string candidateKey = schema::KeyName(candidate);
       if (given_.count(candidateKey) || inFile_.count(candidateKey) || NameTaken(candidate))
         continue;
@@ -421,7 +255,278 @@ class TNameGiver {
   std::map<std::string, int64_t> next_;
 };
 
+// The cell into the new item: the column's pair, and Items20's field where
+// the editor edits it there. An empty entry name keeps the new item's
+// default (the entry defaults, or none).
+void PutCell(const TItemColumn& col, const TCell& cell, zdb::TZDBTable& items20) {
+  TCurrentItem& c = CurrentItem;
+  db::TField* onRecord = col.OnRecord ? rowfields::Field(items20, *col.Field) : nullptr;
+  std::visit(
+      [&](auto target) {
+        using T = decltype(target);
+        if constexpr (std::is_same_v<T, TTextPair TCurrentItem::*>) {
+          if (col.Kind == K::Entry && cell.Text.empty()) return;
+          (c.*target).New = cell.Text;
+          if (onRecord) onRecord->SetAsString(cell.Text);
+        } else if constexpr (std::is_same_v<T, TIntPair TCurrentItem::*>) {
+          (c.*target).New = cell.Number;
+          if (onRecord) onRecord->SetAsInteger(cell.Number);
+        } else if constexpr (std::is_same_v<T, TShortPair TCurrentItem::*>) {
+          (c.*target).New = static_cast<int16_t>(cell.Number);
+          if (onRecord) onRecord->SetAsInteger(cell.Number);
+        } else if constexpr (std::is_same_v<T, TMoneyPair TCurrentItem::*>) {
+          (c.*target).New = cell.Money;
+          if (onRecord) onRecord->SetAsCurrency(cell.Money);
+        } else if constexpr (std::is_same_v<T, TFlagPair TCurrentItem::*>) {
+          (c.*target).New = cell.Flag;
+        } else if constexpr (std::is_same_v<T, TOldNew<double> TCurrentItem::*>) {
+          (c.*target).New = cell.Float;
+          if (onRecord) onRecord->SetAsFloat(cell.Float);
+        }
+      },
+      col.Target);
+}
+
+// The row's values into the new item (prepared by PrepareNewItem), with the
+// defaults for what the file does not hold.
+void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
+  TCurrentItem& c = CurrentItem;
+  zdb::TZDBTable& items20 = *DataMod->Items20;
+  const TCellFormat format = FormatOf(plan);
+  for (size_t i = 0; i < plan.Match.size(); ++i) {
+    if (plan.Match[i] < 0) continue;
+    const TItemColumn& col = Column(plan.Match[i]);
+    TCell cell;
+    std::string reason;
+    if (!ReadCell(format, col, row.Values[i], cell, reason)) continue;
+    if (col.Field == &it::ItemName && !row.Renamed.empty()) cell.Text = row.Renamed;
+    PutCell(col, cell, items20);
+  }
+  if (plan.ValueFromPaid) {
+    c.CurrentValue.New = c.PaidAmount.New;
+    rowfields::SetMoney(items20, it::CurrentValue, c.PaidAmount.New);
+  }
+  if (plan.RoomsWithoutPlace && !plan.RoomPlace.empty() && c.RoomName.New != NoSelectionText &&
+      !c.RoomName.New.empty())
+    c.PlaceName.New = plan.RoomPlace;
+  // With the claim its date and status, as choosing it in the editor gives
+  // them: the editor's checks of the item's dates read them.
+  c.ClaimDate = 0;
+  c.ClaimStatus.clear();
+  if (c.ClaimName.New != NoSelectionText && !c.ClaimName.New.empty() &&
+      ListEntryNumber(TListType::Claim, c.ClaimName.New) > 0) {
+    // The look-up left Lists20 on the claim.
+    const zdb::TZDBTable& claim = *DataMod->Lists20;
+    c.ClaimDate = rowfields::Date(claim, schema::lists::ClaimEventDate);
+    c.ClaimStatus.assign(1, rowfields::Letter(claim, schema::lists::Status));
+  }
+}
+
+// The editor's value page sets a type's figures as the type has them; a
+// file can give any. The value calculation's own check of the set-up, on
+// the record with the dates it reads: what it would end in a serious error
+// is the row's refusal instead.
+bool ValueSetUpTakenForRow() {
+  const TCurrentItem& c = CurrentItem;
+  if (c.ValueType.New == 0) return true;
+  zdb::TZDBTable& row = *DataMod->Items20;
+  const std::pair<const schema::DateField*, const std::string*> dates[] = {
+      {&it::PurchaseDate, &c.PurchaseDate.New},
+      {&it::AcquiredDate, &c.AcquiredDate.New},
+      {&it::StandardStartDate, &c.StandardStartDate.New},
+      {&it::StandardEndDate, &c.StandardEndDate.New},
+      {&it::BusinessStartDate, &c.BusinessStartDate.New},
+      {&it::BusinessEndDate, &c.BusinessEndDate.New}};
+  for (const auto& [field, text] : dates) rowfields::SetDate(row, *field, DateOfItemText(*text));
+  return ValueSetUpTaken(row);
+}
+
+// The editor's checks of an addition, in the order of its pages; the
+// column a refusal names is found by the check and the control it points
+// at (ItemErrorField), the first of the headers given that the file has.
+enum class TCheck { Name, Location, Amounts, Value, Estate, Insurance, Addition, ValueSetUp };
+
+struct TRefusalColumn {
+  TCheck Check;
+  int32_t Field;        // -1: any
+  const char* Headers;  // '|' between alternatives
+};
+
+constexpr TRefusalColumn kRefusalColumns[] = {
+    {TCheck::Name, 1, "Item"},
+    {TCheck::Name, 2, "Category"},
+    {TCheck::Name, 5, "Status Date|Purchase Date|Acquired Date"},
+    {TCheck::Name, 9, "Quantity"},
+    {TCheck::Location, 1, "Place|Room|Box"},
+    {TCheck::Location, 5, "Height Feet"},
+    {TCheck::Location, 6, "Height Inches"},
+    {TCheck::Location, 7, "Length Feet"},
+    {TCheck::Location, 8, "Length Inches"},
+    {TCheck::Location, 9, "Width Feet"},
+    {TCheck::Location, 10, "Width Inches"},
+    {TCheck::Location, 11, "Pounds"},
+    {TCheck::Location, 12, "Ounces"},
+    {TCheck::Amounts, 1, "Amount Paid"},
+    {TCheck::Amounts, 2, "Sold Amount"},
+    {TCheck::Amounts, 5, "Merchant"},
+    {TCheck::Amounts, 6, "Purchase Date|Acquired Date"},
+    {TCheck::Amounts, 7, "Buyer"},
+    {TCheck::Amounts, 8, "Sold Date"},
+    {TCheck::Amounts, 9, "Benefactor"},
+    {TCheck::Amounts, 10, "Acquired Date|Purchase Date"},
+    {TCheck::Value, 1, "Current Value|Amount Paid"},
+    {TCheck::Value, 2, "Percent Change"},
+    {TCheck::Value, 3, "Change In Years"},
+    {TCheck::Value, 4, "Standard Amount|Base Value"},
+    {TCheck::Value, 5, "Final Value"},
+    {TCheck::Value, 6, "Fixed Amount"},
+    {TCheck::Value, 7, "Standard Start Date|Business Start Date"},
+    {TCheck::Value, 8, "Standard End Date|Business End Date"},
+    {TCheck::Estate, 1, "Borrower"},
+    {TCheck::Estate, 2, "Borrowed Date"},
+    {TCheck::Estate, 3, "Returned Date"},
+    {TCheck::Estate, 5, "Contingent Beneficiary|Beneficiary"},
+    {TCheck::Insurance, 1, "Policy"},
+    {TCheck::Insurance, 2, "Claim"},
+    {TCheck::Insurance, 6, "Repair Cost"},
+    {TCheck::Insurance, -1, "Replacement Cost|Claim"},
+    {TCheck::Addition, 1, "Item|Place|Box"},
+    {TCheck::Addition, 5, "Height Feet|Length Feet|Width Feet"},
+    {TCheck::Addition, -1, "Current Value|Amount Paid"},
+    {TCheck::ValueSetUp, -1, "Value Type"},
+};
+
+// The file's column for a refusal: the first of the headers the file has;
+// `first` is the first header (what the check meant).
+int RefusalColumn(const TImportPlan& plan, TCheck check, int32_t field, std::string& first) {
+  for (const TRefusalColumn& r : kRefusalColumns) {
+    if (r.Check != check || (r.Field != -1 && r.Field != field)) continue;
+    std::string_view headers = r.Headers;
+    first = std::string(headers.substr(0, headers.find('|')));
+    while (!headers.empty()) {
+      const size_t bar = headers.find('|');
+      const std::string header(headers.substr(0, bar));
+      const int column = ColumnOf(plan, header.c_str());
+      if (column >= 0) return column;
+      headers = bar == std::string_view::npos ? std::string_view() : headers.substr(bar + 1);
+    }
+    return -1;
+  }
+  first.clear();
+  return -1;
+}
+
+// The editor's checks of an addition on the item SetItemValues made: the
+// first refusal as a reason naming its column and value, or empty.
+std::string RefusalOfAddition(const TImportPlan& plan, const TImportRow& row,
+                              const TMessagesKept& kept) {
+  TCurrentItem& c = CurrentItem;
+  c.ItemErrorField = 0;
+  TCheck failed = TCheck::Name;
+  const std::pair<TCheck, bool (*)()> pages[] = {
+      {TCheck::Name, ValidateItemName},       {TCheck::Location, ValidateLocationPage},
+      {TCheck::Amounts, ValidateAmountsPage}, {TCheck::Value, ValidateValuePage},
+      {TCheck::Estate, ValidateEstatePage},   {TCheck::Insurance, ValidateInsurancePage},
+  };
+  bool passed = true;
+  for (const auto& [check, validate] : pages) {
+    if (validate()) continue;
+    failed = check;
+    passed = false;
+    break;
+  }
+  if (passed && !CheckAddItem(TEditorPage::None).Passed) {
+    failed = TCheck::Addition;
+    passed = false;
+  }
+  std::string message;
+  if (passed) {
+    if (ValueSetUpTakenForRow()) return {};
+    failed = TCheck::ValueSetUp;
+    message = rtl::Format(
+        "value type %d lacks a figure or date its type needs, or has one it cannot take",
+        static_cast<int32_t>(c.ValueType.New));
+  } else {
+    message = c.ItemMessage;
+    if (message.find_first_not_of(' ') == std::string::npos && !kept.Lines().empty())
+      message = kept.Lines().front();
+    message = TrimBlanks(message);
+    while (!message.empty() && message.back() == '.') message.pop_back();
+    if (message.empty()) message = "the item editor refused it";
+  }
+  std::string first;
+  const int column = RefusalColumn(plan, failed, c.ItemErrorField, first);
+  if (column < 0)
+    return first.empty() ? message : message + " (the file has no " + first + " column)";
+  const std::string header = Column(plan.Match[static_cast<size_t>(column)]).Header;
+  std::string value;
+  if (header == "Item" && !row.Renamed.empty()) {
+    value = row.Renamed;
+  } else {
+    std::string reason;
+    if (!ImportText(FormatOf(plan), row.Values[static_cast<size_t>(column)], value, reason))
+      value.clear();
+  }
+  std::string reason = "the " + header + " \"" + value + "\": " + message;
+  if (header != first) reason += " (the file has no " + first + " column)";
+  return reason;
+}
+
+// The state of the program the checks and saves of the rows use, put back
+// when the import or the preview is done: the viewed item, the book and
+// the editor's mode.
+class TEditorStand {
+ public:
+  explicit TEditorStand(int32_t bookNo)
+      : item_(CurrentItem),
+        bookNo_(CurrentBookNo),
+        bookName_(CurrentBookName),
+        mode_(ItemEditorMode),
+        message_(std::make_unique<TMessagesKept>()) {
+    CurrentBookNo = bookNo;
+    CurrentBookName = BookNameOf(bookNo);
+    ItemEditorMode = TEditorMode::Add;
+    TDataMod::OpenOnFirstUse(*DataMod->Items20, schema::items::PrimaryIndex);
+  }
+  ~TEditorStand() {
+    zdb::TZDBTable& items20 = *DataMod->Items20;
+    if (items20.State() == db::dsInsert) items20.Cancel();
+    CurrentItem = item_;
+    CurrentBookNo = bookNo_;
+    CurrentBookName = bookName_;
+    ItemEditorMode = mode_;
+  }
+  TEditorStand(const TEditorStand&) = delete;
+  TEditorStand& operator=(const TEditorStand&) = delete;
+
+  // The new item of the row, ready for the checks and the save.
+  void Prepare(const TImportPlan& plan, const TImportRow& row) {
+    zdb::TZDBTable& items20 = *DataMod->Items20;
+    if (items20.State() != db::dsInsert) items20.Insert();
+    PrepareNewItem();
+    SetItemValues(plan, row);
+  }
+
+ private:
+  TCurrentItem item_;
+  int32_t bookNo_;
+  std::string bookName_;
+  TEditorMode mode_;
+  std::unique_ptr<TMessagesKept> message_;  // the boxes of the checks kept, not shown
+};
+
 }  // namespace
+
+TImportValues::TImportValues(const std::vector<std::string>& fields) {
+  size_t bytes = 0;
+  for (const std::string& f : fields) bytes += f.size();
+  text_.reserve(bytes);
+  ends_.reserve(fields.size());
+  for (const std::string& f : fields) {
+    text_ += f;
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+  }
+}
 
 int32_t TImportPlan::RefusedRows() const {
   return static_cast<int32_t>(std::count_if(
@@ -493,9 +598,17 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
     }
     for (const std::string& h : fields) {
       std::string text, reason;
-      if (!ToCp1252(plan, h, text, reason)) text = rtl::Utf8ToCp1252(h);
-      plan.Headers.push_back(Trimmed(text));
-      plan.Match.push_back(MatchImportColumn(plan.Headers.back(), own));
+      if (!ImportText(FormatOf(plan), h, text, reason)) text = rtl::Utf8ToCp1252(h);
+      plan.Headers.push_back(TrimBlanks(text));
+    }
+    const size_t prefix = SharedPrefix(plan.Headers);
+    for (const std::string& h : plan.Headers)
+      plan.Match.push_back(MatchImportColumn(h.substr(prefix), own));
+    if (std::all_of(plan.Match.begin(), plan.Match.end(), [](int m) { return m < 0; })) {
+      plan.Error =
+          "Its first line holds no column name Tallyo knows (such as Item, Description, "
+          "Quantity or Amount Paid): the first line of the file must name its columns.";
+      return plan;
     }
     while (reader.ReadRow(fields)) plan.Rows.push_back({reader.RowLine(), fields, {}});
   } catch (const rtl::ECsvError& e) {
@@ -510,18 +623,21 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
     plan.Error = "The file holds a header row and no items.";
     return plan;
   }
+  plan.ValueFromPaid = ColumnOf(plan, "Current Value") < 0 && ColumnOf(plan, "Amount Paid") >= 0;
+  plan.RoomsWithoutPlace = ColumnOf(plan, "Room") >= 0 && ColumnOf(plan, "Place") < 0;
   CheckImportRows(plan, bookNo);
   return plan;
 }
 
 void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
-  (void)bookNo;
   plan.MissingEntries.clear();
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
+  const TCellFormat format = FormatOf(plan);
   TNameGiver names(plan, itemColumn);
   TEntryNumbers entries;
   std::set<std::tuple<char, std::string, std::string>> missing;
+  std::unique_ptr<TEditorStand> stand;
   for (TImportRow& row : plan.Rows) {
     row.Refused.clear();
     row.Renamed.clear();
@@ -538,42 +654,60 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
       refuse("no column holds the item's name (Item)");
       continue;
     }
-    std::string placeName, itemName;
+    std::string placeName = plan.RoomsWithoutPlace ? plan.RoomPlace : std::string();
+    std::string itemName;
     std::vector<TImportPlan::TMissing> rowMissing;
     for (size_t i = 0; i < plan.Match.size() && row.Refused.empty(); ++i) {
       if (plan.Match[i] < 0) continue;
       const TItemColumn& c = Column(plan.Match[i]);
       TCell cell;
       std::string reason;
-      if (!ReadCell(plan, c, row.Values[i], cell, reason)) {
-        refuse(std::string("the ") + c.Header + " \"" + rtl::Utf8ToCp1252(row.Values[i]) + "\" " +
-               reason);
+      if (!ReadCell(format, c, row.Values[i], cell, reason)) {
+        std::string value;
+        if (!ImportText(format, row.Values[i], value, reason))
+          value = rtl::Utf8ToCp1252(std::string(row.Values[i]));
+        refuse(std::string("the ") + c.Header + " \"" + value + "\" " + reason);
         break;
       }
       if (static_cast<int>(i) == itemColumn) {
-        if (cell.Text.empty()) refuse("the item has no name");
+        if (cell.Text.empty()) refuse("the Item is empty: the item has no name");
         itemName = cell.Text;
       }
       if (static_cast<int>(i) == placeColumn) placeName = cell.Text;
       if (c.Kind == K::Entry && !cell.Text.empty()) {
         const int32_t placeNo = entries.Of(TListType::Place, placeName, 0);
+        if (c.Letter == TListType::Room && plan.RoomsWithoutPlace && !placeName.empty() &&
+            placeNo == 0)
+          rowMissing.push_back({TListType::Place, placeName, ""});
         if (entries.Of(c.Letter, cell.Text, placeNo) > 0) continue;
         if (c.Letter == TListType::Room && placeName.empty()) {
-          refuse("the room " + cell.Text + " has no place");
+          refuse(plan.RoomsWithoutPlace
+                     ? "the Room \"" + cell.Text + "\" needs a place: choose the place of the rooms"
+                     : "the Room \"" + cell.Text + "\" has no place");
         } else if (Creatable(c.Letter)) {
           rowMissing.push_back({c.Letter, cell.Text, c.Letter == TListType::Room ? placeName : ""});
         } else {
-          refuse(std::string("the ") + c.Header + " " + cell.Text + " is not in its list");
+          refuse(std::string("the ") + c.Header + " \"" + cell.Text + "\" is not in its list");
         }
       }
     }
-    // The name is given last, to a row that passed the rest: a row refused
-    // for another reason leaves its name to the next row that has it, and
-    // only the entries of rows that can be imported are offered.
+    // The name is given to a row that passed the rest: a row refused for
+    // another reason leaves its name to the next row that has it, and only
+    // the entries of rows that can be imported are offered.
     if (!row.Refused.empty()) continue;
     if (std::string why = names.Give(itemName, row.Renamed); !why.empty()) {
       refuse(why);
       continue;
+    }
+    if (rowMissing.empty()) {
+      // The item editor's checks, as the import runs them before each save.
+      if (!stand) stand = std::make_unique<TEditorStand>(bookNo);
+      TMessagesKept kept;
+      stand->Prepare(plan, row);
+      if (std::string why = RefusalOfAddition(plan, row, kept); !why.empty()) {
+        refuse(why);
+        continue;
+      }
     }
     for (TImportPlan::TMissing& m : rowMissing)
       if (missing
@@ -591,21 +725,8 @@ std::string ImportValueText(const TImportPlan& plan, const TImportRow& row, size
   std::string reason;
   const TItemColumn& c = Column(plan.Match[column]);
   if (c.Field == &it::ItemName && !row.Renamed.empty()) return row.Renamed;
-  if (!ReadCell(plan, c, row.Values[column], cell, reason)) return "?";
-  switch (c.Kind) {
-    case K::Flag:
-      return cell.Flag ? "Yes" : "No";
-    case K::Number:
-      return std::to_string(cell.Number);
-    case K::Money:
-      return rtl::CurrToStr(cell.Money);
-    case K::Float:
-      return rtl::FloatToStr(cell.Float);
-    case K::Status:
-      return std::string(StatusWordOf(ItemStatusOf(cell.Text)));
-    default:
-      return cell.Text;
-  }
+  if (!ReadCell(FormatOf(plan), c, row.Values[column], cell, reason)) return "?";
+  return CellText(c, cell);
 }
 
 namespace {
@@ -637,228 +758,41 @@ void CreateEntry(const TImportPlan::TMissing& m) {
   records->Add(entry);
 }
 
-// The row's values into the new item: the record's pairs, and the fields of
-// Items20 that the editor's data-aware controls edit.
-void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
-  TCurrentItem& c = CurrentItem;
-  zdb::TZDBTable& items20 = *DataMod->Items20;
-  for (size_t i = 0; i < plan.Match.size(); ++i) {
-    if (plan.Match[i] < 0) continue;
-    const TItemColumn& col = Column(plan.Match[i]);
-    TCell cell;
-    std::string reason;
-    if (!ReadCell(plan, col, row.Values[i], cell, reason)) continue;
-    const schema::FieldSpec* f = col.Field;
-    auto text = [&](TTextPair& pair) { pair.New = cell.Text; };
-    auto name = [&](TTextPair& pair) {
-      if (!cell.Text.empty()) pair.New = cell.Text;
-    };
-    auto number = [&](TIntPair& pair) {
-      pair.New = cell.Number;
-      items20.FieldByName(f->Name, f->Index)->SetAsInteger(cell.Number);
-    };
-    auto money = [&](TMoneyPair& pair) {
-      pair.New = cell.Money;
-      items20.FieldByName(f->Name, f->Index)->SetAsCurrency(cell.Money);
-    };
-    auto flag = [&](TFlagPair& pair) { pair.New = cell.Flag; };
-    auto shortNumber = [&](TShortPair& pair) {
-      pair.New = static_cast<int16_t>(cell.Number);
-      items20.FieldByName(f->Name, f->Index)->SetAsInteger(cell.Number);
-    };
-    if (f == &it::ItemName)
-      c.ItemName.New = row.Renamed.empty() ? cell.Text : row.Renamed;
-    else if (f == &it::Description)
-      text(c.Description);
-    else if (f == &it::Category)
-      name(c.CategoryName);
-    else if (f == &it::Place)
-      name(c.PlaceName);
-    else if (f == &it::Room)
-      name(c.RoomName);
-    else if (f == &it::Zone)
-      name(c.ZoneName);
-    else if (f == &it::Box)
-      name(c.BoxName);
-    else if (f == &it::Status)
-      text(c.Status);
-    else if (f == &it::StatusChangeDate)
-      text(c.StatusChangeDate);
-    else if (f == &it::Hold)
-      flag(c.Hold);
-    else if (f == &it::Quantity)
-      number(c.Quantity);
-    else if (f == &it::MadeBy)
-      name(c.MadeByName);
-    else if (f == &it::ModelNumber)
-      text(c.ModelNumber);
-    else if (f == &it::SerialNumber)
-      text(c.SerialNumber);
-    else if (f == &it::Condition)
-      name(c.ConditionName);
-    else if (f == &it::Color)
-      text(c.Color);
-    else if (f == &it::HeightFeet)
-      number(c.HeightFeet);
-    else if (f == &it::HeightInches)
-      number(c.HeightInches);
-    else if (f == &it::LengthFeet)
-      number(c.LengthFeet);
-    else if (f == &it::LengthInches)
-      number(c.LengthInches);
-    else if (f == &it::WidthFeet)
-      number(c.WidthFeet);
-    else if (f == &it::WidthInches)
-      number(c.WidthInches);
-    else if (f == &it::Pounds)
-      number(c.Pounds);
-    else if (f == &it::Ounces)
-      number(c.Ounces);
-    else if (f == &it::Benefactor)
-      name(c.BenefactorName);
-    else if (f == &it::AcquiredDate)
-      text(c.AcquiredDate);
-    else if (f == &it::Merchant)
-      name(c.MerchantName);
-    else if (f == &it::PurchaseDate)
-      text(c.PurchaseDate);
-    else if (f == &it::PaidAmount)
-      money(c.PaidAmount);
-    else if (f == &it::CurrentValue)
-      money(c.CurrentValue);
-    else if (f == &it::ReplacementValue)
-      money(c.ReplacementValue);
-    else if (f == &it::Buyer)
-      name(c.BuyerName);
-    else if (f == &it::SoldDate)
-      text(c.SoldDate);
-    else if (f == &it::SoldAmount)
-      money(c.SoldAmount);
-    else if (f == &it::ValueType)
-      shortNumber(c.ValueType);
-    else if (f == &it::PercentChange) {
-      c.PercentChange.New = cell.Float;
-      items20.FieldByName(f->Name, f->Index)->SetAsFloat(cell.Float);
-    } else if (f == &it::ChangeInYears)
-      shortNumber(c.ChangeInYears);
-    else if (f == &it::FixedAmount)
-      money(c.FixedAmount);
-    else if (f == &it::FinalValue)
-      money(c.FinalValue);
-    else if (f == &it::BaseValue)
-      money(c.BaseValue);
-    else if (f == &it::BusinessStartDate)
-      text(c.BusinessStartDate);
-    else if (f == &it::BusinessEndDate)
-      text(c.BusinessEndDate);
-    else if (f == &it::UpdateTypeSVC)
-      shortNumber(c.UpdateTypeSVC);
-    else if (f == &it::StandardStartDate)
-      text(c.StandardStartDate);
-    else if (f == &it::StandardEndDate)
-      text(c.StandardEndDate);
-    else if (f == &it::UpdateTypeITX)
-      shortNumber(c.UpdateTypeITX);
-    else if (f == &it::StandardWorkAmount)
-      money(c.StandardWorkAmount);
-    else if (f == &it::Borrower)
-      name(c.BorrowerName);
-    else if (f == &it::BorrowedDate)
-      text(c.BorrowedDate);
-    else if (f == &it::ReturnedDate)
-      text(c.ReturnedDate);
-    else if (f == &it::Beneficiary)
-      name(c.BeneficiaryName);
-    else if (f == &it::Beneficiary2)
-      name(c.Beneficiary2Name);
-    else if (f == &it::Owner)
-      name(c.OwnerName);
-    else if (f == &it::Policy)
-      name(c.PolicyName);
-    else if (f == &it::Claim) {
-      name(c.ClaimName);
-      // With the claim its date and status, as choosing it in the editor
-      // gives them: the editor's checks of the item's dates read them.
-      c.ClaimDate = 0;
-      c.ClaimStatus.clear();
-      if (!cell.Text.empty() && ListEntryNumber(TListType::Claim, cell.Text) > 0) {
-        // The look-up left Lists20 on the claim.
-        const zdb::TZDBTable& claim = *DataMod->Lists20;
-        c.ClaimDate = rowfields::Date(claim, schema::lists::ClaimEventDate);
-        c.ClaimStatus.assign(1, rowfields::Letter(claim, schema::lists::Status));
-      }
-    } else if (f == &it::ClaimRepair)
-      flag(c.ClaimRepair);
-    else if (f == &it::RepairCost)
-      money(c.RepairCost);
-    else if (f == &it::Warranty)
-      name(c.WarrantyName);
-    else if (f == &it::Appraisal)
-      flag(c.Appraisal);
-    else if (f == &it::CancelledCheck)
-      flag(c.CancelledCheck);
-    else if (f == &it::CardReceipt)
-      flag(c.CardReceipt);
-    else if (f == &it::Statement)
-      flag(c.Statement);
-    else if (f == &it::OriginalReceipt)
-      flag(c.OriginalReceipt);
-    else if (f == &it::OwnersManual)
-      flag(c.OwnersManual);
-    else if (f == &it::Photograph)
-      flag(c.Photograph);
-    else if (f == &it::Location)
-      text(c.Location);
-    else if (f == &it::DocumentBox)
-      name(c.DocumentBoxName);
-    else if (f == &it::Notes) {
-      c.Notes.New = cell.Text;
-      items20.FieldByName(f->Name, f->Index)->SetAsString(cell.Text);
-    }
+// Why a row's save failed.
+struct TRowFailure {
+  std::string Reason;
+  bool Write = false;  // a write the system refused: the import stops
+};
+
+// Adds the row in the unit's transaction; false with the failure.
+bool AddRow(TEditorStand& stand, const TImportPlan& plan, const TImportRow& row,
+            TRowFailure& failure) {
+  TMessagesKept kept;
+  try {
+    stand.Prepare(plan, row);
+    failure.Reason = RefusalOfAddition(plan, row, kept);
+    if (!failure.Reason.empty()) return false;
+    AddItem();
+    if (CurrentItem.ItemMessage.find("successfully added") != std::string::npos) return true;
+    failure.Reason = kept.Lines().empty() ? std::string("the item could not be added")
+                                          : "the item could not be added: " + kept.Lines().front();
+  } catch (const zdb::EZDBWriteError& e) {
+    failure.Write = true;
+    failure.Reason = e.Message();
+  } catch (const rtl::Exception& e) {
+    // The row's addition raised an error the save does not handle itself
+    // (a total it would take past what its column holds): the row is
+    // refused with the reason, and the rows after it go on. A serious
+    // error is no such exception: it still ends the program.
+    failure.Reason = "the item could not be added: " + e.Message();
   }
-}
-
-// The editor's value page sets a type's figures as the type has them; a
-// file can give any. The value calculation's own check of the set-up, on
-// the record with the dates it reads: what it would end in a serious error
-// is the row's refusal instead.
-bool ValueSetUpTakenForRow() {
-  const TCurrentItem& c = CurrentItem;
-  if (c.ValueType.New == 0) return true;
-  zdb::TZDBTable& row = *DataMod->Items20;
-  const std::pair<const schema::DateField*, const std::string*> dates[] = {
-      {&it::PurchaseDate, &c.PurchaseDate.New},
-      {&it::AcquiredDate, &c.AcquiredDate.New},
-      {&it::StandardStartDate, &c.StandardStartDate.New},
-      {&it::StandardEndDate, &c.StandardEndDate.New},
-      {&it::BusinessStartDate, &c.BusinessStartDate.New},
-      {&it::BusinessEndDate, &c.BusinessEndDate.New}};
-  for (const auto& [field, text] : dates) rowfields::SetDate(row, *field, DateOfItemText(*text));
-  return ValueSetUpTaken(row);
-}
-
-// The editor's checks of an addition, every page's: the first refusal's
-// text, or empty.
-std::string RefusalOfAddition(const TMessagesKept& kept) {
-  const bool passed = ValidateItemName() && ValidateLocationPage() && ValidateAmountsPage() &&
-                      ValidateValuePage() && ValidateEstatePage() && ValidateInsurancePage() &&
-                      CheckAddItem(TEditorPage::None).Passed;
-  if (passed && !ValueSetUpTakenForRow())
-    return rtl::Format(
-        "the value type %d lacks a figure or date its type needs, or has one it "
-        "cannot take",
-        static_cast<int32_t>(CurrentItem.ValueType.New));
-  if (passed) return {};
-  if (!kept.Lines().empty()) return kept.Lines().front();
-  std::string m = CurrentItem.ItemMessage;
-  while (!m.empty() && m.front() == ' ') m.erase(0, 1);
-  return m.empty() ? std::string("the item editor refused it") : m;
+  return false;
 }
 
 }  // namespace
 
 TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntries,
-                             const TExportProgress& progress) {
+                             const TImportProgress& progress) {
   TImportSummary summary;
   if (createEntries) {
     try {
@@ -887,64 +821,76 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
         // The name as the check read it (the file's encoding, guard, blanks).
         TCell cell;
         std::string reason;
-        if (!ReadCell(plan, Column(plan.Match[i]), row.Values[i], cell, reason)) continue;
+        if (!ReadCell(FormatOf(plan), Column(plan.Match[i]), row.Values[i], cell, reason)) continue;
         for (const TImportPlan::TMissing& m : plan.MissingEntries)
           if (Column(plan.Match[i]).Letter == m.Letter && rtl::AnsiSameUpperCase(cell.Text, m.Name))
             row.Refused = rtl::Format("Line %d: ", row.Line) + "the " +
-                          Column(plan.Match[i]).Header + " " + m.Name + " is not in its list.";
+                          Column(plan.Match[i]).Header + " \"" + m.Name + "\" is not in its list.";
       }
     }
 
-  TDataMod::OpenOnFirstUse(*DataMod->Items20, schema::items::PrimaryIndex);
-  zdb::TZDBTable& items20 = *DataMod->Items20;
-  const int32_t bookBefore = CurrentBookNo;
-  const std::string bookNameBefore = CurrentBookName;
-  const TEditorMode modeBefore = ItemEditorMode;
-  CurrentBookNo = bookNo;
-  CurrentBookName = BookNameOf(bookNo);
-  ItemEditorMode = TEditorMode::Add;
-  int32_t done = 0;
   const int32_t total = static_cast<int32_t>(plan.Rows.size());
-  for (TImportRow& row : plan.Rows) {
-    if (progress && ++done % 50 == 0) progress(done, total);
-    if (!row.Refused.empty()) {
-      summary.Refused.push_back(row);
-      continue;
-    }
-    TMessagesKept kept;
-    std::string refusal;
-    try {
-      if (items20.State() != db::dsInsert) items20.Insert();
-      PrepareNewItem();
-      SetItemValues(plan, row);
-      refusal = RefusalOfAddition(kept);
-      if (refusal.empty()) {
-        AddItem();
-        if (CurrentItem.ItemMessage.find("successfully added") == std::string::npos)
-          refusal = kept.Lines().empty() ? std::string("the item could not be added")
-                                         : kept.Lines().front();
+  size_t reached = plan.Rows.size();  // the rows the import went through
+  const int32_t unitRows = TJobWrites::BatchRowsFor(kImportUnitRows);
+  {
+    TEditorStand stand(bookNo);
+    const TItemListRepaintsHeld held;
+    size_t begin = 0;
+    while (begin < plan.Rows.size()) {
+      // The unit: the next unitRows rows that passed, and the refused ones
+      // between them.
+      size_t end = begin;
+      int32_t passing = 0;
+      while (end < plan.Rows.size() && passing < unitRows)
+        if (plan.Rows[end++].Refused.empty()) ++passing;
+      size_t failedAt = end;
+      TRowFailure failure;
+      int32_t added = 0;
+      try {
+        TRollUpTransaction unit;
+        for (size_t r = begin; r < end; ++r) {
+          if (!plan.Rows[r].Refused.empty()) continue;
+          if (!AddRow(stand, plan, plan.Rows[r], failure)) {
+            failedAt = r;
+            break;
+          }
+          ++added;
+        }
+        if (failedAt == end) unit.Commit();
+      } catch (const zdb::EZDBWriteError& e) {
+        failure.Write = true;
+        failure.Reason = e.Message();
+        failedAt = begin;
       }
-    } catch (const rtl::Exception& e) {
-      // The row's addition raised an error the save does not handle itself
-      // (a total it would take past what its column holds): the save's
-      // transaction has rolled back, the row is refused with the reason,
-      // and the rows after it go on. A serious error is no such exception:
-      // it still ends the program.
-      refusal = "the item could not be added: " + e.Message();
+      if (failedAt == end) {
+        summary.Imported += added;
+        begin = end;
+        if (progress && !progress(static_cast<int32_t>(end), total) && begin < plan.Rows.size()) {
+          summary.Stopped = "You cancelled the import.";
+          break;
+        }
+        continue;
+      }
+      // The unit rolled back. A refused write ends the import with the
+      // units before it; a refused row is refused, and the unit is
+      // written again without it.
+      if (failure.Write) {
+        summary.Stopped = "A write to the database was refused: " + failure.Reason;
+        break;
+      }
+      plan.Rows[failedAt].Refused =
+          rtl::Format("Line %d: ", plan.Rows[failedAt].Line) + failure.Reason + ".";
     }
-    if (!refusal.empty()) {
-      if (items20.State() == db::dsInsert) items20.Cancel();
-      row.Refused = rtl::Format("Line %d: ", row.Line) + refusal;
-      summary.Refused.push_back(row);
-      continue;
+    if (!summary.Stopped.empty()) {
+      summary.StoppedAtLine = begin < plan.Rows.size() ? plan.Rows[begin].Line : 0;
+      for (size_t r = begin; r < plan.Rows.size(); ++r)
+        if (plan.Rows[r].Refused.empty()) ++summary.RowsLeft;
+      reached = begin;
     }
-    ++summary.Imported;
   }
-  if (items20.State() == db::dsInsert) items20.Cancel();
-  CurrentBookNo = bookBefore;
-  CurrentBookName = bookNameBefore;
-  ItemEditorMode = modeBefore;
-  if (progress) progress(total, total);
+  for (size_t r = 0; r < reached; ++r)
+    if (!plan.Rows[r].Refused.empty()) summary.Refused.push_back(plan.Rows[r]);
+  if (summary.Imported > 0 && MainForm) MainForm->RefreshItemLists();
   return summary;
 }
 
@@ -963,8 +909,9 @@ TExportResult SaveRefusedRows(const TImportPlan& plan, const TImportSummary& sum
   for (const TImportRow& row : summary.Refused) {
     file.Plain(std::to_string(row.Line));
     file.Text(row.Refused);
-    for (const std::string& v : row.Values) {
+    for (size_t i = 0; i < row.Values.size(); ++i) {
       // The row as the file had it, in the file's own encoding read as text.
+      const std::string v(row.Values[i]);
       file.Text(plan.Encoding == rtl::TextEncoding::Utf8 ? rtl::Utf8ToCp1252(v) : v);
     }
     file.EndRow();

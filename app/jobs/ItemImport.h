@@ -3,39 +3,52 @@
 // passed added through the item editor's own add path (RunItemImport).
 //
 // Reading. The file is a stream (rtl::TCsvReader), refused past
-// kImportRowLimit rows. Its encoding is UTF-8 (with or without a
+// kImportRowLimit rows; a file that is empty, breaks the CSV grammar (the
+// line where an open quote starts, say) or whose first line names no column
+// is refused with the reason. Its encoding is UTF-8 (with or without a
 // byte-order mark) or, when its first 64 KB are not UTF-8, Windows-1252;
 // its separator ',' or ';' (detected on the header row; the caller may
 // change it and read again). Each header is matched to an item column
 // (ItemColumns): by the user's own match of that header when one is
 // remembered (TImportMatches), else by name with case, blanks and
-// punctuation ignored, else by a table of the names spreadsheets use ("Name", "Location", "Price",
-// ...); a header that matches nothing is left out.
+// punctuation ignored, else by a table of the names inventory exports use
+// ("Name", "Title", "Qty", "Price", "Brand", ...). A prefix every header
+// shares ("asset.", "inv_", "item:") is set aside first. A header that
+// matches nothing is left out.
 //
-// Checking. Every row with its 1-based line: a ragged row, a text that code
-// page 1252 cannot hold, a text longer than its field, a date that is
-// neither ISO 8601 (2024-03-01) nor in the program's date setting, an
-// amount that does not parse ("$1,200.50", "1.200,50" with ';' files,
-// "(5)" are read), a number, flag or status that does not parse, an item
-// name missing or given twice in the file, or taken already in the
-// bookset, refuse the row with a reason. With a name suffix chosen
-// (TImportPlan::NameSuffix) a name taken in the bookset or by an earlier
-// row is not refused but renamed (NamedWithSuffix): the suffix appended,
-// and while that name is taken too, the suffix's last number counted on
-// (" (2)", " (3)", ...; a suffix without a number gets " 2", " 3", ...
-// after it); a name the file itself holds is never given to another row.
-// A renamed name longer than the item name's field refuses the row. Category, place, room, zone and
-// box names that have no entry are listed once each (MissingEntries); their
-// rows are refused unless the import creates the entries.
+// Checking (CheckImportRows, one routine for the preview and the import):
+// every row with its 1-based line. A ragged row, a value its column cannot
+// read (ImportCells.h), an item name missing or given twice in the file or
+// taken already in the bookset, an entry that is not in its list and that
+// the import cannot make, and every refusal of the item editor's checks of
+// an addition refuse the row with a reason that names the column and the
+// value. With a name suffix chosen (TImportPlan::NameSuffix) a taken name
+// is not refused but renamed (NamedWithSuffix): the suffix appended, the
+// base name shortened where the name would not fit, and while that name is
+// taken too, the suffix's last number counted on (" (2)", " (3)", ...; a
+// suffix without a number gets " 2", " 3", ... after it); a name the file
+// itself holds is never given to another row. Category, place, room, zone
+// and box names that have no entry are listed once each (MissingEntries);
+// their rows are refused unless the import creates the entries, and the
+// editor's checks of such a row wait for the import, when the entries are
+// there.
 //
-// Importing. Each row is one item added as the item editor adds it: a new
-// item prepared with the entry defaults (PrepareNewItem), the row's values
-// set, the editor's checks of an addition run (their boxes kept, the first
-// refusal the row's reason), and AddItem: one transaction with the item's
-// roll-ups, snapshots and name caches, so a failure or a kill leaves every
-// row imported or not, never half. A refusal of one row goes on with the
-// next. Missing entries are created first, each through its list's record
-// service, when the caller says so.
+// Defaults for what the file does not hold: with no current-value column an
+// item's current value is its amount paid (ValueFromPaid); with rooms and no
+// place column the rooms are of RoomPlace, which the user picks (a new
+// place is made like any missing entry).
+//
+// Importing. The rows go to the file in write units of kImportUnitRows
+// rows, each one transaction: each row added as the item editor adds it
+// (PrepareNewItem, the row's values, the editor's checks, AddItem with its
+// roll-ups, snapshots and name caches) inside the unit's transaction, the
+// item lists repainted once at the end. A kill leaves every unit before it
+// whole and nothing of the unit it was in, so the file keeps a first part
+// of the rows, each once. A row the save refuses is refused with its reason
+// and the unit is written again without it. A write refused for lack of
+// room on the disk (or any other refused write) stops the import: the units
+// before it are kept, and the summary says how many rows were left. A
+// cancel from the progress stops after the unit being written.
 //
 // Pictures and the Book column are not read: the target book is the
 // caller's, and a picture is a file the import cannot fetch.
@@ -44,8 +57,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,11 +72,30 @@ namespace app {
 
 inline constexpr int64_t kImportRowLimit = 100000;
 
+inline constexpr int32_t kImportUnitRows = 500;
+
+// A row's fields as read (UTF-8 or 1252 bytes, as the file has them), in
+// one text: 100,000 rows of 70 fields without a string for each field.
+class TImportValues {
+ public:
+  TImportValues() = default;
+  TImportValues(const std::vector<std::string>& fields);  // NOLINT: a row is its fields
+  size_t size() const { return ends_.size(); }
+  std::string_view operator[](size_t i) const {
+    const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string text_;
+  std::vector<uint32_t> ends_;
+};
+
 struct TImportRow {
   int64_t Line = 0;
-  std::vector<std::string> Values;  // as read (UTF-8 or 1252 bytes, as the file has them)
-  std::string Refused;              // the reason (1252); empty: the row passed
-  std::string Renamed{};            // the item's name with the suffix (1252); empty: as read
+  TImportValues Values;
+  std::string Refused;    // the reason (1252); empty: the row passed
+  std::string Renamed{};  // the item's name with the suffix (1252); empty: as read
 };
 
 // The user's own matches: a header (ImportHeaderKey) to an ItemColumns
@@ -79,6 +113,12 @@ struct TImportPlan {
   // Appended to an item name taken already (1252); empty: such rows are
   // refused.
   std::string NameSuffix;
+  // No column gives the current value: each item's is its amount paid.
+  bool ValueFromPaid = false;
+  // The file has rooms and no place: the name of the place they are of
+  // (1252; empty: not chosen, and rows with a room are refused).
+  bool RoomsWithoutPlace = false;
+  std::string RoomPlace;
   std::vector<TImportRow> Rows;
   // The entries the rows name that do not exist (letter, name; a room with
   // its place's name).
@@ -117,12 +157,21 @@ struct TImportSummary {
   int32_t Imported = 0;
   std::vector<TImportRow> Refused;  // with their reasons
   std::string Error;                // the entries could not be created
+  // The import stopped before its end: why (1252; a refused write, or the
+  // user's cancel), the first line not imported, and the rows left.
+  std::string Stopped;
+  int64_t StoppedAtLine = 0;
+  int32_t RowsLeft = 0;
 };
+
+// Called after each unit with the rows done and the rows in all; false
+// stops the import after that unit (Cancel).
+using TImportProgress = std::function<bool(int32_t done, int32_t total)>;
 
 // Adds the rows that passed to the book (creating the missing entries first
 // when createEntries, else refusing their rows).
 TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntries,
-                             const TExportProgress& progress = {});
+                             const TImportProgress& progress = {});
 
 // The refused rows with their reasons as CSV: the file's headers and a
 // "Line" and a "Reason" column first.

@@ -31,6 +31,9 @@ class TJobWrites {
   // that a test that ends a job at each write in turn finds every one of its
   // writes on the file before the next; 0 or less puts each job's own back.
   static void SetBatchRows(int32_t rows) { forcedRows_ = rows > 0 ? rows : 0; }
+  // The batch size of a job whose own is `own`, as the switch above has it
+  // (for a job that keeps its batches itself).
+  static int32_t BatchRowsFor(int32_t own) { return forcedRows_ > 0 ? forcedRows_ : own; }
 
   // A job that is redone from a copy of the file when it stops (the value
   // run) takes larger batches: its batches bound only the memory of the

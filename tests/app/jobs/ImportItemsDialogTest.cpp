@@ -57,8 +57,8 @@ TEST_F(ImportItemsDialogTest, TheFileMenusImportShowsThePreviewAndImportsWhatPas
       EXPECT_EQ((*f.lstColumns->Items())[3], "Shelf  ->  Document Location");
       EXPECT_EQ(f.grdPreview->Cells(0, 0), "Item");
       EXPECT_EQ(f.grdPreview->Cells(1, 1), "12.5");
-      EXPECT_EQ(f.memRefused->Lines()->Text().find("Line 3: an item or box named Lamp exists "
-                                                   "already."),
+      EXPECT_EQ(f.memRefused->Lines()->Text().find(
+                    "Line 3: the Item \"Lamp\": an item or box of that name exists already."),
                 0u);
       if (!import) return ui::mrCancel;
       ui::testing::Click(f.bbtnImport);

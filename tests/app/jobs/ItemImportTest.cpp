@@ -1,4 +1,4 @@
-// Covers: app/jobs/ItemImport, app/datamodel/forms/MessageBoxes
+// Covers: app/jobs/ItemImport, app/jobs/ImportCells, app/datamodel/forms/MessageBoxes
 // A spreadsheet's CSV file as items: every bad input refused with its
 // message and nothing written, what spreadsheets write (a byte-order mark,
 // Windows-1252, semicolons with decimal commas, currency signs, other
@@ -91,12 +91,12 @@ TEST_F(ItemImportTest, EachBadInputIsRefusedWithItsMessageAndNothingIsWritten) {
        "Line 2: the Item \"A vase far too long for its field\" is longer than 24 characters."},
       {"a character 1252 cannot hold", header + "Vase,snow \xE2\x98\x83,,,\r\n", "",
        "Line 2: the Description \"snow ?\" holds a character Tallyo cannot store."},
-      {"a name twice in the file", header + "Rug,,,,\r\nrug,,,,\r\n", "",
-       "Line 3: the item rug is in the file twice."},
+      {"a name twice in the file", header + "Rug,,2024-03-01,,\r\nrug,,2024-03-01,,\r\n", "",
+       "Line 3: the Item \"rug\" is in the file twice."},
       {"a name the bookset has", header + "Lamp,,,,\r\n", "",
-       "Line 2: an item or box named Lamp exists already."},
+       "Line 2: the Item \"Lamp\": an item or box of that name exists already."},
       {"an entity that is not in its list", header + "Vase,,,,Nobody\r\n", "",
-       "Line 2: the Merchant Nobody is not in its list."},
+       "Line 2: the Merchant \"Nobody\" is not in its list."},
       {"no column of item names", "Description\r\nblue\r\n", "",
        "Line 2: no column holds the item's name (Item)."},
   };
@@ -179,15 +179,17 @@ TEST_F(ItemImportTest, AnAmountOrATotalTheColumnsCannotHoldRefusesItsRowAlone) {
   const rtl::Currency paid = app::rowfields::Money(system, schema::system::PaidAmount);
   const rtl::Currency half = rtl::StrToCurr("35184372088832");
   const std::string mat = rtl::CurrToStr(rtl::StrToCurr("70368744177664.01") - paid - half);
-  app::TImportPlan plan = app::ReadItemImport(File("Item,Amount Paid\r\n"
-                                                   "Vase,80000000000000.01\r\n"
+  // A current value of 0 each: with no such column it would be the amount
+  // paid, past the item maximum.
+  app::TImportPlan plan = app::ReadItemImport(File("Item,Amount Paid,Current Value\r\n"
+                                                   "Vase,80000000000000.01,0\r\n"
                                                    "Rug," +
                                                    rtl::CurrToStr(half) +
-                                                   "\r\n"
+                                                   ",0\r\n"
                                                    "Mat," +
                                                    mat +
-                                                   "\r\n"
-                                                   "Cup,2.50\r\n"),
+                                                   ",0\r\n"
+                                                   "Cup,2.50,0\r\n"),
                                               0, 25);
   ASSERT_EQ(plan.Error, "");
   ASSERT_EQ(plan.Rows.size(), 4u);
@@ -229,7 +231,7 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
       {"without a suffix the row is refused",
        {"Lamp"},
        "",
-       {"-Line 2: an item or box named Lamp exists already."}},
+       {"-Line 2: the Item \"Lamp\": an item or box of that name exists already."}},
       {"an item's name", {"Lamp"}, " (2)", {"Lamp (2)"}},
       {"the suffixed name taken by the last import", {"lamp"}, " (2)", {"lamp (3)"}},
       {"a box's name", {"Box B"}, " (2)", {"Box B (2)"}},
@@ -245,13 +247,17 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
       {"a blank suffix refuses",
        {"Saw"},
        "  ",
-       {"-Line 2: an item or box named Saw exists already."}},
-      {"too long with the suffix",
-       {"A twenty-two char name", "A twenty-two char name"},
+       {"-Line 2: the Item \"Saw\": an item or box of that name exists already."}},
+      {"too long with the suffix: the base name is shortened",
+       {"A twenty-two char name", "A twenty-two char name", "A twenty-two char name"},
        " (2)",
-       {"A twenty-two char name",
-        "-Line 3: the item A twenty-two char name is taken, and with the suffix its name is "
-        "longer than 24 characters."}},
+       {"A twenty-two char name", "A twenty-two char na (2)", "A twenty-two char na (3)"}},
+      {"a suffix that leaves no room for the name",
+       {"Stool", "Stool"},
+       " and a suffix far too long",
+       {"Stool",
+        "-Line 3: the Item \"Stool\" is taken, and its suffix leaves no room for the "
+        "name."}},
       {"a row refused for its date leaves its name",
        {"Jug,2024-02-30", "Jug"},
        " (2)",
@@ -261,7 +267,7 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
       {"a refused row offers no new entry",
        {"Saw,,Pantry"},
        "",
-       {"-Line 2: an item or box named Saw exists already."}},
+       {"-Line 2: the Item \"Saw\": an item or box of that name exists already."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -317,7 +323,7 @@ TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
     const app::TImportSummary summary = app::RunItemImport(refused, 26, false);
     EXPECT_EQ(summary.Imported, 0);
     ASSERT_EQ(summary.Refused.size(), 2u);
-    EXPECT_EQ(summary.Refused[0].Refused, "Line 2: the Category Garden is not in its list.");
+    EXPECT_EQ(summary.Refused[0].Refused, "Line 2: the Category \"Garden\" is not in its list.");
     EXPECT_EQ(app::ListEntryNumber(app::TListType::Category, "Garden"), 0);
   }
   const app::TImportSummary summary = app::RunItemImport(plan, 26, true);
@@ -328,8 +334,8 @@ TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
   EXPECT_GT(app::RoomNumberOf(barn, "Hayloft"), 0);
   // The refused rows with their reasons, as CSV.
   app::TImportSummary some;
-  some.Refused.push_back(
-      {7, {"Rake", "Garden", "Shed", "Loft"}, "Line 7: a reason, with a comma."});
+  some.Refused.push_back({7, std::vector<std::string>{"Rake", "Garden", "Shed", "Loft"},
+                          "Line 7: a reason, with a comma."});
   const std::string saved = File("", "refused.csv");
   ASSERT_TRUE(app::SaveRefusedRows(plan, some, saved).Ok);
   EXPECT_EQ(ReadAll(saved),

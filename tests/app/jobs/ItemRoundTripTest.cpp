@@ -1,4 +1,4 @@
-// Covers: app/jobs/ItemImport, app/jobs/ItemExport, app/datamodel/CsvExport
+// Covers: app/jobs/ItemImport, app/jobs/ItemExport, app/jobs/ItemColumns, app/datamodel/CsvExport
 // A generated book of 1,000 items (a fixed seed) with every field the
 // export writes filled with hard values: quotes, commas, semicolons, line
 // breaks, leading and trailing blanks, accents, the euro sign and the
@@ -454,7 +454,7 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
       {"a missing category named like a formula",
        "Item,Category,Purchase Date",
        "Urn,'-Misc,2024-03-01",
-       "Line 2: the Category -Misc is not in its list.",
+       "Line 2: the Category \"-Misc\" is not in its list.",
        {}},
       {"an item on a claim",
        "Item,Status,Claim,Purchase Date,Replacement Cost",
@@ -464,7 +464,8 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
       {"an item bought after its claim's date",
        "Item,Status,Claim,Purchase Date,Replacement Cost",
        "Mat,CLAIM,Flood,2024-05-01,10",
-       "Line 2: Item on CLAIM - Claim Date cannot be older than the Purchase Date.",
+       "Line 2: the Purchase Date \"2024-05-01\": CLAIM DATE of 04-18-2024 cannot be older than "
+       "the Purchase Date.",
        {}},
       {"an item given away",
        "Item,Status,Status Date,Place,Room,Zone,Purchase Date",
@@ -479,20 +480,20 @@ TEST_F(ItemRoundTripTest, EachRowComesBackAsExportedOrIsRefusedWithItsReason) {
       {"double declining balance without its percent",
        "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base Value",
        "Jug,2024-03-01,10,2024-03-01,5,100",
-       "Line 2: the value type 10 lacks a figure or date its type needs, or has one it cannot "
-       "take",
+       "Line 2: the Value Type \"10\": value type 10 lacks a figure or date its type needs, or "
+       "has one it cannot take.",
        {}},
       {"a fixed amount below zero",
        "Item,Purchase Date,Value Type,Standard Start Date,Fixed Amount,Current Value",
        "Pot,2024-03-01,3,2024-07-01,(5),10",
-       "Line 2: the value type 3 lacks a figure or date its type needs, or has one it cannot "
-       "take",
+       "Line 2: the Value Type \"3\": value type 3 lacks a figure or date its type needs, or "
+       "has one it cannot take.",
        {}},
       {"a value type that is none",
        "Item,Purchase Date,Value Type,Business Start Date,Change In Years,Base Value",
        "Tin,2024-03-01,13,2024-03-01,5,100",
-       "Line 2: the value type 13 lacks a figure or date its type needs, or has one it cannot "
-       "take",
+       "Line 2: the Value Type \"13\": value type 13 lacks a figure or date its type needs, or "
+       "has one it cannot take.",
        {}},
   };
   for (const Case& c : cases) {

@@ -115,9 +115,10 @@ TEST_F(ImportItemsDisplayTest, AUserImportsASheetByKeysIntoTheKitchen) {
               std::string("Colour  ->  Color"));
     EXPECT_EQ(user.GuiValue<std::string>([&] { return form()->grdPreview->Cells(1, 1); }),
               std::string("12.5"));
-    EXPECT_EQ(user.GuiValue<std::string>([&] { return form()->memRefused->Lines()->Text(); }),
-              std::string("Line 3: an item or box named Lamp exists already.\r\n"
-                          "Line 4: the Amount Paid \"lots\" is not an amount.\r\n"));
+    EXPECT_EQ(
+        user.GuiValue<std::string>([&] { return form()->memRefused->Lines()->Text(); }),
+        std::string("Line 3: the Item \"Lamp\": an item or box of that name exists already.\r\n"
+                    "Line 4: the Amount Paid \"lots\" is not an amount.\r\n"));
 
     // The colour left out: its line chosen in the list, then the first
     // choice of "Goes into".
