@@ -27,7 +27,10 @@ class TRollUpTransaction {
   TRollUpTransaction(const TRollUpTransaction&) = delete;
   TRollUpTransaction& operator=(const TRollUpTransaction&) = delete;
 
-  void Commit();
+  // flush: the file written and synced before it returns (a job that
+  // must learn at once of a write the disk refuses); otherwise the engine
+  // writes it out when it will.
+  void Commit(bool flush = false);
 
  private:
   bool owned_ = false;

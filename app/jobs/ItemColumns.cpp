@@ -29,7 +29,7 @@ TItemColumn Money(const char* header, const schema::FieldSpec& field, TMoneyPair
 }
 TItemColumn Entry(const char* header, const schema::FieldSpec& field, TListType letter,
                   TTextPair C::*name) {
-  return {header, K::Entry, &field, letter, name};
+  return {header, K::Entry, &field, letter, name, false, true};
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ const std::vector<TItemColumn>& ItemColumns() {
       Entry("Zone", it::Zone, TListType::Zone, &C::ZoneName),
       Entry("Box", it::Box, TListType::Box, &C::BoxName),
       {"Status", K::Status, &it::Status, kNone, &C::Status},
-      Date("Status Date", it::StatusChangeDate, &C::StatusChangeDate),
+      {"Status Date", K::Date, &it::StatusChangeDate, kNone, &C::StatusChangeDate, false, true},
       Flag("Hold", it::Hold, &C::Hold),
       Number("Quantity", it::Quantity, &C::Quantity),
       Entry("Made By", it::MadeBy, TListType::Entity, &C::MadeByName),

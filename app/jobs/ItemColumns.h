@@ -49,6 +49,9 @@ struct TItemColumn {
   // The item editor edits the field through a control on Items20, which
   // its save reads: the import sets the field there too.
   bool OnRecord = false;
+  // An empty value keeps what a new item has (the entry defaults, none, or
+  // today's status date), as the editor's new item shows it.
+  bool EmptyKeepsDefault = false;
 };
 
 // The columns in the file's order.

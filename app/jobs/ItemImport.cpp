@@ -256,8 +256,7 @@ class TNameGiver {
 };
 
 // The cell into the new item: the column's pair, and Items20's field where
-// the editor edits it there. An empty entry name keeps the new item's
-// default (the entry defaults, or none).
+// the editor edits it there.
 void PutCell(const TItemColumn& col, const TCell& cell, zdb::TZDBTable& items20) {
   TCurrentItem& c = CurrentItem;
   db::TField* onRecord = col.OnRecord ? rowfields::Field(items20, *col.Field) : nullptr;
@@ -265,7 +264,7 @@ void PutCell(const TItemColumn& col, const TCell& cell, zdb::TZDBTable& items20)
       [&](auto target) {
         using T = decltype(target);
         if constexpr (std::is_same_v<T, TTextPair TCurrentItem::*>) {
-          if (col.Kind == K::Entry && cell.Text.empty()) return;
+          if (col.EmptyKeepsDefault && cell.Text.empty()) return;
           (c.*target).New = cell.Text;
           if (onRecord) onRecord->SetAsString(cell.Text);
         } else if constexpr (std::is_same_v<T, TIntPair TCurrentItem::*>) {
@@ -344,7 +343,17 @@ bool ValueSetUpTakenForRow() {
 // The editor's checks of an addition, in the order of its pages; the
 // column a refusal names is found by the check and the control it points
 // at (ItemErrorField), the first of the headers given that the file has.
-enum class TCheck { Name, Location, Amounts, Value, Estate, Insurance, Addition, ValueSetUp };
+enum class TCheck {
+  Name,
+  Location,
+  Amounts,
+  Value,
+  Estate,
+  Insurance,
+  Addition,
+  ValueLimit,
+  ValueSetUp
+};
 
 struct TRefusalColumn {
   TCheck Check;
@@ -392,7 +401,7 @@ constexpr TRefusalColumn kRefusalColumns[] = {
     {TCheck::Insurance, -1, "Replacement Cost|Claim"},
     {TCheck::Addition, 1, "Item|Place|Box"},
     {TCheck::Addition, 5, "Height Feet|Length Feet|Width Feet"},
-    {TCheck::Addition, -1, "Current Value|Amount Paid"},
+    {TCheck::ValueLimit, -1, "Current Value|Amount Paid"},
     {TCheck::ValueSetUp, -1, "Value Type"},
 };
 
@@ -436,7 +445,10 @@ std::string RefusalOfAddition(const TImportPlan& plan, const TImportRow& row,
     break;
   }
   if (passed && !CheckAddItem(TEditorPage::None).Passed) {
-    failed = TCheck::Addition;
+    // The item's and the book's value limits point at no control.
+    failed = c.ItemErrorField == 0 && c.ItemMessage.find("value") != std::string::npos
+                 ? TCheck::ValueLimit
+                 : TCheck::Addition;
     passed = false;
   }
   std::string message;
@@ -601,21 +613,22 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
       if (!ImportText(FormatOf(plan), h, text, reason)) text = rtl::Utf8ToCp1252(h);
       plan.Headers.push_back(TrimBlanks(text));
     }
-    const size_t prefix = SharedPrefix(plan.Headers);
-    for (const std::string& h : plan.Headers)
-      plan.Match.push_back(MatchImportColumn(h.substr(prefix), own));
-    if (std::all_of(plan.Match.begin(), plan.Match.end(), [](int m) { return m < 0; })) {
-      plan.Error =
-          "Its first line holds no column name Tallyo knows (such as Item, Description, "
-          "Quantity or Amount Paid): the first line of the file must name its columns.";
-      return plan;
-    }
     while (reader.ReadRow(fields)) plan.Rows.push_back({reader.RowLine(), fields, {}});
   } catch (const rtl::ECsvError& e) {
     plan.Error = e.Line() > 0 && reader.Rows() >= kImportRowLimit + 1
                      ? rtl::Format("The file has more than %d rows of items; import it in parts.",
                                    kImportRowLimit)
                      : "The file is not a CSV file Tallyo can read: " + e.Message();
+    plan.Rows.clear();
+    return plan;
+  }
+  const size_t prefix = SharedPrefix(plan.Headers);
+  for (const std::string& h : plan.Headers)
+    plan.Match.push_back(MatchImportColumn(h.substr(prefix), own));
+  if (std::all_of(plan.Match.begin(), plan.Match.end(), [](int m) { return m < 0; })) {
+    plan.Error =
+        "Its first line holds no column name Tallyo knows (such as Item, Description, "
+        "Quantity or Amount Paid): the first line of the file must name its columns.";
     plan.Rows.clear();
     return plan;
   }
@@ -629,7 +642,11 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
   return plan;
 }
 
-void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
+namespace {
+
+// The checks of CheckImportRows; without the item editor's (the import runs
+// those on each row right before its save, with the rows before it saved).
+void CheckRows(TImportPlan& plan, int32_t bookNo, bool editorChecks) {
   plan.MissingEntries.clear();
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
@@ -699,7 +716,7 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
       refuse(why);
       continue;
     }
-    if (rowMissing.empty()) {
+    if (editorChecks && rowMissing.empty()) {
       // The item editor's checks, as the import runs them before each save.
       if (!stand) stand = std::make_unique<TEditorStand>(bookNo);
       TMessagesKept kept;
@@ -716,6 +733,12 @@ void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
               .second)
         plan.MissingEntries.push_back(std::move(m));
   }
+}
+
+}  // namespace
+
+void CheckImportRows(TImportPlan& plan, int32_t bookNo) {
+  CheckRows(plan, bookNo, true);
 }
 
 std::string ImportValueText(const TImportPlan& plan, const TImportRow& row, size_t column) {
@@ -812,7 +835,7 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       return summary;
     }
   }
-  CheckImportRows(plan, bookNo);
+  CheckRows(plan, bookNo, false);
   for (TImportRow& row : plan.Rows)
     if (row.Refused.empty() && !plan.MissingEntries.empty() && !createEntries) {
       // A row that names a missing entry waits for its creation.
@@ -856,7 +879,9 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
           }
           ++added;
         }
-        if (failedAt == end) unit.Commit();
+        // Written out at once: a disk without room stops the import here,
+        // with the units before kept.
+        if (failedAt == end) unit.Commit(true);
       } catch (const zdb::EZDBWriteError& e) {
         failure.Write = true;
         failure.Reason = e.Message();

@@ -147,6 +147,50 @@ TEST_F(ItemExportTest, EveryColumnReadsAsAUserTypedIt) {
     EXPECT_EQ(std::count(table[0].begin(), table[0].end(), internal), 0) << internal;
 }
 
+// Every picture of an item, the first (its control row) too; the location
+// a status set aside; the status DELETE; and an item whose status has no
+// word left out and counted.
+TEST_F(ItemExportTest, EveryPictureAndStatusIsWrittenAndWhatIsLeftOutIsCounted) {
+  Rows rows = StartRows();
+  using verifier::test::Change;
+  Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}},
+         {{"IM0080", false}, {"IM0085", "/photos/lamp front.jpg"}});
+  Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 1}},
+         {{"IM0080", true}, {"IM0160", "lamp-side.jpg"}});
+  // Lost: its box, place and room kept aside.
+  Change(rows, "Items", {{"IT0020", "TOASTER"}},
+         {{"IT0060", "3"},
+          {"IT0080", 0},
+          {"IT0100", 0},
+          {"IT0110", 0},
+          {"IT1000", 1},
+          {"IT1010", 1},
+          {"IT1020", 1}});
+  Change(rows, "Items", {{"IT0020", "DRILL"}}, {{"IT0060", "9"}});
+  Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0060", ""}});
+  ASSERT_TRUE(Run(rows));
+  app::TItemExportRequest r = AllOf(0);
+  r.Target = Target();
+  const app::TItemExportResult result = app::ExportItems(r);
+  ASSERT_TRUE(result.Ok) << result.Error;
+  EXPECT_EQ(result.Rows, 3);
+  EXPECT_EQ(result.WithoutStatus, 1);
+  const Table table = ReadCsv(r.Target);
+  EXPECT_EQ(ItemsOf(table), (std::vector<std::string>{"Lamp", "Toaster", "Drill"}));
+  EXPECT_EQ(Named(table, 1).at("Pictures"), "/photos/lamp front.jpg\r\nlamp-side.jpg");
+  const auto toaster = Named(table, 2);
+  EXPECT_EQ(toaster.at("Status"), "LOST");
+  EXPECT_EQ(toaster.at("Place"), "House");
+  EXPECT_EQ(toaster.at("Room"), "Cellar");
+  EXPECT_EQ(toaster.at("Box"), "Box A");
+  EXPECT_EQ(Named(table, 3).at("Status"), "DELETE");
+  // DELETE alone: the status the user chose, and nothing else.
+  r.Statuses.fill(false);
+  r.Statuses[app::kExportStatusCount - 1] = true;
+  ASSERT_TRUE(app::ExportItems(r).Ok);
+  EXPECT_EQ(ItemsOf(ReadCsv(r.Target)), (std::vector<std::string>{"Drill"}));
+}
+
 TEST_F(ItemExportTest, AFailedWriteLeavesTheOldFile) {
   ASSERT_TRUE(Run());
   app::TItemExportRequest r = AllOf(0);

@@ -1,12 +1,12 @@
 // Covers: app/jobs/ItemImport (crash safety)
 // The import of 50 rows into the kitchen (a category of the file made on
 // the user's consent, four rows refused) ended at every row write in turn
-// (CrashSweep.h): each row is added in a transaction of its own, so after
-// the restart every row is there exactly once or not at all, never before
-// a row an earlier end had seen there, each as the file has it, and the
-// verifier passes. The ends are restarted through the full recovery and
-// must equal the uninterrupted imports, which are not: the totals each
-// added row leaves are a full recovery's.
+// (CrashSweep.h), in write units of one row and of eight: each unit is one
+// transaction, so after the restart the file holds the rows of the units
+// before the end, each exactly once and as the file has it, and none of
+// the unit the end was in, and the verifier passes. The ends are restarted through the full
+// recovery and must equal the uninterrupted imports, which are not: the totals each added row
+// leaves are a full recovery's.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,17 +77,24 @@ class ItemImportCrashTest : public CrashSweep {
       file << Quoted(r.Name) << "," << Quoted(r.Description) << "," << r.Category << "," << r.Paid
            << "," << Quoted(r.Merchant) << "," << r.PurchaseDate << "\r\n";
   }
+  // The import of the file in write units of `unit` rows, swept.
+  void SweepInUnitsOf(int unit);
 };
 
-TEST_F(ItemImportCrashTest, EachRowIsImportedWholeOrNotAtAll) {
+void ItemImportCrashTest::SweepInUnitsOf(int unit) {
   const std::vector<TFileRow> file = FileRows();
-  auto job = [](size_t rows) {
-    return TSweepJob{"import-items", {"items.csv", std::to_string(rows)}};
+  auto job = [unit](size_t rows) {
+    return TSweepJob{"import-items", {"items.csv", std::to_string(rows), std::to_string(unit)}};
   };
-  // The category made, then each row that is imported.
+  // The category made, then each unit: `unit` rows imported (a row the
+  // item editor refuses at its save rolls its unit back, and the unit is
+  // written again with the next row in its place), the last unit ending
+  // with the file.
   std::vector<TSweepJob> units = {job(0)};
+  int imported = 0;
   for (size_t n = 1; n <= file.size(); ++n)
-    if (file[n - 1].Imported) units.push_back(job(n));
+    if (file[n - 1].Imported && (++imported % unit == 0 || n == file.size()))
+      units.push_back(job(n));
   auto key = [](const TFileRow& r) { return "Items 0/25/" + schema::KeyName(r.Name); };
   auto field = [](const std::string& content, const schema::FieldSpec& f) {
     const std::string name = std::string(f.Name) + "=";
@@ -131,6 +138,14 @@ TEST_F(ItemImportCrashTest, EachRowIsImportedWholeOrNotAtAll) {
                    }
                  }});
   EXPECT_GT(sweep.Runs, 46);
+}
+
+TEST_F(ItemImportCrashTest, EachRowIsImportedWholeOrNotAtAll) {
+  SweepInUnitsOf(1);
+}
+
+TEST_F(ItemImportCrashTest, EachUnitOfEightRowsIsImportedWholeOrNotAtAll) {
+  SweepInUnitsOf(8);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "app/jobs/ItemExport.h"
 #include "app/jobs/ItemImport.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/JobWrites.h"
 #include "app/main/MainState.h"
+#include "platform/os/File.h"
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
@@ -342,6 +344,74 @@ TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
             "Line,Reason,Item,Category,Place,Room\r\n"
             "7,\"Line 7: a reason, with a comma.\",Rake,Garden,Shed,Loft\r\n");
   ExpectVerifiedAfterExit("import");
+}
+
+// The rows go in units of whole transactions: a write refused (the disk
+// full once two units are in) stops the import with those two units kept,
+// in the file's order, and says where and how many rows were left, instead
+// of refusing every later row; a cancel after the first unit keeps it.
+// One program per case (the exit's reminder is shown once a run).
+class ItemImportStopTest : public ItemImportTest {
+ protected:
+  void ImportStoppedAfter(int stopAfterUnit, bool fillDisk, const std::string& stopped) {
+    // Rows with long notes: a unit of them needs the file to grow.
+    constexpr int kUnit = 40;
+    constexpr int kRows = 2 * kUnit + kUnit / 2;
+    std::string bytes = "Item,Purchase Date,Notes\r\n";
+    for (int n = 1; n <= kRows; ++n)
+      bytes += "Item " + std::to_string(n) + ",2024-03-01," + std::string(3000, 'n') + "\r\n";
+    ASSERT_TRUE(Run(EditorRows()));
+    app::TJobWrites::SetBatchRows(kUnit);
+    app::TImportPlan plan = app::ReadItemImport(File(bytes), 0, 25);
+    ASSERT_EQ(plan.Error, "");
+    int units = 0;
+    const app::TImportSummary summary = app::RunItemImport(plan, 25, false, [&](int32_t, int32_t) {
+      if (++units < stopAfterUnit) return true;
+      if (!fillDisk) return false;
+      os::TFileFaults::FillDisk(0);
+      return true;
+    });
+    os::TFileFaults::Reset();
+    app::TJobWrites::SetBatchRows(0);
+    const int kept = kUnit * stopAfterUnit;
+    EXPECT_EQ(summary.Imported, kept);
+    EXPECT_EQ(summary.Stopped.rfind(stopped, 0), 0u) << summary.Stopped;
+    EXPECT_EQ(summary.StoppedAtLine, kept + 2);
+    EXPECT_EQ(summary.RowsLeft, kRows - kept);
+    EXPECT_TRUE(summary.Refused.empty());
+    for (int n = 1; n <= kRows; ++n)
+      EXPECT_EQ(FindItem("Item " + std::to_string(n)), n <= kept) << n;
+    ExpectVerifiedAfterExit("stopped");
+  }
+};
+
+// A row the item editor refuses at its save rolls its unit back, and the
+// unit is written again without it: the totals count each row once.
+TEST_F(ItemImportStopTest, ARowRefusedAtItsSaveLeavesItsUnitWholeWithoutIt) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::TJobWrites::SetBatchRows(4);
+  app::TImportPlan plan = app::ReadItemImport(File("Item,Merchant,Purchase Date,Amount Paid\r\n"
+                                                   "Cup,,2024-03-01,1\r\n"
+                                                   "Jug,,2024-03-01,2\r\n"
+                                                   "Mug,Bob,,4\r\n"
+                                                   "Pan,,2024-03-01,8\r\n"
+                                                   "Pot,,2024-03-01,16\r\n"),
+                                              0, 25);
+  const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+  app::TJobWrites::SetBatchRows(0);
+  EXPECT_EQ(summary.Imported, 4);
+  ASSERT_EQ(summary.Refused.size(), 1u);
+  EXPECT_EQ(summary.Refused[0].Line, 4);
+  EXPECT_FALSE(FindItem("Mug"));
+  ExpectVerifiedAfterExit("a unit written again");
+}
+
+TEST_F(ItemImportStopTest, AFullDiskStopsAfterTheUnitsWrittenAndKeepsThem) {
+  ImportStoppedAfter(2, true, "A write to the database was refused: ");
+}
+
+TEST_F(ItemImportStopTest, ACancelStopsAfterTheUnitWrittenAndKeepsIt) {
+  ImportStoppedAfter(1, false, "You cancelled the import.");
 }
 
 // The kitchen exported, each of its items deleted as the editor deletes

@@ -109,11 +109,23 @@ TEST(Csv, RefusesWhatBreaksTheGrammarOrALimit) {
 }
 
 TEST(Csv, WriterQuotesAndGuardsSoThatTheReaderGivesTheTextsBack) {
-  const std::vector<std::string> texts = {
-      "plain",    "",       "a,b",      "say \"hi\"",      "two\r\nlines\nthree",
-      "=SUM(A1)", "+1",     "-5 spare", "@home",           "'=already",
-      "''",       "'plain", "x=y",      " =leading space", "Caf\xE9 \x80 \x9F",
-      ";"};
+  const std::vector<std::string> texts = {"plain",
+                                          "",
+                                          "a,b",
+                                          "say \"hi\"",
+                                          "two\r\nlines\nthree",
+                                          "=SUM(A1)",
+                                          "+1",
+                                          "-5 spare",
+                                          "@home",
+                                          "'=already",
+                                          "''",
+                                          "'plain",
+                                          "x=y",
+                                          " =leading space",
+                                          "Caf\xE9 \x80 \x9F",
+                                          ";",
+                                          "an old\rnote"};
   for (char sep : {',', ';'}) {
     std::string out;
     TCsvWriter w(out, sep);
@@ -134,12 +146,34 @@ TEST(Csv, WriterQuotesAndGuardsSoThatTheReaderGivesTheTextsBack) {
     }
     EXPECT_EQ(rows[1], (std::vector<std::string>{"-12.5", "a;b,c"}));
   }
-  std::string out;
-  TCsvWriter w(out);
-  w.Text("=1+1");
-  w.Text("a\"b");
-  w.EndRow();
-  EXPECT_EQ(out, "'=1+1,\"a\"\"b\"\r\n");
+}
+
+// What the writer puts in the file, written out: each formula's sign
+// guarded, and whatever would end a field or a row quoted.
+TEST(Csv, WriterWritesEachTextAsTheTableSays) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"'=x", "''=x"},
+      {"x=y", "x=y"},
+      {"a\"b", "\"a\"\"b\""},
+      {"a,b", "\"a,b\""},
+      {"an old\rnote", "\"an old\rnote\""},
+      {"two\nlines", "\"two\nlines\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    TCsvWriter w(out);
+    w.Text(c.text);
+    w.Plain("x");
+    w.EndRow();
+    EXPECT_EQ(out, std::string(c.written) + ",x\r\n") << c.text;
+  }
 }
 
 TEST(Csv, DetectsEncodingAndSeparator) {

@@ -461,6 +461,8 @@ void ImportIntoKitchen(const TWork& work) {
   if (!plan.Error.empty()) throw std::runtime_error(plan.Error);
   const size_t rows = static_cast<size_t>(std::atoi(work.Args[1].c_str()));
   if (rows < plan.Rows.size()) plan.Rows.resize(rows);
+  // The rows of a write unit.
+  app::TJobWrites::SetBatchRows(std::atoi(work.Args[2].c_str()));
   work.Arm();
   const app::TImportSummary summary = app::RunItemImport(plan, 25, true);
   if (!summary.Error.empty()) throw std::runtime_error(summary.Error);
@@ -654,7 +656,7 @@ const TWorkKind kWorkKinds[] = {
     // A clean start, then the item mover's Apply (MoveItems).
     {"move-items", "MODE FROM TO LINES", 4, false, MoveItems},
     // A clean start, then the import of a CSV file (ImportIntoKitchen).
-    {"import-items", "FILE ROWS", 2, false, ImportIntoKitchen},
+    {"import-items", "FILE ROWS UNIT", 3, false, ImportIntoKitchen},
     {"colour-units", "UNITS", 1, false,
      [](const TWork& work) {
        const int units = std::atoi(work.Args[0].c_str());
