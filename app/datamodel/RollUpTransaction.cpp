@@ -64,8 +64,8 @@ TRollUpTransaction::~TRollUpTransaction() {
   }
 }
 
-void TRollUpTransaction::Commit(bool flush) {
-  if (owned_) DataMod->CorvaleDB->CommitTransaction(flush);
+void TRollUpTransaction::Commit() {
+  if (owned_) DataMod->CorvaleDB->CommitTransaction(false);
   finished_ = true;
 }
 

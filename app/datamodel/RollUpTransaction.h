@@ -27,10 +27,7 @@ class TRollUpTransaction {
   TRollUpTransaction(const TRollUpTransaction&) = delete;
   TRollUpTransaction& operator=(const TRollUpTransaction&) = delete;
 
-  // flush: the file written and synced before it returns (a job that
-  // must learn at once of a write the disk refuses); otherwise the engine
-  // writes it out when it will.
-  void Commit(bool flush = false);
+  void Commit();
 
  private:
   bool owned_ = false;

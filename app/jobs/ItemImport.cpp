@@ -619,6 +619,8 @@ TImportPlan ReadItemImport(const std::string& path, char separator, int32_t book
                      ? rtl::Format("The file has more than %d rows of items; import it in parts.",
                                    kImportRowLimit)
                      : "The file is not a CSV file Tallyo can read: " + e.Message();
+    // Nothing of the file is shown: no header without its match.
+    plan.Headers.clear();
     plan.Rows.clear();
     return plan;
   }
@@ -784,17 +786,21 @@ void CreateEntry(const TImportPlan::TMissing& m) {
 // Why a row's save failed.
 struct TRowFailure {
   std::string Reason;
-  bool Write = false;  // a write the system refused: the import stops
+  bool Written = false;  // some of the row was written: its unit rolls back
+  bool Write = false;    // a write the system refused: the import stops
 };
 
-// Adds the row in the unit's transaction; false with the failure.
+// Adds the row in the unit's transaction; false with the failure. A row the
+// editor's checks refuse writes nothing.
 bool AddRow(TEditorStand& stand, const TImportPlan& plan, const TImportRow& row,
             TRowFailure& failure) {
   TMessagesKept kept;
+  failure = {};
   try {
     stand.Prepare(plan, row);
     failure.Reason = RefusalOfAddition(plan, row, kept);
     if (!failure.Reason.empty()) return false;
+    failure.Written = true;
     AddItem();
     if (CurrentItem.ItemMessage.find("successfully added") != std::string::npos) return true;
     failure.Reason = kept.Lines().empty() ? std::string("the item could not be added")
@@ -873,17 +879,20 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
         TRollUpTransaction unit;
         for (size_t r = begin; r < end; ++r) {
           if (!plan.Rows[r].Refused.empty()) continue;
-          if (!AddRow(stand, plan, plan.Rows[r], failure)) {
+          if (AddRow(stand, plan, plan.Rows[r], failure)) {
+            ++added;
+          } else if (!failure.Written) {
+            // Refused before its save: the unit goes on without it.
+            plan.Rows[r].Refused =
+                rtl::Format("Line %d: ", plan.Rows[r].Line) + failure.Reason + ".";
+          } else {
             failedAt = r;
             break;
           }
-          ++added;
         }
-        // Written out at once: a disk without room stops the import here,
-        // with the units before kept.
-        if (failedAt == end) unit.Commit(true);
+        if (failedAt == end) unit.Commit();
       } catch (const zdb::EZDBWriteError& e) {
-        failure.Write = true;
+        failure.Written = failure.Write = true;
         failure.Reason = e.Message();
         failedAt = begin;
       }

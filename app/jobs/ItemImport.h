@@ -44,11 +44,13 @@
 // roll-ups, snapshots and name caches) inside the unit's transaction, the
 // item lists repainted once at the end. A kill leaves every unit before it
 // whole and nothing of the unit it was in, so the file keeps a first part
-// of the rows, each once. A row the save refuses is refused with its reason
-// and the unit is written again without it. A write refused for lack of
-// room on the disk (or any other refused write) stops the import: the units
-// before it are kept, and the summary says how many rows were left. A
-// cancel from the progress stops after the unit being written.
+// of the rows, each once. A row the editor's checks refuse (they run again
+// right before each save, on the file as the rows before left it) is
+// refused with its reason and the unit goes on; a row whose save fails
+// part-way rolls its unit back, and the unit is written again without it. A write refused for lack
+// of room on the disk (or any other refused write) stops the import: the units before it are kept,
+// and the summary says how many rows were left. A cancel from the progress stops after the unit
+// being written.
 //
 // Pictures and the Book column are not read: the target book is the
 // caller's, and a picture is a file the import cannot fetch.

@@ -335,6 +335,22 @@ void CsvReadSeeds(Corpus& corpus) {
       "Caf\xE9,\x80\r\n\r\n'=SUM(A1),x\r",
   };
   for (const char* f : files) corpus.Add("CsvReadFuzz", Bytes(f, f + std::strlen(f)));
+  // The shapes of the files people have, as the import's tests hold them:
+  // prices and no value, rooms without places, prefixed headers, code page
+  // 1252 with US dates and dollar amounts, a byte-order mark, and the
+  // broken ones (a quote left open on a later line, a zero byte, a letter).
+  // The first byte chooses the separator and the pieces (CsvReadFuzz.cpp).
+  const std::string shapes[] = {
+      "\x20Item,Purchase Price,Purchase Date\r\nChair,$120.00,2024-03-01\r\n",
+      "\x06Name,Location,Cost\r\nSofa,Cellar,300\r\nKite,,5\r\n",
+      "\x01inv_item-name;inv_estimated-value;asset.room\r\nBlender;12,50;Porch\r\n",
+      "\x20Item,Purchase Date,Amount Paid\r\nR\xE9veil,03/15/2024,\"$1,250.00\"\r\n",
+      "\x08\xEF\xBB\xBFItem,Notes\r\nCaf\xC3\xA9 Table,\xE2\x82\xAC 5 off\r\n",
+      "\x20Item,Notes\r\nVase,ok\r\nJug,\"starts here\r\nand runs on\r\n",
+      std::string("\x04\x89PNG\r\n\x1A\n\x00\x00", 11),
+      "\x20" "Dear Sir,\r\nplease find my list enclosed.\r\n",
+  };
+  for (const std::string& f : shapes) corpus.Add("CsvReadFuzz", Bytes(f.begin(), f.end()));
 }
 
 int main(int argc, char** argv) {

@@ -86,15 +86,21 @@ void ItemImportCrashTest::SweepInUnitsOf(int unit) {
   auto job = [unit](size_t rows) {
     return TSweepJob{"import-items", {"items.csv", std::to_string(rows), std::to_string(unit)}};
   };
-  // The category made, then each unit: `unit` rows imported (a row the
-  // item editor refuses at its save rolls its unit back, and the unit is
-  // written again with the next row in its place), the last unit ending
-  // with the file.
+  // The category made, then each unit: `unit` rows that pass the file's
+  // own checks (the 40th too, which the item editor refuses only right
+  // before its save, writing nothing), the last unit ending with the file;
+  // a unit of no imported row leaves the file as the one before it.
   std::vector<TSweepJob> units = {job(0)};
-  int imported = 0;
-  for (size_t n = 1; n <= file.size(); ++n)
-    if (file[n - 1].Imported && (++imported % unit == 0 || n == file.size()))
-      units.push_back(job(n));
+  int taken = 0;
+  bool any = false;
+  for (size_t n = 1; n <= file.size(); ++n) {
+    const TFileRow& r = file[n - 1];
+    if (!r.Imported && r.Merchant.empty()) continue;
+    any = any || r.Imported;
+    if (++taken % unit != 0 && n != file.size()) continue;
+    if (any) units.push_back(job(n));
+    any = false;
+  }
   auto key = [](const TFileRow& r) { return "Items 0/25/" + schema::KeyName(r.Name); };
   auto field = [](const std::string& content, const schema::FieldSpec& f) {
     const std::string name = std::string(f.Name) + "=";

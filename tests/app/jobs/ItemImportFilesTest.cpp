@@ -173,6 +173,9 @@ TEST_F(ItemImportFilesTest, EachShapeIsReadAsMeantAndThePreviewRefusesWhatTheImp
     SCOPED_TRACE(c.what);
     app::TImportPlan plan = app::ReadItemImport(File(c.bytes), 0, 25);
     EXPECT_EQ(plan.Error, c.fileError);
+    // What the window shows of a refused file is whole: each header with
+    // its match.
+    EXPECT_EQ(plan.Headers.size(), plan.Match.size());
     if (!c.fileError.empty()) continue;
     if (!c.roomPlace.empty()) {
       EXPECT_TRUE(plan.RoomsWithoutPlace);

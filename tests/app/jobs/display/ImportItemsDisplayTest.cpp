@@ -5,7 +5,9 @@
 // row), a match changed, the suffix chosen for a name taken already,
 // Import, the summary with its refused row saved beside the sheet, and the
 // new items in the kitchen's item list; the user ends the program and the
-// verifier's Run All passes on the closed file.
+// verifier's Run All passes on the closed file. Then a file the import
+// cannot read told in its box, and a sheet of rooms without places put
+// under a new place the user types, the amount paid its current value.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -179,6 +181,82 @@ TEST_F(ImportItemsDisplayTest, AUserImportsASheetByKeysIntoTheKitchen) {
   EXPECT_EQ(bytes,
             "Line,Reason,Name,Price,Colour,Shelf\r\n"
             "4,\"Line 4: the Amount Paid \"\"lots\"\" is not an amount.\",Jug,lots,green,low\r\n");
+}
+
+TEST_F(ImportItemsDisplayTest, ABrokenFileIsToldAndRoomsWithoutPlacesGoUnderThePlaceTyped) {
+  Rows rows = EditorRows();
+  // The next numbers after the fixture's entries.
+  verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                         {{"SC0840", 3}, {"SC0870", 3}, {"SC0890", 3}});
+  ASSERT_TRUE(Run(rows));
+  std::ofstream(documents_ + "/broken.csv", std::ios::binary)
+      << "Item,Notes\r\nVase,\"an open quote\r\nthat never closes\r\n";
+  std::ofstream(documents_ + "/rooms.csv", std::ios::binary)
+      << "Name,Location,Price\r\nSofa,Porch,300\r\nOar,Boathouse,20\r\n";
+  auto form = [] { return Shown<app::TfrmImportItems>(); };
+  auto open = [&](TUser& user, const std::string& file) {
+    user.Key("alt+f");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("i");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items From"));
+    Type(user, file);
+    user.Key("Return");
+  };
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    open(user, "broken.csv");
+    ASSERT_TRUE(user.WaitUntil(
+        [] { return ui::display::ModalText().find("The file cannot be imported.") == 0; }));
+    EXPECT_NE(user.GuiValue<std::string>(ui::display::ModalText)
+                  .value_or("")
+                  .find("Line 2: a quoted field is not closed."),
+              std::string::npos);
+    Shoot(
+        user,
+        [] {
+          const ui::TRect ok = ui::display::ModalButtonRect("OK");
+          return ui::TRect{std::max(0, ok.Left - 330), std::max(0, ok.Top - 150), ok.Right + 330,
+                           ok.Bottom + 12};
+        },
+        "import_items_display_broken");
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+
+    open(user, "rooms.csv");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items"));
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return form()->lblValueNote->Caption(); }),
+              std::string("No column gives the current value: it will be the amount paid."));
+    EXPECT_EQ(user.GuiValue<bool>([&] { return form()->cbxRoomPlace->Enabled(); }), true);
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return form()->cbxRoomPlace->Text(); }),
+              std::string("House"));
+    // A new place typed over the one offered.
+    user.Key("alt+p");
+    user.Key("ctrl+a");
+    Type(user, "Lake Cabin");
+    user.Key("Tab");
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return form()->lblRoomPlaceNote->Caption() == "A new place: made with the missing entries.";
+    }));
+    EXPECT_NE(user.GuiValue<std::string>([&] { return form()->memRefused->Lines()->Text(); })
+                  .value_or("")
+                  .find("  Place Lake Cabin\r\n"),
+              std::string::npos);
+    user.Key("alt+e");
+    ASSERT_TRUE(user.WaitUntil([&] { return form()->ckbCreate->Checked(); }));
+    Shoot<app::TfrmImportItems>(user, "import_items_display_rooms");
+    user.Key("alt+i");
+    ASSERT_TRUE(user.WaitUntil([] { return Shown<app::TfrmImportSummary>() != nullptr; }));
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items"));
+    EXPECT_EQ(user.GuiValue<std::string>(
+                  [&] { return Shown<app::TfrmImportSummary>()->lblImported->Caption(); }),
+              std::string("2 items were imported."));
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    ASSERT_TRUE(ExitByTheFileMenu(user));
+  });
+  End();
+  ExpectVerifiedClosed("rooms under a new place");
 }
 
 }  // namespace
