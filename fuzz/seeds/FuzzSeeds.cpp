@@ -348,7 +348,8 @@ void CsvReadSeeds(Corpus& corpus) {
       "\x08\xEF\xBB\xBFItem,Notes\r\nCaf\xC3\xA9 Table,\xE2\x82\xAC 5 off\r\n",
       "\x20Item,Notes\r\nVase,ok\r\nJug,\"starts here\r\nand runs on\r\n",
       std::string("\x04\x89PNG\r\n\x1A\n\x00\x00", 11),
-      "\x20" "Dear Sir,\r\nplease find my list enclosed.\r\n",
+      "\x20"
+      "Dear Sir,\r\nplease find my list enclosed.\r\n",
   };
   for (const std::string& f : shapes) corpus.Add("CsvReadFuzz", Bytes(f.begin(), f.end()));
 }
