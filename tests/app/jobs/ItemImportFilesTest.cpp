@@ -20,27 +20,13 @@
 #include "app/jobs/JobServices.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
-#include "tests/app/items/EditorFixture.h"
+#include "tests/app/jobs/ImportFixture.h"
 
 namespace apptest {
 namespace {
 
-class ItemImportFilesTest : public EditorTest {
+class ItemImportFilesTest : public ImportTest {
  protected:
-  ItemImportFilesTest() { app::AddJobServices(); }
-
-  std::string File(const std::string& bytes) const {
-    const std::string path = (std::filesystem::path(data_).parent_path() / "file.csv").string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  // The item's row on Items by name; false when there is none.
-  static bool FindItem(const std::string& name) {
-    zdb::TZDBTable& items = *app::DataMod->Items;
-    app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
-    return items.LocateKey({0, schema::KeyName(name)});
-  }
   static const zdb::TZDBTable& Item() { return *app::DataMod->Items; }
 };
 
@@ -171,7 +157,7 @@ TEST_F(ItemImportFilesTest, EachShapeIsReadAsMeantAndThePreviewRefusesWhatTheImp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app::TImportPlan plan = app::ReadItemImport(File(c.bytes), 0, 25);
+    app::TImportPlan plan = app::ReadItemImport(File(c.bytes, "file.csv"), 0, 25);
     EXPECT_EQ(plan.Error, c.fileError);
     // What the window shows of a refused file is whole: each header with
     // its match.

@@ -30,33 +30,12 @@
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/SystemFields.h"
-#include "tests/app/items/EditorFixture.h"
+#include "tests/app/jobs/ImportFixture.h"
 
 namespace apptest {
 namespace {
 
-class ItemImportTest : public EditorTest {
- protected:
-  ItemImportTest() { app::AddJobServices(); }
-
-  std::string File(const std::string& bytes, const std::string& name = "in.csv") const {
-    const std::string path = (std::filesystem::path(data_).parent_path() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  // The item's row by name, or false.
-  static bool FindItem(const std::string& name) {
-    zdb::TZDBTable& items = *app::DataMod->Items;
-    app::TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
-    return items.LocateKey({0, schema::KeyName(name)});
-  }
-
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
+using ItemImportTest = ImportTest;
 
 TEST_F(ItemImportTest, EachBadInputIsRefusedWithItsMessageAndNothingIsWritten) {
   ASSERT_TRUE(Run(EditorRows()));
