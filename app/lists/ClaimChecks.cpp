@@ -43,15 +43,15 @@ double DayOf(const std::string& text) {
   return Day(UserTextToDate(DayFirstOption, text));
 }
 
-// The label of a status inside the status messages.
+// The word of a status inside the status messages, between blanks.
 std::string StatusLabel(TClaimStatus status) {
   switch (status) {
     case TClaimStatus::Filed:
       return " FILED ";
     case TClaimStatus::Paid:
-      return "  PAID ";
+      return " PAID ";
     default:
-      return "CLOSED ";
+      return " CLOSED ";
   }
 }
 
@@ -153,8 +153,15 @@ bool CheckEventDateAgainstItems(const TClaimEntry& entry, TClaimRefusal& refusal
       ShowAbortBox("0223", "ITEM " + name + " NOT FOUND.", "FOR CLAIM " + entry.UpperName);
     const rtl::TDateTime purchased = rowfields::Date(item, items::PurchaseDate);
     const rtl::TDateTime acquired = rowfields::Date(item, items::AcquiredDate);
-    if (purchased <= 0 && acquired <= 0)
-      ShowAbortBox("0224", "ITEM " + name + " HAS NO ACQUIRED OR PURCHASED DATE.", "");
+    // The import and older inventories write such items: the user gives
+    // the item a date, nothing is damaged.
+    if (purchased <= 0 && acquired <= 0) {
+      Warn("Item " + name + " has no purchase or acquired date.",
+           "Enter one in the item before the claim is changed.");
+      refusal = {" Item " + name + " has no purchase or acquired date.", true,
+                 TClaimField::EventDate};
+      return true;
+    }
     for (const auto& [date, word] :
          {std::pair{purchased, "purchase"}, std::pair{acquired, "acquired"}}) {
       if (date <= 0 || Day(date) <= event) continue;

@@ -12,7 +12,8 @@
 //       changed (letter case counts)
 //    4  a policy chosen
 //    5  an event date, and a date
-//    6  mode E: no item of the claim bought or acquired after the event
+//    6  mode E: every item of the claim has a purchase or acquired date, and
+//       none was bought or acquired after the event
 //       (CheckEventDateAgainstItems)
 //    7  a date filed or received that is given is a date
 //    8  the event not after today
@@ -92,9 +93,11 @@ bool ValidateClaim(TClaimEntry& entry, TClaimRefusal& refusal);
 // Before an addition: the bookset's System row and the claim count.
 bool CheckClaimMaximum(TClaimRefusal& refusal);
 
-// Mode E: an item of the claim bought or acquired after the event (true,
-// reported). Serious errors: "0223" an item is missing, "0224" an item has
-// neither date, "0226" the items found differ from the claim's count.
+// Mode E: an item of the claim with neither a purchase nor an acquired
+// date, or bought or acquired after the event (true, reported: the box and
+// the line name the item, the focus goes to the event date). Serious
+// errors: "0223" an item the claim's link names is missing, "0226" the
+// items found differ from the claim's count.
 bool CheckEventDateAgainstItems(const TClaimEntry& entry, TClaimRefusal& refusal);
 
 // ---- The three date boxes.

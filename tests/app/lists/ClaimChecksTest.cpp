@@ -311,15 +311,15 @@ TEST_F(ClaimChecksTest, ValidateClaimRefusesAtEachStepWithItsBoxLineAndField) {
       {"paid nothing",
        Filed(TClaimStatus::Paid),
        [](auto& e) { e.AmountReceived = {}; },
-       {"Reimbursement cannot be ZERO for  PAID status."},
-       " The reimbursement amount cannot be ZERO for  PAID status.",
+       {"Reimbursement cannot be ZERO for PAID status."},
+       " The reimbursement amount cannot be ZERO for PAID status.",
        F::AmountReceived,
        true},
       {"closing without a date received",
        Filed(TClaimStatus::Closing),
        [](auto& e) { e.DateReceived.clear(); },
-       {"Reimbursement date is required forCLOSED status."},
-       " Reimbursement date is required forCLOSED status.",
+       {"Reimbursement date is required for CLOSED status."},
+       " Reimbursement date is required for CLOSED status.",
        F::DateReceived,
        true},
   };
@@ -378,7 +378,8 @@ TEST_F(ClaimChecksTest, TheClaimLimitAndAMissingBooksetRowStopAnAddition) {
   script.Verify();
 }
 
-// What the items' check cannot go on from ends the program.
+// What the items' check cannot go on from (an item the claim's link names
+// is gone, or the links and the count disagree) ends the program.
 TEST_F(ClaimChecksTest, TheItemsOfTheClaimMustBeThereWithADateAndAsMany) {
   struct Case {
     const char* what;
@@ -389,17 +390,6 @@ TEST_F(ClaimChecksTest, TheItemsOfTheClaimMustBeThereWithADateAndAsMany) {
   } cases[] = {
       {"one item more than counted", [](RollUpTest&, TClaimEntry& e) { e.Items = 2; }, "0226",
        "Number of items found 1 does not match ", "the claim count of 2."},
-      {"the drill without dates",
-       [](RollUpTest& t, TClaimEntry&) {
-         zdb::TZDBTable& items = *DataMod->Items;
-         TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
-         ASSERT_TRUE(items.LocateKey({0, 26, "DRILL"}));
-         items.Edit();
-         items.FieldByName("IT0170")->Clear();
-         items.Post();
-         (void)t;
-       },
-       "0224", "ITEM Drill HAS NO ACQUIRED OR PURCHASED DATE.", ""},
       {"the drill gone",
        [](RollUpTest&, TClaimEntry&) {
          zdb::TZDBTable& items = *DataMod->Items;
@@ -420,6 +410,80 @@ TEST_F(ClaimChecksTest, TheItemsOfTheClaimMustBeThereWithADateAndAsMany) {
     script.Verify();
     // The program was asked to end: the next case starts it again.
     ui::testing::Reset();
+  }
+}
+
+// An item on the claim with neither a purchase nor an acquired date (the
+// import and older inventories write such items) cannot be checked against
+// the event date: the claim is refused, naming the item and the dates it
+// lacks, and the program goes on.
+TEST_F(ClaimChecksTest, AnItemWithoutADateRefusesTheClaimAndTheProgramGoesOn) {
+  zdb::TZDBTable& items = At(dm().Items, {0, 26, "DRILL"});
+  items.Edit();
+  items.FieldByName("IT0170")->Clear();
+  items.FieldByName("IT0325")->Clear();
+  items.Post();
+  for (TClaimEntry entry : {Flood(), Filed(TClaimStatus::Closing)}) {
+    ModalScript script;
+    ExpectWarning(script, "Item Drill has no purchase or acquired date.",
+                  "Enter one in the item before the claim is changed.");
+    TClaimRefusal refusal;
+    EXPECT_FALSE(ValidateClaim(entry, refusal));
+    script.Verify();
+    EXPECT_EQ(refusal.Line, " Item Drill has no purchase or acquired date.");
+    EXPECT_EQ(refusal.Focus, TClaimField::EventDate);
+    EXPECT_TRUE(refusal.Error);
+  }
+  // Given a date, the item passes again.
+  items.Edit();
+  items.FieldByName("IT0325")->SetAsDateTime(rtl::EncodeDate(2022, 12, 15));
+  items.Post();
+  TClaimEntry flood = Flood();
+  TClaimRefusal refusal;
+  EXPECT_TRUE(ValidateClaim(flood, refusal)) << refusal.Line;
+}
+
+// Every requirement of filing, paying and closing names the status as a
+// word between blanks.
+TEST_F(ClaimChecksTest, EachStatusRequirementNamesTheStatusBetweenBlanks) {
+  using F = TClaimField;
+  struct Need {
+    std::function<void(TClaimEntry&)> lack;
+    const char* box;  // before the status word
+    const char* line;
+    F focus;
+    bool paidOnly;  // paying and closing only
+  };
+  const Need needs[] = {
+      {[](auto& e) { e.ClaimNumber.clear(); }, "Claim number is required for",
+       " Claim number is required for", F::Number, false},
+      {[](auto& e) { e.DateFiled.clear(); }, "Date filed is required for",
+       " Date filed is required for", F::DateFiled, false},
+      {[](auto& e) { e.ClaimAmount = {}; }, "Claim amount cannot be ZERO for",
+       " Claim amount cannot be ZERO for", F::None, false},
+      {[](auto& e) { e.AmountReceived = {}; }, "Reimbursement cannot be ZERO for",
+       " The reimbursement amount cannot be ZERO for", F::AmountReceived, true},
+      {[](auto& e) { e.DateReceived.clear(); }, "Reimbursement date is required for",
+       " Reimbursement date is required for", F::DateReceived, true},
+  };
+  const std::pair<TClaimStatus, const char*> statuses[] = {{TClaimStatus::Filed, "FILED"},
+                                                           {TClaimStatus::Paid, "PAID"},
+                                                           {TClaimStatus::Closing, "CLOSED"}};
+  for (const auto& [status, word] : statuses) {
+    for (const Need& need : needs) {
+      if (need.paidOnly && status == TClaimStatus::Filed) continue;
+      SCOPED_TRACE(std::string(need.box) + " " + word);
+      TClaimEntry entry = Filed(status);
+      need.lack(entry);
+      const std::string tail = std::string(" ") + word + " status.";
+      ModalScript script;
+      ExpectWarning(script, need.box + tail);
+      TClaimRefusal refusal;
+      EXPECT_FALSE(ValidateClaim(entry, refusal));
+      script.Verify();
+      EXPECT_EQ(refusal.Line, need.line + tail);
+      EXPECT_EQ(refusal.Focus, need.focus);
+    }
   }
 }
 

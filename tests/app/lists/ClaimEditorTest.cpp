@@ -7,11 +7,14 @@
 // jobs with the claim closing and its journal in one write; a closing
 // refused while the item editor is open; a new claim, its policy's
 // coverage and its deletion, both reaching the item editor's claim list; the policy of a claim with
-// items kept; a policy gone selects none. Every case that writes ends with Run All.
+// items kept; a policy gone selects none; a change keeps a former adjuster
+// and refuses a rename in letter case only; an item without a date refuses
+// a change by name. Every case that writes ends with Run All.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/datamodel/DateTexts.h"
@@ -28,6 +31,7 @@
 #include "app/main/MainState.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/items/FakeEditorHost.h"
+#include "tests/common/Screenshots.h"
 
 namespace app::test {
 namespace {
@@ -432,6 +436,57 @@ TEST_F(ClaimEditorTest, ANewClaimTakesItsPolicysCoverageAndIsDeletedWithoutItems
 
 // A claim whose policy is gone is filed on none rather than on the first
 // of the list: a change asks for a policy.
+// A change of the claim: an adjuster who has lost the adjuster role is
+// kept, and a new spelling of the name in another letter case alone is
+// refused as a name that exists.
+TEST_F(ClaimEditorTest, AChangeKeepsAFormerAdjusterAndACaseOnlyRenameIsRefused) {
+  ModalScript script;
+  Run(
+      TListEditorMode::Edit, "Flood",
+      [&](TfrmClaim& f) {
+        ASSERT_EQ(f.cbxAdjuster->Text(), "Acme");
+        f.edtDescription->SetText("Basement water");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
+        f.edtClaim->SetText("FLOOD");
+        ExpectWarning(script, "Claim already exists.");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Claim already exists...");
+        EXPECT_EQ(f.ActiveControl(), f.edtClaim);
+      },
+      script);
+  EXPECT_EQ(Flood("SR0060"), "Basement water");
+  EXPECT_EQ(Flood("SR0350"), "3") << "Acme stays its adjuster";
+  EXPECT_EQ(Flood("SR0050"), "Flood");
+  ExpectVerified("changed, its adjuster kept");
+}
+
+// An item on the claim with neither a purchase nor an acquired date: the
+// change is refused with a line naming it, the keyboard goes to the event
+// date, the window stays open and nothing is written.
+TEST_F(ClaimEditorTest, AnItemWithoutADateRefusesTheChangeAndNamesIt) {
+  zdb::TZDBTable& drill = At(dm().Items, {0, 26, "DRILL"});
+  drill.Edit();
+  drill.FieldByName("IT0170")->Clear();
+  drill.Post();
+  const TableDump before = DumpNow();
+  ModalScript script;
+  Run(
+      TListEditorMode::Edit, "Flood",
+      [&](TfrmClaim& f) {
+        f.edtDescription->SetText("Basement water");
+        ExpectWarning(script, "Item Drill has no purchase or acquired date.",
+                      "Enter one in the item before the claim is changed.");
+        Click(f.cmdChange);
+        EXPECT_EQ(f.txtMessage->Text(), " Item Drill has no purchase or acquired date.");
+        EXPECT_EQ(f.ActiveControl(), f.edtEventDate);
+        EXPECT_EQ(f.ModalResult(), ui::mrNone);
+        tallyo::test::Screenshot(&f, "claim-editor-item-without-date");
+      },
+      script);
+  EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
+}
+
 TEST_F(ClaimEditorTest, AClaimWhosePolicyIsGoneShowsNone) {
   SetFlood({{"SR0275", 9}});
   ModalScript script;

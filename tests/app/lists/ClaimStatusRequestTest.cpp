@@ -96,9 +96,9 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
       {"an open claim closed without an amount received", S::Open, S::Closing,
        [](TClaimEntry& e, ModalScript& script) {
          e.AmountReceived = {};
-         ExpectWarning(script, "Reimbursement cannot be ZERO forCLOSED status.");
+         ExpectWarning(script, "Reimbursement cannot be ZERO for CLOSED status.");
        },
-       "", " The reimbursement amount cannot be ZERO forCLOSED status.",
+       "", " The reimbursement amount cannot be ZERO for CLOSED status.",
        TClaimField::AmountReceived},
       {"closing while the item editor is open", S::Open, S::Closing,
        [](TClaimEntry&, ModalScript&) { ItemEditorOpen = true; }, "",
@@ -128,9 +128,9 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
       {"filed on to paid without an amount received", S::Filed, S::Paid,
        [](TClaimEntry& e, ModalScript& script) {
          e.AmountReceived = {};
-         ExpectWarning(script, "Reimbursement cannot be ZERO for  PAID status.");
+         ExpectWarning(script, "Reimbursement cannot be ZERO for PAID status.");
        },
-       "", " The reimbursement amount cannot be ZERO for  PAID status.",
+       "", " The reimbursement amount cannot be ZERO for PAID status.",
        TClaimField::AmountReceived},
       {"open filed", S::Open, S::Filed, [](TClaimEntry&, ModalScript&) {}, "   FILED",
        " Claim will be set to FILED - select CHANGE or OK to save.", TClaimField::ChangeButton},
