@@ -64,12 +64,9 @@ void ShiftBoxLocationTotals(int32_t boxNo, TShiftPhase phase) {
       AbortRollUp("0114", "ROOM '" + std::to_string(at.Room) + "' NOT FOUND");
     shift(TListType::Room, at.Place, at.Room);
   }
-  if (at.Zone > 0) {
-    if (!EntryExists(TListType::Zone, 0, at.Zone))
-      AbortRollUp("0115", "ZONE '" + std::to_string(at.Zone) + "' NOT FOUND",
-                  "FOR THE LOCATION OF BOX '" + std::to_string(boxNo) + "'.");
-    CountBoxInZone(in ? 1 : -1, at.Zone);
-  }
+  if (at.Zone > 0 && !EntryExists(TListType::Zone, 0, at.Zone))
+    AbortRollUp("0115", "ZONE '" + std::to_string(at.Zone) + "' NOT FOUND",
+                "FOR THE LOCATION OF BOX '" + std::to_string(boxNo) + "'.");
   transaction.Commit();
 }
 

@@ -13,10 +13,10 @@
 //     SR0110, the item count SR0140 (a box counts as one item there), the
 //     amounts, the items located and boxed SR1110 and SR1130 by the box's
 //     items, the volume and weight pairs carried and borrowed by the
-//     pairs' one rule, each row with this month's snapshot); its zone's
-//     count follows (zones keep counts only); then every item in the box
-//     follows it with its links and its share of the books' copies of the
-//     places and rooms (MoveBoxContentsLocation).
+//     pairs' one rule, each row with this month's snapshot); a zone
+//     counts no box (nor the items in one), so its row stays; then every
+//     item in the box follows it with its links and its share of the
+//     books' copies of the places and rooms (MoveBoxContentsLocation).
 //
 // Serious errors (the program ends, the move's rows are undone): "0110"
 // the item is missing, "0111" and "0112" the box, "0113" its place entry,

@@ -72,16 +72,6 @@ bool PutBoxIntoLocation(TListType letter, int32_t parent, int32_t number, const 
   return ShiftBoxAt(letter, parent, number, box, 1);
 }
 
-void CountBoxInZone(int32_t delta, int32_t zone) {
-  zdb::TZDBTable& row = *DataMod->Lists;
-  row.SetIndexName(lists::PrimaryIndex);
-  if (!row.LocateKey({CurrentBookset, 0, "Z", 0, zone}))
-    AbortRollUp("0122", "ZONE '" + std::to_string(zone) + "' NOT FOUND.");
-  row.Edit();
-  AddInt(row, lists::ItemCount, delta);
-  row.Post();
-}
-
 void MoveBoxItems(int32_t boxNo, const TBoxLocation& shown) {
   TBoxItemsMove how;
   how.MissingItemId = "0071";
@@ -105,10 +95,6 @@ TBoxMoved RelocateBox(int32_t boxNo, const TBoxLocation& shown, const TBoxLocati
   };
   if (moved.Place) move(TListType::Place, 0, shown.Place, 0, chosen.Place);
   if (moved.Room) move(TListType::Room, shown.Place, shown.Room, chosen.Place, chosen.Room);
-  if (moved.Zone) {
-    if (shown.Zone > 0) CountBoxInZone(-1, shown.Zone);
-    if (chosen.Zone > 0) CountBoxInZone(1, chosen.Zone);
-  }
   if (renamed || moved.Room || moved.Zone) {
     MoveBoxItems(boxNo, shown);
     moved.Items = true;

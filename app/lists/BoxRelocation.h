@@ -10,12 +10,14 @@
 //        box's items (SR0140 of the box), the volume and weight pairs by
 //        the box's own (carried and borrowed by the pairs' rule)
 //      each row with its snapshot; a row that is missing is skipped;
-//   2. its count moves from the old zone's SR0140 to the new one's
-//      (serious error "0122" when a zone is missing);
-//   3. when the name or the location changed, every item of the box
+//   2. when the name or the location changed, every item of the box
 //      follows (MoveBoxItems): its box name, location numbers and names,
 //      its "P", "R" and "Z" links, and its share of the books' copies of
 //      the place and room (MoveBoxContentsLocation, LocationMoves.h).
+//
+// A zone counts neither a box nor the items in it (SR0140 of a zone counts
+// its loose items, as the full recovery does): a box changing zone changes
+// no zone's row, only its items' "Z" links and zone fields.
 //
 // All of it runs inside the caller's transaction: the box editor's change
 // is in the file whole or not at all.
@@ -53,10 +55,6 @@ bool TakeBoxOutOfLocation(TListType letter, int32_t parent, int32_t number,
                           const TBoxContents& box);
 bool PutBoxIntoLocation(TListType letter, int32_t parent, int32_t number, const TBoxContents& box);
 
-// The zone's SR0140 changed by delta; serious error "0122" when the zone is
-// missing.
-void CountBoxInZone(int32_t delta, int32_t zone);
-
 // Every item of the box follows it from `shown` (serious errors "0071" an
 // item of its links is missing, "0072" an item is in another box).
 void MoveBoxItems(int32_t boxNo, const TBoxLocation& shown);
@@ -69,7 +67,7 @@ struct TBoxMoved {
   bool Items = false;  // the items followed
 };
 
-// Steps 1 to 3 above, for the box whose row now holds `chosen`; `renamed`:
+// Steps 1 and 2 above, for the box whose row now holds `chosen`; `renamed`:
 // its upper-case name changed.
 TBoxMoved RelocateBox(int32_t boxNo, const TBoxLocation& shown, const TBoxLocation& chosen,
                       bool renamed, const TBoxContents& contents);

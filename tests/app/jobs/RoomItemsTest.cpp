@@ -86,13 +86,12 @@ class RoomItemsTest : public JobsTest {
   int32_t Entry(const char* letter, int32_t parent, int32_t number, const char* field) {
     return IntAt(dm().Lists, {0, 0, letter, parent, number}, field);
   }
-  // `zones`: what the zones' counts differ by (a box counts in its zone's
-  // SR0140 when the movers and the box editor move it, not in the
-  // recovery's; the verifier compares no zone totals).
-  void ExpectAsRecovered(const std::string& step, const std::string& zones = {}) {
+  // Every row is what a full recovery makes of the file, the zones' counts
+  // too (which the verifier does not compare).
+  void ExpectAsRecovered(const std::string& step) {
     SCOPED_TRACE(step);
     const TRecoveredCopy recovered = RecoverCopy();
-    EXPECT_EQ(recovered.Differences, zones);
+    EXPECT_EQ(recovered.Differences, "");
     EXPECT_EQ(recovered.Failures, "");
     ExpectVerified(step);
   }
@@ -246,9 +245,11 @@ TEST_F(RoomItemsTest, ABoxCarriesItsFiguresWithCarriesAndItsItemsAlong) {
     Click(w.cmdApply);
     EXPECT_EQ(Names(w), std::vector<std::string>{});
   });
-  EXPECT_EQ(Entry("Z", 0, 1, "SR0140"), north - 1);
+  // The zone never counted the box (nor the items in it): it stays.
+  EXPECT_EQ(Entry("Z", 0, 1, "SR0140"), north);
+  EXPECT_EQ(north, 0);
   EXPECT_EQ(Entry("X", 0, 2, "SR0110"), 0);
-  ExpectAsRecovered("box B in the cellar", "~Lists 0/0/Z/0/1: SR0140=-1>0\n");
+  ExpectAsRecovered("box B in the cellar");
 }
 
 TEST_F(RoomItemsTest, ALocationWithoutThisYearsSnapshotGetsOneCarriedFromDecember) {

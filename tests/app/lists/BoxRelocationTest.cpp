@@ -7,9 +7,10 @@
 // the same place moves only the rooms and the room links; a place given
 // and taken away inserts and deletes a place link per item (the deleted
 // counted in SC1760), the books' copies of the new place made for each
-// item's book; a zone alone moves one count of SR0140 and the zone links; a rename
-// rewrites the items' box name only. An item found elsewhere than its box
-// is warned of and moved all the same; a link missing is warned of.
+// item's book, one copy for two items of one book; a zone alone moves the
+// zone links and no zone's count; a rename rewrites the items' box name
+// only. An item found elsewhere than its box is warned of and moved all the
+// same; a link missing is warned of.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -75,6 +76,34 @@ TEST_F(BoxRelocationTest, AnotherRoomOfThePlaceMovesOnlyTheRoomsAndTheRoomLinks)
   EXPECT_EQ(ItemText(26, "GADGET", "IT0100"), "4");
 }
 
+// Two items of one book in the crate: moved into the garage, they make one
+// copy of it in their book, which takes both their amounts and counts.
+TEST_F(BoxRelocationTest, TwoItemsOfOneBookMakeOneCopyOfTheNewPlaceWithBothFigures) {
+  TestItem sprocket;
+  sprocket.Name = "Sprocket";
+  sprocket.Box = 3;
+  sprocket.Place = 3;
+  sprocket.Room = 3;
+  sprocket.Value = 7;
+  sprocket.Paid = 5;
+  sprocket.Replacement = 9;
+  AddItem(sprocket);
+  ExpectVerified("a second item of book 25 in the crate");
+  Relocate("Crate", {4, 0, 0});
+  zdb::TZDBTable& copy = At(dm().Lists, {0, 25, "P", 0, 4});
+  EXPECT_EQ(copy.FieldByName("SR0150")->AsCurrency(), rtl::Currency::FromInt(17));
+  EXPECT_EQ(copy.FieldByName("SR0265")->AsCurrency(), rtl::Currency::FromInt(13));
+  EXPECT_EQ(copy.FieldByName("SR0270")->AsCurrency(), rtl::Currency::FromInt(21));
+  EXPECT_EQ(copy.FieldByName("SR1110")->AsInteger(), 2);
+  EXPECT_EQ(copy.FieldByName("SR1130")->AsInteger(), 2);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 26, "P", 0, 4}, "SR1110"), 1);
+  // The bookset's garage: the box as one item, its three items located.
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 4}, "SR0140"), 1);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 4}, "SR1110"), 3);
+  EXPECT_EQ(ItemText(25, "SPROCKET", "IT0130"), "Garage");
+  ExpectVerified("the crate in the garage");
+}
+
 // Out of every place and into the garage: each item gains a place link,
 // all with one time stamp, and the garage a copy in each item's book.
 TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks) {
@@ -110,19 +139,34 @@ TEST_F(BoxRelocationTest, APlaceGivenAndTakenAwayInsertsAndDeletesThePlaceLinks)
   ExpectVerified("out of the garage");
 }
 
-TEST_F(BoxRelocationTest, AZoneAloneMovesOneCountAndTheZoneLinks) {
-  Relocate("Crate", {3, 3, 1});
+// A zone counts neither the box nor the items in it (as the full recovery
+// counts): in, out of and between zones, only the items' zone fields and
+// links follow, and no zone's count ever falls below 0.
+TEST_F(BoxRelocationTest, AZoneAloneMovesTheZoneLinksAndNoZoneCount) {
   const int32_t north = IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140");
-  ExpectStep("north to south",
+  const int32_t south = IntAt(dm().Lists, {0, 0, "Z", 0, 2}, "SR0140");
+  ExpectStep("into the north",
              [&] {
-               Relocate("Crate", {3, 3, 2});
+               Relocate("Crate", {3, 3, 1});
              },
-             {"~Lists 0/0/X/0/3", "~Lists 0/0/Z/0/1", "~Lists 0/0/Z/0/2", "~Items 0/25/WIDGET",
-              "~Items 0/26/GADGET", "-Cross 0/Z/0/1/25/WIDGET", "+Cross 0/Z/0/2/25/WIDGET",
-              "-Cross 0/Z/0/1/26/GADGET", "+Cross 0/Z/0/2/26/GADGET"});
-  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 2}, "SR0140"), 1);
-  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north - 1);
+             {"~Lists 0/0/X/0/3", "~Items 0/25/WIDGET", "~Items 0/26/GADGET",
+              "+Cross 0/Z/0/1/25/WIDGET", "+Cross 0/Z/0/1/26/GADGET"});
+  ExpectStep(
+      "north to south",
+      [&] {
+        Relocate("Crate", {3, 3, 2});
+      },
+      {"~Lists 0/0/X/0/3", "~Items 0/25/WIDGET", "~Items 0/26/GADGET", "-Cross 0/Z/0/1/25/WIDGET",
+       "+Cross 0/Z/0/2/25/WIDGET", "-Cross 0/Z/0/1/26/GADGET", "+Cross 0/Z/0/2/26/GADGET"});
   EXPECT_EQ(ItemText(25, "WIDGET", "IT0094"), "South");
+  ExpectStep("out of the zones",
+             [&] {
+               Relocate("Crate", {3, 3, 0});
+             },
+             {"~Lists 0/0/X/0/3", "~Items 0/25/WIDGET", "~Items 0/26/GADGET",
+              "-Cross 0/Z/0/2/25/WIDGET", "-Cross 0/Z/0/2/26/GADGET", "~System 0"});
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 2}, "SR0140"), south);
 }
 
 TEST_F(BoxRelocationTest, ARenameWithoutAMoveRewritesTheItemsBoxNameOnly) {
