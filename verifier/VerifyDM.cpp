@@ -120,6 +120,7 @@ Fields ItemsFields() {
           ItemName,
           Status,
           StatusChangeDate,
+          StatusWord,
           Category,
           Box,
           BoxName,

@@ -2,6 +2,9 @@
 // its entry counters against the list entries, and the bookset's and each
 // book's totals against the items.
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
@@ -42,6 +45,19 @@ int StatusGroup(char status) {
   for (int i = 0; i < 8; ++i)
     if (kStatusCodes[i] == status) return i;
   return -1;
+}
+
+// Whether an item's status word (IT0066, the word the item list shows)
+// names its status: empty always does (older rows keep none), an owned
+// item's may read OWN.
+bool StatusWordFits(char status, const std::string& word) {
+  if (word.empty()) return true;
+  static constexpr std::pair<char, const char*> kWords[] = {
+      {'1', "OWN"},  {'2', "GIFT"},   {'3', "LOST"},  {'4', "RECYCLE"}, {'5', "SELL"},
+      {'6', "SOLD"}, {'7', "STOLEN"}, {'8', "TRASH"}, {'9', "DELETE"},  {'C', "CLAIM"}};
+  for (const auto& [code, name] : kWords)
+    if (code == status) return word == name;
+  return false;
 }
 
 // The totals of a bookset or book row, stored or recounted.
@@ -346,15 +362,22 @@ void Verifier::VerifyBooksetWithAllItems() {
     return;
   }
   Totals sums;
+  // Items whose status word names another status than theirs.
+  std::vector<std::string> wrongWords;
   while (!items.Eof() && items.Int(schema::items::Bookset) == 0) {
     if (items.Int(schema::items::Book) > 24) {
       Status(" Processing Item: " + items.Text(schema::items::UpperName) + ".");
-      sums.AddItem(ItemFigures::Read(items));
+      const ItemFigures figures = ItemFigures::Read(items);
+      sums.AddItem(figures);
+      const std::string word = items.Text(schema::items::StatusWord);
+      if (!StatusWordFits(figures.Status, word))
+        wrongWords.push_back("Item " + items.Text(schema::items::UpperName) + " reads " + word +
+                             " with the status " + std::string(1, figures.Status) + "...");
     }
     items.Next();
   }
   const std::array<bool, gCount> d = Differences(stored, sums);
-  if (!Any(d)) {
+  if (!Any(d) && wrongWords.empty()) {
     Append("Verify Bookset with All Items: PASSED.");
     Status(" Verify bookset totals with all items completed.");
     return;
@@ -405,6 +428,10 @@ void Verifier::VerifyBooksetWithAllItems() {
         Append("Total Items Own = " + Num(sums.StatusCount[i]));
       }
     }
+  }
+  if (!wrongWords.empty()) {
+    Append("Status words are not the items' statuses...");
+    for (const std::string& line : wrongWords) Append(line);
   }
   Status(" Verify bookset totals with all items completed.");
 }

@@ -12,6 +12,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/jobs/CoveredItems.h"
 #include "app/jobs/ItemTakeOut.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
@@ -335,12 +336,13 @@ void SettleItem(const TClosing& c, const std::string& key, TJobWrites& writes) {
   if (!FindItem(key)) ShowAbortBox("0069", "ITEM " + key + " NOT FOUND.", "");
   if (repaired) {
     // Off the claim, the item is owned again: a "C" status without a claim
-    // would count it in the claim totals.
+    // would count it in the claim totals. Its status word and date say so,
+    // as when an item leaves a claim by hand (RemoveOneItem).
     const rtl::Currency value = rowfields::Money(it, items::CurrentValue);
     const int32_t book = rowfields::Int(it, items::Book);
     it.Edit();
     rowfields::SetInt(it, items::Claim, 0);
-    rowfields::SetText(it, items::Status, ToText(TItemStatus::Own));
+    MarkOwnedAgain(it);
     it.Post();
     CountAsOwned(book, value);
     if (DeleteClaimLink(c, key)) AddToSystem(sys::LinksDeleted, 1);

@@ -468,6 +468,14 @@ void AddItemToPolicy(TCoveredEntry& entry, std::string_view name) {
   if (EditorViews(key)) SyncEditor(entry, item.Name, entryName);
 }
 
+void MarkOwnedAgain(zdb::TZDBTable& item) {
+  rowfields::SetText(item, items::Status, ToText(TItemStatus::Own));
+  rowfields::SetText(item, items::StatusWord, "");
+  const rtl::TDateTime bought = rowfields::Date(item, items::PurchaseDate);
+  rowfields::SetDate(item, items::StatusChangeDate,
+                     rtl::DateOf(bought > 0 ? bought : rowfields::Date(item, items::AcquiredDate)));
+}
+
 bool RemoveOneItem(TCoveredEntry& entry, std::string_view name) {
   CoveredItemsChanged = true;
   const std::string key = rtl::AnsiUpperCase(name);
@@ -498,14 +506,7 @@ bool RemoveOneItem(TCoveredEntry& entry, std::string_view name) {
     zdb::TZDBTable& it = *DataMod->Items;
     it.Edit();
     rowfields::SetInt(it, LinkField(letter), target);
-    if (claim && target == 0) {
-      rowfields::SetText(it, items::Status, ToText(TItemStatus::Own));
-      rowfields::SetText(it, items::StatusWord, "");
-      const rtl::TDateTime bought = rowfields::Date(it, items::PurchaseDate);
-      rowfields::SetDate(
-          it, items::StatusChangeDate,
-          rtl::DateOf(bought > 0 ? bought : rowfields::Date(it, items::AcquiredDate)));
-    }
+    if (claim && target == 0) MarkOwnedAgain(it);
     zdb::TZDBTable& l = *DataMod->Lists;
     l.Edit();
     MoveEntryFigures(l, letter, item, -1);

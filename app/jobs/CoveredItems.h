@@ -36,6 +36,10 @@
 #include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // Set by every attach, detach and claim value change; the program never
@@ -126,6 +130,12 @@ void AddItemToPolicy(TCoveredEntry& entry, std::string_view name);
 // a claim's item on no claim, a policy's item filed on a claim. Answers
 // whether it was detached.
 bool RemoveOneItem(TCoveredEntry& entry, std::string_view name);
+
+// The item row in edit, off its claim for good, is owned again: status "1"
+// without a status word, its status date the purchase date (else the
+// acquired date). RemoveOneItem without a target and the claim's closing
+// of a repaired item.
+void MarkOwnedAgain(zdb::TZDBTable& item);
 
 // Positions the data module's Lists cursor on the entry's bookset-level
 // row (kept where it stands when it is there already, also in edit);

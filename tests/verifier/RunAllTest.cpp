@@ -129,6 +129,15 @@ TEST_F(RunAllTest, EachDamageIsReportedWithItsLines) {
          {"Book 25 snapshot in error...", "Verify Monthly Snapshots (step 1 of 2): FAILED.",
           "Snapshot for book: Kitchen in error...", "Verify Monthly Snapshots(2 of 2): FAILED.",
           "Verify Monthly Snapshots: FAILED"}}}},
+      {"an owned item's status word CLAIM",
+       [](Rows& r) {
+         Change(r, "Items", {{"IT0020", "LAMP"}}, {{"IT0066", "CLAIM"}});
+         // The saw's word is its status's.
+         Change(r, "Items", {{"IT0020", "SAW"}}, {{"IT0066", "GIFT"}});
+       },
+       {{2,
+         {"Verify Bookset with All Items: FAILED.", "Status words are not the items' statuses...",
+          "Item LAMP reads CLAIM with the status 1..."}}}},
       {"a bookset's box counter",
        [](Rows& r) {
          Change(r, "System", {{"SC0000", 0}}, {{"SC0990", 2}});

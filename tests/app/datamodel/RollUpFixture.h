@@ -431,6 +431,14 @@ class RollUpTest : public ::testing::Test {
     setText("IT0020", schema::KeyName(c.ItemName.New));
     setText("IT0030", c.ItemName.New);
     setText("IT0060", c.Status.New);
+    // The status word as the program writes it: CLAIM on a claim, else the
+    // status's (none for an owned item).
+    static const char* const kWords[] = {"",     "GIFT",   "LOST",  "RECYCLE", "SELL",
+                                         "SOLD", "STOLEN", "TRASH", "DELETE"};
+    const char status = c.Status.New.empty() ? ' ' : c.Status.New[0];
+    setText("IT0066", c.Claim.New > 0                  ? "CLAIM"
+                      : status >= '1' && status <= '9' ? kWords[status - '1']
+                                                       : "");
     setInt("IT0070", c.Category.New);
     setInt("IT0080", c.Box.New);
     setText("IT0084", NameOf("X", 0, c.Box.New));

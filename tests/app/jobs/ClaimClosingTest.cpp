@@ -21,6 +21,12 @@ class ClaimClosingTest : public JobsTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
+    // The drill, bought in 2022, as the claim editor leaves an item it
+    // files: its status word CLAIM since the day the claim was filed.
+    verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
+                           {{"IT0170", rtl::EncodeDate(2022, 12, 15)},
+                            {"IT0066", "CLAIM"},
+                            {"IT0065", rtl::EncodeDate(2024, 5, 2)}});
     rows.push_back(
         Make("Images",
              {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "DRILL"}, {"IM0050", 0}}));
@@ -83,7 +89,14 @@ class ClaimClosingTest : public JobsTest {
     // The repaired item stays, off the claim and without its link; its
     // picture stays and is copied under the claim.
     ASSERT_EQ(after.count("Items 0/26/DRILL"), 1u);
-    EXPECT_NE(after.at("Items 0/26/DRILL").find("IT0460=0;"), std::string::npos);
+    const std::string& drill = after.at("Items 0/26/DRILL");
+    EXPECT_NE(drill.find("IT0460=0;"), std::string::npos);
+    // Owned again, as the item list shows it: no status word, its status
+    // date the day it was bought.
+    EXPECT_NE(drill.find("IT0060=1;"), std::string::npos);
+    EXPECT_NE(drill.find("IT0066=;"), std::string::npos) << drill;
+    EXPECT_EQ(At(dm().Items, {0, 26, "DRILL"}).FieldByName("IT0065")->AsDateTime(),
+              rtl::EncodeDate(2022, 12, 15));
     EXPECT_EQ(Count(after, "Cross 0/L/0/1/"), 0);
     EXPECT_EQ(Count(after, "Cross ", "XR0050=DRILL;"),
               Count(before, "Cross ", "XR0050=DRILL;") - 1);
