@@ -17,6 +17,7 @@
 #include "app/datamodel/forms/FormParts.h"
 #include "app/jobs/ItemTakeOut.h"
 #include "app/main/BookList.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BusyCursor.h"
 #include "app/main/MainState.h"
 #include "app/main/ReportPort.h"
@@ -148,6 +149,12 @@ TRemovalCounts RemoveCheckedItems(int32_t bookNo, const TRemovalChoice& checked,
       DeleteItemValues(key);
       DeleteEntryImages('0', 0, 0, 0, key);
       RemoveItemRow(row);
+      // The deletion counters go with the item: a run ended half way has
+      // counted what it removed.
+      WriteBooksetRow([links](zdb::TZDBTable& system) {
+        rowfields::AddInt(system, schema::system::LinksDeleted, links);
+        rowfields::AddInt(system, schema::system::ItemsDeleted, 1);
+      });
       transaction.Commit();
       counts.Links += links;
       ++counts.Items;
@@ -387,13 +394,6 @@ bool TfrmItemRemoval::RunRemoval(bool apply) {
     return true;
   }
   RebuildOpenBookList();
-  if (FindBooksetRecord(CurrentBookset, "")) {
-    zdb::TZDBTable& system = *DataMod->System;
-    system.Edit();
-    rowfields::AddInt(system, schema::system::LinksDeleted, counts_.Links);
-    rowfields::AddInt(system, schema::system::ItemsDeleted, counts_.Items);
-    system.Post();
-  }
   RefreshAfterRemoval();
   return true;
 }

@@ -7,9 +7,9 @@
 // in "Items Removed" (TfrmRemoveTotals).
 //
 // Each item goes in one transaction (its links, history, pictures, its
-// share of the totals and its row): a failure or a kill leaves every item
-// either whole or gone. The bookset's deletion counters SC1760 and SC1770
-// take the run's counts once it has ended.
+// share of the totals, its row, and its count in the bookset's deletion
+// counters SC1760 and SC1770): a failure or a kill leaves every item either
+// whole or gone, and counted when gone.
 //
 // Layout (client 456 x 352, centred on the screen):
 //   label, cbxItemBook                    the book choice
@@ -56,9 +56,9 @@ std::string RemovalStatusFlags(const TRemovalChoice& checked);
 
 // Removes the items of book `bookNo` (0: every item book) of CurrentBookset
 // whose status is checked and that are not on hold, each in its own
-// transaction; `afterRow` (may be empty) is called after every row walked
-// with the counts so far. The deletion counters of System are left to the
-// caller.
+// transaction, which also counts the item and its links in the deletion
+// counters of System (SC1770, SC1760); `afterRow` (may be empty) is called
+// after every row walked with the counts so far.
 TRemovalCounts RemoveCheckedItems(int32_t bookNo, const TRemovalChoice& checked,
                                   const std::function<void(const TRemovalCounts&)>& afterRow = {});
 

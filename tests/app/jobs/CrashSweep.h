@@ -87,6 +87,10 @@ struct TSweepOptions {
   std::vector<TSweepJob> Units = {};
   // Fields besides StableDump's that two runs may leave different.
   FieldFilter Ignore = {};
+  // Fields StableDump leaves out that every run of this work leaves the
+  // same, compared too (the deletion counters of a work that counts each
+  // deletion with it).
+  std::set<std::string_view> Keep = {};
   // Looks at the file the uninterrupted run left.
   std::function<void(const TableDump&)> CheckEnd = {};
   // Looks at each restarted file (with every judge); ByCheck's floor, and
@@ -165,18 +169,18 @@ class CrashSweep : public ::testing::Test {
     // The files a restarted end may equal, in the order of the work.
     std::vector<TableDump> allowed;
     if (perUnit) {
-      allowed.push_back(Uninterrupted({}, options.Ignore, {}));
+      allowed.push_back(Uninterrupted({}, options, {}));
       for (size_t u = 0; u + 1 < options.Units.size(); ++u)
-        allowed.push_back(Uninterrupted(options.Units[u], options.Ignore, {}));
+        allowed.push_back(Uninterrupted(options.Units[u], options, {}));
     }
-    allowed.push_back(Uninterrupted(job, options.Ignore, options.CheckEnd));
+    allowed.push_back(Uninterrupted(job, options, options.CheckEnd));
     // The same files as the runs leave them, before a start.
     std::vector<TableDump> left;
     if (perUnit) {
-      left.push_back(LeftBy({}, options.Ignore));
+      left.push_back(LeftBy({}, options));
       for (size_t u = 0; u + 1 < options.Units.size(); ++u)
-        left.push_back(LeftBy(options.Units[u], options.Ignore));
-      left.push_back(LeftBy(job, options.Ignore));
+        left.push_back(LeftBy(options.Units[u], options));
+      left.push_back(LeftBy(job, options));
     }
 
     SweepResult result;
@@ -197,7 +201,7 @@ class CrashSweep : public ::testing::Test {
         std::filesystem::copy(work_, seen_, std::filesystem::copy_options::recursive);
         states.insert(StableDump(seen_));
         if (perUnit) {
-          const TableDump raw = StableDump(seen_, options.Ignore);
+          const TableDump raw = StableDump(seen_, options.Ignore, options.Keep);
           if (std::find(left.begin(), left.end(), raw) == left.end())
             ADD_FAILURE() << "the end left a unit half written (before any recovery):\n"
                           << Differences(left[std::min(reached, left.size() - 1)], raw);
@@ -206,7 +210,7 @@ class CrashSweep : public ::testing::Test {
       Restart(work_);
       const verifier::VerifyRunResult verified = Verify();
       EXPECT_TRUE(verified.Passed) << Joined(verified.Lines);
-      const TableDump now = StableDump(work_, options.Ignore);
+      const TableDump now = StableDump(work_, options.Ignore, options.Keep);
       if (options.CheckEach) options.CheckEach(now);
       if (options.Judge == TSweepJudge::AsUninterrupted) {
         EXPECT_EQ(Differences(allowed.back(), now), "");
@@ -257,19 +261,19 @@ class CrashSweep : public ::testing::Test {
  private:
   // The file an uninterrupted run of the work leaves (no work: the start
   // file), as it left it.
-  TableDump LeftBy(const TSweepJob& job, const FieldFilter& ignore) {
+  TableDump LeftBy(const TSweepJob& job, const TSweepOptions& options) {
     SCOPED_TRACE("uninterrupted, not restarted " + (job.Kind.empty() ? "(the start)" : job.Kind));
     FreshWork();
     if (!job.Kind.empty()) {
       EXPECT_EQ(RunChild(job, 0), 0);
     }
-    return StableDump(work_, ignore);
+    return StableDump(work_, options.Ignore, options.Keep);
   }
 
   // The file an uninterrupted run of the work leaves (no work: the start
   // file), restarted and verified as the ends are (Run All writes its work
   // totals into the file).
-  TableDump Uninterrupted(const TSweepJob& job, const FieldFilter& ignore,
+  TableDump Uninterrupted(const TSweepJob& job, const TSweepOptions& options,
                           const std::function<void(const TableDump&)>& check) {
     SCOPED_TRACE("uninterrupted " + (job.Kind.empty() ? "(the start)" : job.Kind));
     FreshWork();
@@ -280,7 +284,7 @@ class CrashSweep : public ::testing::Test {
     const verifier::VerifyRunResult whole = Verify();
     EXPECT_TRUE(whole.Passed) << Joined(whole.Lines);
     if (check) check(StableDump(work_));
-    return StableDump(work_, ignore);
+    return StableDump(work_, options.Ignore, options.Keep);
   }
 };
 

@@ -1,8 +1,9 @@
 // Covers: app/jobs/ItemRemoval
 // The removal of the gifts and sold items (the lamp and the boxed toaster
 // sold in the kitchen, the saw given away in the garage) ended at every row
-// write: after the restart each item is there whole or gone whole, never
-// before an item an earlier end had seen gone, and the verifier passes.
+// write: after the restart each item is there whole or gone whole (counted
+// in the deletion counters with it), never before an item an earlier end
+// had seen gone, and the verifier passes.
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -24,6 +25,8 @@ TEST_F(ItemRemovalCrashTest, EachItemIsRemovedWholeOrNotAtAll) {
   const SweepResult sweep = Sweep(
       whole, {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
               .Units = {{"remove-by-status", {"1"}}, {"remove-by-status", {"2"}}, whole},
+              // Each item's links and the item itself are counted with it.
+              .Keep = {"SC1760", "SC1770"},
               .CheckEnd = [](const TableDump& dump) {
                 for (const char* gone : {"Items 0/25/LAMP", "Items 0/25/TOASTER", "Items 0/26/SAW"})
                   EXPECT_EQ(dump.count(gone), 0u) << gone;

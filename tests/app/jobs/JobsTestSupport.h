@@ -53,11 +53,14 @@ inline bool IgnoredField(const schema::FieldSpec& field) {
 }
 
 // Every row of every table by table and primary key (as Dump), without
-// the ignored fields nor those `ignore` leaves out.
-inline TableDump StableDump(const std::string& dataFolder, const FieldFilter& ignore = {}) {
+// the ignored fields (but those named in `keep`) nor those `ignore` leaves
+// out.
+inline TableDump StableDump(const std::string& dataFolder, const FieldFilter& ignore = {},
+                            const std::set<std::string_view>& keep = {}) {
   return Dump(dataFolder, [&](const schema::TableSpec& table, const schema::Row& row,
                               const schema::FieldSpec& field) {
-    return IgnoredField(field) || (ignore && ignore(table, row, field));
+    return (IgnoredField(field) && keep.count(field.Name) == 0) ||
+           (ignore && ignore(table, row, field));
   });
 }
 
