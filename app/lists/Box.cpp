@@ -15,6 +15,7 @@
 #include "app/lists/Entity.h"
 #include "app/lists/Room.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -118,13 +119,16 @@ void TBoxRecords::PropagateChange(const TListEntry& before, const TListEntry& af
 }
 
 void TBoxRecords::DeleteOwnRows(const TListEntry& entry) {
+  deleteTouched_.clear();
   DeleteEntrySnapshots(TListType::Box, 0, entry.Number);
   if (!LocateListEntry(Cursor(), TListType::Box, 0, entry.Name)) return;
   const TBoxLocation at = BoxLocationOf(Cursor());
   TakeToday();
   const TBoxContents empty;
-  if (at.Place > 0) TakeBoxOutOfLocation(TListType::Place, 0, at.Place, empty);
-  if (at.Room > 0) TakeBoxOutOfLocation(TListType::Room, at.Place, at.Room, empty);
+  if (at.Place > 0 && TakeBoxOutOfLocation(TListType::Place, 0, at.Place, empty))
+    deleteTouched_ += "P";
+  if (at.Room > 0 && TakeBoxOutOfLocation(TListType::Room, at.Place, at.Room, empty))
+    deleteTouched_ += "R";
 }
 
 // ---- The form.
@@ -208,6 +212,13 @@ TfrmBox::TfrmBox(TComponent* owner)
     for (TComboBox* list : {cbxPlace, cbxRoom, cbxZone}) list->SetItemIndex(0);
     familyShow(sender);
     if (Visible() && ModalResult() == mrNone) FormShown();
+  };
+  // A search from the current position, asked while the box editor was
+  // the window in front, starts at the box's name: no item bears it, so
+  // the search starts from the first item of its range.
+  OnActivate = [this](TObject*) {
+    ItemSearchContext.StartBook = -1;
+    ItemSearchContext.StartKey = schema::KeyName(rowfields::Text(Cursor(), lists::Name));
   };
 }
 

@@ -49,6 +49,10 @@ class TBoxRecords : public TListRecordService {
   TBoxLocation Shown;
   TBoxMoved Moved;
 
+  // The place ("P") and room ("R") the deleted box stood in, whose counts
+  // of boxes and items it lowered.
+  std::string DeleteTouched() const override { return deleteTouched_; }
+
  protected:
   void WriteOwnFields(zdb::TZDBTable& lists, const TListEntry& entry) override;
   void AddOwnRows(const TListEntry& entry) override;
@@ -57,6 +61,7 @@ class TBoxRecords : public TListRecordService {
 
  private:
   TBoxContents contents_;
+  std::string deleteTouched_;
 };
 
 // The editor's texts.

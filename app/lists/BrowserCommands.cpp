@@ -12,6 +12,7 @@
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditorListSync.h"
 #include "app/lists/EntityRecords.h"
+#include "app/lists/ListEditor.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/ListTypes.h"
 #include "app/lists/Listing.h"
@@ -122,6 +123,7 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   std::unique_ptr<TListRecordService> records = NewListRecords(letter);
   records->SetCursor(&lists);
   records->Delete(entry);
+  TListEditor::RefreshBrowsers(records->DeleteTouched(), {});
   if (Settings.BeepOnDeletions) ui::MessageBeep(0);
   --browser.EntryCount;
   browser.DeleteRow(browser.ListGrid->Row());
@@ -135,9 +137,10 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
     ItemToRefind.BoxName = entry.Name;
     if (MainForm) MainForm->CloseBoxItemsWindow();
   }
+  // A room whose place is not there: its count of rooms could not go down.
   if (auto* rooms = dynamic_cast<TRoomRecords*>(records.get());
       rooms && !rooms->PlaceProblem.empty())
-    Say(rooms->PlaceProblem, rooms->PlaceProblem2);
+    Say("ERROR: Room has no place [81]");
 }
 
 void TBrowserCommands::Items(TfrmListing& browser) {

@@ -681,11 +681,14 @@ void TListEditor::cmdAddClick() {
 
 // ---- Changing.
 
-bool TListEditor::ChangeConfirmed() {
+bool TListEditor::ChangeConfirmed(bool fromOk) {
   if (Settings.ConfirmChanges) {
     Beep();
     if (!Asked(texts_.ChangeQuestion)) {
-      SayError(WithName(texts_.NotChangedLine, unit_.SavedName));
+      if (fromOk && !texts_.NotChangedLineOk.empty())
+        SayError(WithName(texts_.NotChangedLineOk, edtName->Text()));
+      else
+        SayError(WithName(texts_.NotChangedLine, unit_.SavedName));
       edtName->SetFocus();
       return false;
     }
@@ -744,7 +747,7 @@ void TListEditor::cmdChangeClick() {
     return;
   }
   if (CheckChangedName()) {
-    if (!ChangeConfirmed()) return;
+    if (!ChangeConfirmed(false)) return;
     if (ChangeEntry()) {
       Say(" Change was successful");
       if (texts_.DoneBeeps) Beep();
@@ -784,7 +787,7 @@ void TListEditor::cmdOkayClick() {
     return;
   }
   if (ValidateEntryName() && CheckChangedName()) {
-    if (!ChangeConfirmed()) return;
+    if (!ChangeConfirmed(true)) return;
     if (ChangeEntry()) ChangeWritten(true);
     Close();
   }
@@ -810,11 +813,13 @@ void TListEditor::HelpClick() {
 
 // ---- Moving between entries.
 
-void TListEditor::FocusAfterMove() {
+void TListEditor::FocusAfterMove(bool stepped) {
   cmdCancel->SetFocus();
   if (EditorMode != TListEditorMode::Edit) return;
   if (Locked())
     cmdOkay->SetFocus();
+  else if (stepped)
+    FocusFieldAfterStep();
   else
     FocusFirstField();
 }
@@ -922,7 +927,7 @@ void TListEditor::cmdPrevClick() {
   }
   if (!MayLeaveEntry()) return;
   StepToPriorEntry();
-  FocusAfterMove();
+  FocusAfterMove(true);
 }
 
 void TListEditor::cmdNextClick() {
@@ -933,7 +938,7 @@ void TListEditor::cmdNextClick() {
   }
   if (!MayLeaveEntry()) return;
   StepToNextEntry();
-  FocusAfterMove();
+  FocusAfterMove(true);
 }
 
 // ---- Keys and mouse.
@@ -1052,6 +1057,7 @@ void TListEditor::cmdDeleteClick() {
   if (Settings.BeepOnDeletions) MessageBeep(0);
   AppendJournalLine(JournalDeleteLine(name));
   NamesDeleted(entry_);
+  RefreshBrowsers(records_.DeleteTouched(), {});
   // A neighbour: the row after the deleted one, else the one before.
   zdb::TZDBTable& lists = Cursor();
   bool found = !lists.Eof() && IsEntryOf(lists, texts_.Letter, ListParent);

@@ -114,8 +114,11 @@ struct TListEditorTexts {
   // line of its own).
   std::string NotAddedLine = " {NAME} was not added.";
   std::string NotAddedLineOk;
-  // The change questions answered No, with the saved name.
+  // The change questions answered No, with the saved name; from OK, the
+  // first question's line when the member has one of its own, with the
+  // name in the edit.
   std::string NotChangedLine = " {NAME} was not changed.";
+  std::string NotChangedLineOk;
   std::string DeleteChangedLine = " Changes have been made - deletion not allowed.";
   std::string DeletedLine = " Deletion of {name} was successful.";
   std::string DeleteNotFoundBox;  // "{NAME}" the name; StandardEditorTexts sets it
@@ -160,6 +163,10 @@ struct TListEditorUnit {
 
 class TListEditor : public ui::TForm {
  public:
+  // Marks the open browsers of the letters and, when any is, runs the
+  // refresh pass with what changed (the list browser's Delete too).
+  static void RefreshBrowsers(const std::string& letters, const TListRefresh& refresh);
+
   TListEditor(ui::TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
               TListRecordService& records);
 
@@ -279,6 +286,9 @@ class TListEditor : public ui::TForm {
   virtual bool OwnKeyDown(uint16_t& /*key*/, ui::TShiftState /*shift*/) { return false; }
   // Where the focus goes after a move in edit mode (the name box here).
   virtual void FocusFirstField();
+  // The field Prev and Next put the focus on in mode Edit (after Cancel),
+  // when the entry is not locked: the first field here.
+  virtual void FocusFieldAfterStep() { FocusFirstField(); }
   // A change was written by OK (before the window closes) or by Change
   // (after its line): the member's own work that follows the write.
   virtual void ChangeWritten(bool /*fromOk*/) {}
@@ -316,20 +326,18 @@ class TListEditor : public ui::TForm {
   void ResetForNextEntry();
   void RequestEntryPictures();
   bool AddConfirmed(bool fromOk);
-  bool ChangeConfirmed();
+  bool ChangeConfirmed(bool fromOk);
   // Writes the entry (answers whether it was written) and tells the windows.
   bool AddEntry();
   bool ChangeEntry();
   void TrimEdits();
   // Leaving the entry is allowed (nothing changed, or the user agrees).
   bool MayLeaveEntry();
-  void FocusAfterMove();
+  // stepped: by Prev or Next (else by First, Last or Find).
+  void FocusAfterMove(bool stepped = false);
   bool Locked() const;
   void Beep() const;
   void ShowFromLists(bool ofThisType);
-  // Marks the open browsers of the letters and, when any is, runs the
-  // refresh pass with what changed.
-  void RefreshBrowsers(const std::string& letters, const TListRefresh& refresh);
 
   // Look-up mode: the caller's row on Lists (its primary key and index),
   // put back when the window closes.

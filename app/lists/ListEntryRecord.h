@@ -104,6 +104,9 @@ class TListRecordService {
   // edited one; nothing is written when nothing differs.
   void Change(const TListEntry& before, const TListEntry& after);
   void Delete(const TListEntry& entry);
+  // The other list types whose rows the last Delete changed (their open
+  // browsers show it at the next refresh pass); empty here.
+  virtual std::string DeleteTouched() const { return {}; }
 
  protected:
   // ---- Hooks of a list type, each inside the operation's transaction.

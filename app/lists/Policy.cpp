@@ -79,6 +79,7 @@ TListEditorTexts MakeTexts() {
   t.MaximumCountCheck = t.MaximumCountNew = "";
   t.MaximumLine = " Add failed - number of policies at maximum.";
   t.NotAddedLine = " Insurance policy {NAME} was not added.";
+  t.NotChangedLineOk = " Insurance policy {NAME} was not changed.";
   t.AddedLine = " {name} policy added successfully.";
   t.ChangeFailedLine = " Edit of policy failed.";
   t.NoChangesBox = "";

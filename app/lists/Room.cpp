@@ -72,6 +72,8 @@ TListEditorTexts MakeTexts() {
   t.AddFailedBox = "Add of new room failed!";
   t.ChangeFailedBox = "Edit of {name} failed!";
   t.LockedLine = " Room locked by ITEM DETAIL window.";
+  t.FirstShownLine = " First room already displayed.";
+  t.LastShownLine = " Last room already displayed.";
   t.FirstNotFoundBox = "ERROR: First room record not found [113]";
   t.FirstNotFoundLine = " ERROR: First room record not found.";
   t.DeleteChangedLine = " Changes have been made but not applied - delete not allowed.";
@@ -193,6 +195,12 @@ void TfrmRoom::ShowOwnFields() {
 std::vector<TWinControl*> TfrmRoom::EnterChain() const {
   return {edtRoom,    edtDescription, edtFeet[0], edtInches[0], edtFeet[1], edtInches[1],
           edtFeet[2], edtInches[2],   ckbFull,    ckbLimitOn,   cmdOkay};
+}
+
+// Prev and Next leave the name alone: the description is what one steps to
+// rooms to read or change.
+void TfrmRoom::FocusFieldAfterStep() {
+  edtDescription->SetFocus();
 }
 
 // ---- Checks.

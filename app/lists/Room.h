@@ -87,6 +87,7 @@ class TfrmRoom : public TSizedListEditor {
   bool OwnKeyDown(uint16_t& key, ui::TShiftState shift) override;
   std::string RefreshedLetters(bool adding) const override;
   std::vector<ui::TWinControl*> EnterChain() const override;
+  void FocusFieldAfterStep() override;
 
  private:
   void FormShown();

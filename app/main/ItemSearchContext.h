@@ -8,7 +8,8 @@
 // Who may change what: the openers the request (caller, global flag, the
 // book or box searched, the start); the search the found item, the
 // settings, the history and the last text; an item list, as it is
-// activated, the start (its current item). The rest of the program reads.
+// activated, the start (its current item), and the box editor (its box's
+// name, which no item bears). The rest of the program reads.
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -24,6 +24,7 @@
 #include "app/lists/ListEditors.h"
 #include "app/lists/ListJournal.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "platform/ui/StdCtrls.h"
@@ -191,6 +192,22 @@ TEST_F(BoxEditorTest, ThePlaceChoosesTheRoomsAndARoomTheZones) {
         Click(f.cmdAdd);
         EXPECT_EQ(f.txtMessage->Text(), " Box location is required.");
         EXPECT_EQ(f.ActiveControl(), f.cbxPlace);
+      },
+      script);
+}
+
+// The box editor in front hands the item search its box's name as the
+// place to search from (no item bears it): a search from the current
+// position then starts at the first item, not at an item list's item.
+TEST_F(BoxEditorTest, TheEditorInFrontHandsTheItemSearchItsBoxsName) {
+  ItemSearchContext.StartBook = 25;
+  ItemSearchContext.StartKey = "WIDGET";
+  ModalScript script;
+  Run(
+      TListEditorMode::Edit, "Crate",
+      [&](TfrmBox&) {
+        EXPECT_EQ(ItemSearchContext.StartKey, "CRATE");
+        EXPECT_EQ(ItemSearchContext.StartBook, -1);
       },
       script);
 }
@@ -368,6 +385,10 @@ TEST_F(BoxEditorTest, AFullOrLinkedBoxIsNotDeletedAndAnEmptyOneLeavesItsPlace) {
     snapshot.Post();
   }
   const int32_t boxes = IntAt(dm().System, {0}, "SC0990");
+  // The places and rooms windows open: they show the tote gone.
+  windows_.OpenLetters = "PR";
+  windows_.RefreshLetters.clear();
+  const int refreshes = windows_.ListRefreshes;
   const std::vector<std::string> journal = Run(
       TListEditorMode::Edit, "Tote",
       [&](TfrmBox& f) {
@@ -381,6 +402,9 @@ TEST_F(BoxEditorTest, AFullOrLinkedBoxIsNotDeletedAndAnEmptyOneLeavesItsPlace) {
       },
       script);
   EXPECT_EQ(journal, std::vector<std::string>{"DTote"});
+  EXPECT_EQ(windows_.RefreshLetters, "PR");
+  EXPECT_EQ(windows_.ListRefreshes, refreshes + 1);
+  EXPECT_EQ(windows_.LastRefresh.Action, TListRefreshAction::None);
   EXPECT_EQ(IntAt(dm().System, {0}, "SC0990"), boxes - 1);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR0110"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 2, 2}, "SR0140"), 0);

@@ -314,6 +314,64 @@ TEST_F(BrowserCommandsTest, ADeletionTakesEverythingOfTheEntryAndCancelNothing) 
   ExpectVerifiedAfterExit("every deletion done");
 }
 
+// The box deleted in the boxes window no longer counts in the place and
+// room windows open beside it.
+TEST_F(BrowserCommandsTest, ADeletedBoxLeavesTheOpenPlaceAndRoomWindowsCurrent) {
+  ASSERT_TRUE(Run(DeleteRows()));
+  TfrmListing* places = OpenOn(TListType::Place, "Shed");
+  TfrmListing* rooms = OpenOn(TListType::Room, "Loft");
+  ASSERT_NE(places, nullptr);
+  ASSERT_NE(rooms, nullptr);
+  auto boxesIn = [](TfrmListing* browser, const std::string& name) {
+    for (const app::TListingRow& row : browser->Rows())
+      if (row.Name == name) return row.Boxes;
+    return -1;
+  };
+  ASSERT_EQ(boxesIn(places, "Shed"), 1);
+  ASSERT_EQ(boxesIn(rooms, "Loft"), 1);
+  TfrmListing* boxes = OpenOn(TListType::Box, "Box B");
+  ASSERT_NE(boxes, nullptr);
+  {
+    ModalScript script;
+    script.Form<app::TfrmNotifyLong>(ui::mrOk);
+    Click(boxes->cmdDelete);
+  }
+  ui::testing::Idle();
+  EXPECT_EQ(boxesIn(places, "Shed"), 0);
+  EXPECT_EQ(boxesIn(rooms, "Loft"), 0);
+  ExpectVerifiedAfterExit("box B deleted");
+}
+
+// A room whose place's row is gone (here since the rooms window was
+// opened) is still deleted, and the browser says that the room had no
+// place whose count of rooms could go down.
+TEST_F(BrowserCommandsTest, ARoomWithoutItsPlaceIsDeletedWithItsOwnMessage) {
+  Rows rows = DeleteRows();
+  // Box B stands in Loft no longer.
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 2}},
+                         {{"SR0090", 0}, {"SR0100", 0}});
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 2}},
+                         {{"SR0110", 0}, {"SR0140", 0}});
+  ASSERT_TRUE(Run(rows));
+  TfrmListing* rooms = OpenOn(TListType::Room, "Loft");
+  ASSERT_NE(rooms, nullptr);
+  zdb::TZDBTable& shed = *app::DataMod->Lists20;
+  app::TDataMod::OpenOnFirstUse(shed, "idxPrimaryKey");
+  shed.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(shed.LocateKey({0, 0, "P", 0, 2}));
+  shed.Delete();
+  {
+    ModalScript script;
+    script.Form<app::TfrmNotifyLong>(ui::mrOk);
+    ExpectMsgBox(script, "ERROR: Room has no place [81]", "", app::msganswer::Ok);
+    Click(rooms->cmdDelete);
+    script.Verify();
+  }
+  EXPECT_FALSE(rooms->FindRow("Loft"));
+  shed.SetIndexName("idxPrimaryKey");
+  EXPECT_FALSE(shed.LocateKey({0, 0, "R", 2, 2}));
+}
+
 // The bookset's System row moved to another bookset number (and back).
 void MoveSystemRow(int32_t from, int32_t to) {
   ASSERT_TRUE(app::FindBooksetRecord(from, ""));

@@ -24,7 +24,7 @@ using ui::testing::Click;
 using ui::testing::Keys;
 using ui::testing::ModalScript;
 
-// One row per list editor.
+// One row per list editor, with the lines its Part gives it.
 struct Editor {
   TListType letter;
   const char* first;  // in name order
@@ -32,22 +32,44 @@ struct Editor {
   const char* noun;
   // The line of the first entry when shown (a locked entry says so).
   const char* firstShownLine;
+  // Next on the last entry, Last with the last shown, First with the
+  // first shown, Prev on the first.
+  const char* lastStep;
+  const char* lastShown;
+  const char* firstShown;
+  const char* firstStep;
   int32_t parent = 0;  // rooms: their place
   // F5 beeps whatever BeepOnMessages says (the box's only with it on,
   // which this fixture has off).
   int f5Beeps = 1;
 };
 const Editor kEditors[] = {
-    {TListType::Category, "*unassigned", "Tools", "category", " This category cannot be changed."},
-    {TListType::Entity, "Bob", "Caf\xE9", "entity", ""},
-    {TListType::Place, "House", "Shed", "place", ""},
+    {TListType::Category, "*unassigned", "Tools", "category", " This category cannot be changed.",
+     " Last category is displayed", "Last category already displayed.",
+     "First category already displayed.", " This category cannot be changed."},
+    {TListType::Entity, "Bob", "Caf\xE9", "entity", "", " Last entity is displayed",
+     "Last entity already displayed.", "First entity already displayed.",
+     " First entity is displayed"},
+    {TListType::Place, "House", "Shed", "place", "", " Last place is displayed",
+     "Last place already displayed.", "First place already displayed.",
+     " First place is displayed"},
     {TListType::Policy, "*not covered", "Home Policy", "policy",
+     " This policy type cannot be changed.", " Last Policy is displayed",
+     " Last policy already displayed.", " First policy already displayed.",
      " This policy type cannot be changed."},
-    {TListType::Warranty, "Extended", "Service", "warranty", ""},
+    {TListType::Warranty, "Extended", "Service", "warranty", "", " Last Warranty is displayed",
+     " Last warranty already displayed.", " First warranty already displayed.",
+     " First warranty is displayed"},
     // The rooms of the house only (the shed's loft is no step).
-    {TListType::Room, "Attic", "Cellar", "room", "", 1},
-    {TListType::Box, "Box A", "Box B", "box", "", 0, 0},
-    {TListType::Claim, "Fire", "Flood", "claim", ""},
+    {TListType::Room, "Attic", "Cellar", "room", "", " Last room is displayed",
+     " Last room already displayed.", " First room already displayed.", " First room is displayed",
+     1},
+    {TListType::Box, "Box A", "Box B", "box", "", " Last box is displayed",
+     "Last box already displayed.", "First box already displayed.", " First box is displayed", 0,
+     0},
+    {TListType::Claim, "Fire", "Flood", "claim", "", " Last Claim is displayed",
+     " Last claim already displayed.", " First claim already displayed.",
+     " First Claim is displayed"},
 };
 
 void PrintTo(const Editor& e, std::ostream* os) {
@@ -77,7 +99,6 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
 
 TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
   const Editor& e = GetParam();
-  const std::string noun = e.noun;
   std::vector<std::string> seen;
   int beeps = 0;
   ModalScript script;
@@ -101,18 +122,13 @@ TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
   });
   const std::string shown = RunListEditor(e.letter, TListEditorMode::View, e.last, e.parent);
   const std::string first = e.first, last = e.last;
-  // Each member words the lines its own way.
-  const TListEditorTexts texts = NewListEditor(e.letter)->Texts();
-  const std::string firstLine = *e.firstShownLine ? e.firstShownLine : texts.FirstStepLine;
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      last + "|" + texts.LastStepLine,
-                      last + "|" + texts.LastShownLine,
+                      last + "|" + e.lastStep,
+                      last + "|" + e.lastShown,
                       first + "|" + e.firstShownLine,
-                      first + "|" + texts.FirstShownLine,
-                      first + "|" + firstLine,
+                      first + "|" + e.firstShown,
+                      first + "|" + e.firstStep,
                   }));
-  EXPECT_NE(texts.LastStepLine.find(" is displayed"), std::string::npos);
-  EXPECT_NE(texts.FirstShownLine.find("irst " + noun + " already displayed."), std::string::npos);
   EXPECT_EQ(beeps, e.f5Beeps);
   EXPECT_EQ(shown, first);
 }

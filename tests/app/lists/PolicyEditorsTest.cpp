@@ -3,8 +3,10 @@
 // 15 June 2024: the policy's name rules, provider and period; the provider's
 // description taken over; the coverage's keys and the difference shown;
 // the expiry table of the name cache, the open item editor's policy list
-// and EditorChangedFlag; case-only renames refused; the deletion's
-// refusals and a deletion; the locked "*not covered"; the warranty added,
+// and EditorChangedFlag; case-only renames refused; the change questions
+// answered No from OK and from Change; Prev and Next in edit mode with the
+// data-loss question; the deletion's refusals and a deletion; the locked
+// "*not covered"; the warranty added,
 // changed and deleted with and without a provider, a provider that lost
 // its role still shown; the date boxes' keys, one table over every box;
 // the calendar buttons. Every case that writes ends with Run All.
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -455,6 +458,120 @@ TEST_F(PolicyEditorsTest, ARenameReachesTheCopiesAndOneInLetterCaseOnlyIsRefused
               "House Policy");
   EXPECT_EQ(EditorPolicies(), "Auto|Boat Cover|House Policy");
   ExpectVerified("renamed with its copies");
+}
+
+// With the change questions on: a No to either keeps the policy as it is
+// stored and says so, OK's first with the new name, Change's and the name
+// question's with the old one (the name question also puts it back).
+TEST_F(PolicyEditorsTest, TheChangeQuestionsAnsweredNoWriteNothingAndSaySo) {
+  Settings.ConfirmChanges = Settings.ConfirmNameChanges = true;
+  struct Case {
+    const char* what;
+    bool ok;  // OK, else Change
+    std::vector<ui::TModalResult> answers;
+    const char* line;
+    const char* nameAfter;
+  };
+  const Case cases[] = {
+      {"OK, the change refused",
+       true,
+       {ui::mrNo},
+       " Insurance policy HOUSE COVER was not changed.",
+       "House Cover"},
+      {"Change, the change refused",
+       false,
+       {ui::mrNo},
+       " HOME POLICY was not changed.",
+       "House Cover"},
+      {"OK, the new name refused",
+       true,
+       {ui::mrYes, ui::mrNo},
+       " HOME POLICY was not changed.",
+       "Home Policy"},
+      {"Change, the new name refused",
+       false,
+       {ui::mrYes, ui::mrNo},
+       " HOME POLICY was not changed.",
+       "Home Policy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableDump before = DumpNow();
+    ModalScript script;
+    Policy(
+        TListEditorMode::Edit, "Home Policy",
+        [&](TfrmPolicy& f) {
+          f.edtName->SetText("House Cover");
+          script.Message("Are you sure you want to change this policy?", c.answers[0]);
+          if (c.answers.size() > 1)
+            script.Message("Are you sure you want to change the policy name?", c.answers[1]);
+          Click(c.ok ? f.cmdOkay : f.cmdChange);
+          EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the editor stays";
+          EXPECT_EQ(f.txtMessage->Text(), c.line);
+          EXPECT_EQ(f.edtName->Text(), c.nameAfter);
+          EXPECT_EQ(f.ActiveControl(), f.edtName);
+        },
+        script);
+    EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
+  }
+  // Both answered Yes, OK writes the new name and closes.
+  ModalScript script;
+  Policy(
+      TListEditorMode::Edit, "Home Policy",
+      [&](TfrmPolicy& f) {
+        f.edtName->SetText("House Cover");
+        script.Message("Are you sure you want to change this policy?", ui::mrYes);
+        script.Message("Are you sure you want to change the policy name?", ui::mrYes);
+        Click(f.cmdOkay);
+        EXPECT_NE(f.ModalResult(), ui::mrNone);
+      },
+      script);
+  EXPECT_TRUE(Has("I", "HOUSE COVER"));
+  ExpectVerified("renamed after both questions");
+}
+
+// Prev and Next in edit mode step among the policies in name order; a
+// change typed and not saved asks before it is left, and a No stays on it.
+TEST_F(PolicyEditorsTest, PrevAndNextInEditModeStepAndAskBeforeAChangeIsLost) {
+  const TableDump before = DumpNow();
+  ModalScript script;
+  std::vector<std::string> seen;
+  Policy(
+      TListEditorMode::Edit, "Boat Cover",
+      [&](TfrmPolicy& f) {
+        // Where the focus went, after a step.
+        auto note = [&](bool stepped = true) {
+          seen.push_back(f.edtName->Text() + "|" + f.txtMessage->Text() +
+                         (!stepped                         ? ""
+                          : f.ActiveControl() == f.edtName ? "|name"
+                                                           : "|elsewhere"));
+        };
+        Click(f.cmdPrev);
+        note();
+        Click(f.cmdNext);
+        note();
+        Click(f.cmdNext);
+        note();
+        Click(f.cmdNext);
+        note();
+        f.DBPolicyNo->SetText("H-9");
+        script.Form<TfrmConfirm>(ui::mrCancel);
+        Click(f.cmdPrev);
+        note(false);
+        script.Form<TfrmConfirm>(ui::mrOk);
+        Click(f.cmdPrev);
+        note();
+      },
+      script);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Auto||name",
+                      "Boat Cover||name",
+                      "Home Policy||name",
+                      "Home Policy| Last Policy is displayed|name",
+                      "Home Policy|",
+                      "Boat Cover||name",
+                  }));
+  EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{}) << "the typed number is gone";
 }
 
 TEST_F(PolicyEditorsTest, TheDifferenceIsShownNegativeInParenthesesOrWithAMinus) {

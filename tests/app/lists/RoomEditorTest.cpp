@@ -219,6 +219,33 @@ TEST_F(RoomEditorTest, ARenameReachesTheItemsAndTheCopiesAndASizeAloneNeither) {
   ExpectVerified("pen resized");
 }
 
+// Prev and Next step among the place's rooms and leave the focus on the
+// description, where one reads or changes the room stepped to; First keeps
+// it on the name.
+TEST_F(RoomEditorTest, PrevAndNextLeaveTheFocusOnTheDescription) {
+  ModalScript script;
+  std::vector<std::string> seen;
+  Run(
+      TListEditorMode::Edit, 3, "Stall",
+      [&](TfrmRoom& f) {
+        auto note = [&](const char* step) {
+          seen.push_back(std::string(step) + " " + f.edtRoom->Text() + " " +
+                         (f.ActiveControl() == f.edtDescription ? "description"
+                          : f.ActiveControl() == f.edtRoom      ? "name"
+                                                                : "elsewhere"));
+        };
+        Click(f.cmdPrev);
+        note("prev");
+        Click(f.cmdNext);
+        note("next");
+        ui::testing::Keys(&f).Press(ui::VK_HOME, ui::TShiftState{ui::ssCtrl});
+        note("first");
+      },
+      script);
+  EXPECT_EQ(seen, (std::vector<std::string>{"prev Hayloft description", "next Stall description",
+                                            "first Hayloft name"}));
+}
+
 // A new spelling of the same name is stored, and its items follow.
 TEST_F(RoomEditorTest, ARenameInAnotherLetterCaseIsStored) {
   ModalScript script;

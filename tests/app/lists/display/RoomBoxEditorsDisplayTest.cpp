@@ -6,8 +6,10 @@
 // room, which the window then selects; from the boxes window the same with
 // the location lists, a typed letter choosing the place; from the item
 // editor's location page the room and box look-ups show the item's room
-// and box read-only, and Escape gives the editor the keyboard back. The
-// pictures are taken from the display.
+// and box read-only, and Escape gives the editor the keyboard back; Next and
+// Prev of a room edited leave the keyboard in its description, and the box
+// editor in front hands the item search its box's name. The pictures are
+// taken from the display.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,7 @@
 #include "app/lists/Listing.h"
 #include "app/lists/Room.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
@@ -164,6 +167,73 @@ TEST_F(RoomBoxEditorsDisplayTest, TheEditorsTakeTheirKeysInReadingOrderFromTheir
     ASSERT_TRUE(user.WaitUntil([&] { return boxes->SelectedName() == "Tote"; }));
   });
   EXPECT_EQ(app::ListEntryNumber(app::TListType::Place, "House"), 1);
+}
+
+// A room edited from the rooms window: Next and Prev step among the place's
+// rooms with the keyboard in the description; the box editor, in front,
+// hands the item search its box's name to search from.
+TEST_F(RoomBoxEditorsDisplayTest, StepsLeaveTheRoomsDescriptionAndTheBoxEditorHandsItsName) {
+  Rows rows = Inventory();
+  rows.push_back(verifier::test::Entry(0, "R", 1, 2, "Attic", {{"SR0090", 1}}));
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
+                         {{"SR0100", 2}});
+  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0970", 2}});
+  ASSERT_TRUE(Run(rows));
+  app::Settings.RoomListPlace = 1;
+  Main()->OpenRoomList();
+  TfrmListing* rooms = Browser(app::TListType::Room);
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_TRUE(rooms->FindRow("Attic"));
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(rooms); }));
+    user.Activate(rooms);
+    user.Click(rooms->cmdEdit);
+    ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Room"));
+    auto field = [](app::TfrmRoom& f) -> std::string {
+      ui::TWinControl* at = f.ActiveControl();
+      return f.edtRoom->Text() + " " +
+             (at == f.edtDescription ? "description"
+              : at == f.edtRoom      ? "room"
+                                     : "other");
+    };
+    EXPECT_EQ(Focused<app::TfrmRoom>(user, field, "Attic room"), "Attic room");
+    user.Gui([] { ui::testing::Click(Modal<app::TfrmRoom>()->cmdNext); });
+    EXPECT_EQ(Focused<app::TfrmRoom>(user, field, "Cellar description"), "Cellar description");
+    // The keyboard is in the description: what is typed lands there.
+    Type(user, "x");
+    ASSERT_TRUE(user.WaitUntil([] {
+      auto* f = Modal<app::TfrmRoom>();
+      return f && f->edtDescription->Text().find('x') != std::string::npos;
+    }));
+    user.Gui([] {
+      EXPECT_TRUE(ui::testing::Grab(Modal<app::TfrmRoom>(),
+                                    tallyo::test::ScreenshotFile("room-editor-stepped-display")));
+    });
+    user.Key("BackSpace");
+    user.Gui([] { ui::testing::Click(Modal<app::TfrmRoom>()->cmdPrev); });
+    EXPECT_EQ(Focused<app::TfrmRoom>(user, field, "Attic description"), "Attic description");
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+  });
+
+  Main()->OpenListBrowser(app::TListType::Box);
+  TfrmListing* boxes = Browser(app::TListType::Box);
+  ASSERT_NE(boxes, nullptr);
+  ASSERT_TRUE(boxes->FindRow("Box A"));
+  app::ItemSearchContext.StartBook = 25;
+  app::ItemSearchContext.StartKey = "LAMP";
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(boxes); }));
+    user.Activate(boxes);
+    user.Click(boxes->cmdEdit);
+    ASSERT_TRUE(ui::display::WaitForModal(user, " Edit Box"));
+    EXPECT_TRUE(user.WaitUntil([] {
+      return app::ItemSearchContext.StartKey == "BOX A" && app::ItemSearchContext.StartBook == -1;
+    }));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+  });
 }
 
 // The item editor's look-ups of the lamp's room and of the toaster's box.
