@@ -484,7 +484,9 @@ std::span<const TTotalCell> TotalsOf(TListType letter) {
 }
 
 // Places the captions of cells column by column and their values after
-// the widest caption of their column.
+// the widest caption of their column that has a value: a caption standing
+// alone (the places' note under their figures) is no measure of where the
+// values stand.
 template <class Cell>
 void LayOutCells(std::span<const Cell> cells, std::span<TReportLabel* const> captions,
                  std::span<TReportLabel* const> values, const std::array<int, 4>& lefts,
@@ -497,7 +499,7 @@ void LayOutCells(std::span<const Cell> cells, std::span<TReportLabel* const> cap
     caption->SetLeft(lefts[static_cast<size_t>(c.Column)]);
     caption->SetTop(firstTop + kRowStep * c.Row);
     caption->SetEnabled(true);
-    if (*c.Caption) {
+    if (*c.Caption && c.Value) {
       int& left = valueLefts[static_cast<size_t>(c.Column)];
       left = std::max(left, caption->Left() + caption->Width() + 6);
     }

@@ -10,7 +10,10 @@
 // every template and level, and pictures of a BOOK3 and a LIST2 page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <tuple>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
@@ -72,6 +75,20 @@ class MenuTemplatesTest : public MenuTest {
                                      {"IM0080", true},
                                      {"IM0160", "lamp.jpg"},
                                      {"IM0100", i < 7 ? i + 1 : 0}}));
+    // The house's and Bob's addresses and contacts.
+    for (const auto& [letter, entry, name] :
+         {std::tuple{"P", 1, "HOUSE"}, std::tuple{"E", 2, "BOB"}})
+      rows.push_back(Make("Address", {{"AD0010", 0},
+                                      {"AD0020", letter},
+                                      {"AD0030", entry},
+                                      {"AD0040", name},
+                                      {"AD0130", "12 Long Meadow Road"},
+                                      {"AD0150", "Springfield"},
+                                      {"AD0160", "Ohio"},
+                                      {"AD0170", "45501"},
+                                      {"AD0260", "555-0100"},
+                                      {"AD0300", "555-0199"},
+                                      {"AD0310", "Ann Lee"}}));
     // Kitchen's two pictures, its chain ending at the second.
     for (int i = 0; i < 2; ++i)
       rows.push_back(Make("Images", {{"IM0010", 0},
@@ -415,6 +432,67 @@ TEST_F(MenuTemplatesTest, TheDetailListingOfEachTypePrintsItsOwnFigures) {
   ASSERT_TRUE(entities);
   EXPECT_EQ(All(*entities, "QRLabel35"),
             "TYPE:  Beneficiary, Owner.|TYPE:  Beneficiary, Merchant, Owner.");
+}
+
+// Where the detail listing's values stand on the page: every value after
+// its caption, and ended before the caption of the next column on its row
+// (so that no value reads as another caption's), in the details of every
+// type and in the grand totals. A caption without a value (the places'
+// note under their totals) does not push its column's values right.
+TEST_F(MenuTemplatesTest, EachDetailValueStandsBesideItsCaptionWithinItsColumn) {
+  using report::TDisplayItem;
+  // The number of a control "<prefix>N", or -1.
+  auto numberOf = [](const TDisplayItem& item, const std::string& prefix) {
+    if (item.Control.rfind(prefix, 0) != 0) return -1;
+    const std::string digits = item.Control.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(digits);
+  };
+  struct TPair {
+    const char* CaptionPrefix;
+    const char* ValuePrefix;
+    int First, Last, ValueOffset;  // captions First..Last, value n + offset
+  };
+  const TPair pairs[] = {{"QRLabel", "QRLabel", 10, 29, 20}, {"Total", "TotalValue", 1, 8, 0}};
+  const TListType letters[] = {TListType::Box,    TListType::Category, TListType::Claim,
+                               TListType::Entity, TListType::Place,    TListType::Policy,
+                               TListType::Room,   TListType::Warranty};
+  for (TListType letter : letters) {
+    SCOPED_TRACE(ToText(letter));
+    const auto pages =
+        Pages(List(letter), [](TfrmReportMenu& f) { Choose(f.cbxDetail, kListing); });
+    ASSERT_TRUE(pages);
+    if (letter == TListType::Place) SavePage(*pages, 1, "report_list2_places_detail");
+    int checked = 0;
+    for (const report::TPage& page : pages->Pages)
+      for (const TPair& pair : pairs)
+        for (const TDisplayItem& caption : page.Items) {
+          const int n = numberOf(caption, pair.CaptionPrefix);
+          if (caption.Kind != report::ikText || n < pair.First || n > pair.Last ||
+              caption.Text.empty())
+            continue;
+          // The captions to its right on its row, the nearest first.
+          int next = INT32_MAX;
+          for (const TDisplayItem& other : page.Items) {
+            const int m = numberOf(other, pair.CaptionPrefix);
+            if (other.Kind == report::ikText && m >= pair.First && m <= pair.Last &&
+                other.Box.Top == caption.Box.Top && other.Box.Left > caption.Box.Left &&
+                !other.Text.empty())
+              next = std::min(next, other.Box.Left);
+          }
+          for (const TDisplayItem& value : page.Items) {
+            if (value.Kind != report::ikText || value.Box.Top != caption.Box.Top ||
+                numberOf(value, pair.ValuePrefix) != n + pair.ValueOffset || value.Text.empty())
+              continue;
+            SCOPED_TRACE(std::string(caption.Text) + " " + std::string(value.Text));
+            EXPECT_GE(value.Box.Left, caption.Box.Right);
+            EXPECT_LE(value.Box.Left - caption.Box.Right, 160) << "far from its caption";
+            EXPECT_LE(value.Box.Right, next) << "into the next column";
+            ++checked;
+          }
+        }
+    EXPECT_GT(checked, 0);
+  }
 }
 
 TEST_F(MenuTemplatesTest, OneEntryPrintsNoGrandTotals) {
