@@ -27,7 +27,7 @@ constexpr int kBoxesTop = 22;
 constexpr int kCountEnd = 240;
 constexpr int kLineTop = 2;
 
-// A status's word in the listing: "UNKNOWN" for a code of no box.
+// A status's word in the listing: "UNKNOWN" for a code that is none.
 std::string ListingStatusWord(char status) {
   return StatusWord(status, "UNKNOWN");
 }
@@ -353,12 +353,14 @@ void TReportItems14::FillListingLine(bool& printBand) {
     claim = ItemClaimAmount(items);
     claimType = rowfields::Flag(items, it::ClaimRepair) ? "Repair" : "Replace";
   }
-  // 5. The status boxes of the reports that have them; other codes pass.
+  // 5. The status boxes of the reports that have them: a choice of
+  // statuses lists those only (an item marked for deletion, whose status
+  // has no box, is none of them).
   const char status = rowfields::Letter(items, it::Status);
   if (IsType(type, {Categories, Locations, LocationsUnboxed, LocationsBoxed, ItemsInBoxes}) &&
       !c.AllStatusesSelected()) {
     TStatusBox box;
-    if (StatusBoxOf(status, box) && !c.Checked(box)) {
+    if (!StatusBoxOf(status, box) || !c.Checked(box)) {
       printBand = false;
       return;
     }

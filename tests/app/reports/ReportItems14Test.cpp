@@ -285,20 +285,23 @@ TEST_F(ReportItems14Test, ClosedClaimsPrintFromTheHistoryAndSumTheirClaimAmounts
 }
 
 TEST_F(ReportItems14Test, TheStatusBoxesLeaveLinesOutAndAnUnknownStatusPrintsItsWord) {
-  // Every status: the item of status 9 prints "UNKNOWN" and counts.
+  // Every status: the item marked for deletion (status 9, which has no
+  // box) prints "UNKNOWN" and counts.
   auto pages = Generate(AllCategories());
   ASSERT_TRUE(pages);
   EXPECT_EQ(Texts(*pages, "QRLabel20", 2)[2], "Broken");
   EXPECT_EQ(Texts(*pages, "QRLabel23", 2)[2], "UNKNOWN");
-  // OWN only: a code of no box still passes.
+  // Own and Sell: those statuses only; the item marked for deletion is
+  // neither, and neither lists nor counts.
   TReportChoices c = AllCategories();
   c.Statuses.fill(false);
   c.SetChecked(TStatusBox::Own, true);
+  c.SetChecked(TStatusBox::Sell, true);
   pages = Generate(c);
   ASSERT_TRUE(pages);
-  EXPECT_EQ(Texts(*pages, "QRLabel20"), (Strings{"Lamp", "Toaster", "Broken"}));
+  EXPECT_EQ(Texts(*pages, "QRLabel20"), (Strings{"Lamp", "Toaster", "Vase"}));
   EXPECT_EQ(Texts(*pages, "QRLabel89"), Strings{"3"});
-  EXPECT_EQ(Texts(*pages, "QRTitle3", 1), Strings{"STATUS :  Own "});
+  EXPECT_EQ(Texts(*pages, "QRTitle3", 1), Strings{"STATUS :  Own, Sell "});
   // The claims report has no status boxes.
   c.ReportType = Claims;
   c.OrderIndex = 0;
