@@ -5,6 +5,7 @@
 // claim value and its Cancel, Print; every change ends with the verifier.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,43 @@ TEST_F(OpenTypeTest, EachTypeOpensWithItsItemsInNameOrderAndItsTotals) {
   });
 }
 
+// Home Policy with fourteen items: the grid grows to fourteen rows, and as
+// items go it shrinks back to thirteen, then keeps thirteen with blank
+// rows at the bottom; Ctrl+End selects the last item's row, also when the
+// grid holds one item only.
+TEST_F(OpenTypeTest, TheGridGrowsPastThirteenRowsAndCtrlEndSelectsTheLastItem) {
+  for (int i = 1; i <= 10; ++i) {
+    TestItem extra;
+    extra.Name = "Spare " + std::string(1, static_cast<char>('A' + i - 1));
+    extra.Policy = 1;
+    extra.Value = i;
+    extra.Replacement = i;
+    AddItem(extra);
+  }
+  auto end = [](TfrmOpenType& w) {
+    ui::testing::Keys(&w).Press(ui::VK_END, ui::TShiftState{ui::ssCtrl});
+    return w.ItemGrid->Row();
+  };
+  Open(TListType::Policy, 1, [&](TfrmOpenType& w) {
+    EXPECT_EQ(w.ItemGrid->RowCount(), 14);
+    EXPECT_EQ(w.pnlItems->Caption(), "14  ");
+    EXPECT_EQ(end(w), 13);
+    EXPECT_EQ(w.Entry.Grid.Rows()[13].Name, "Spare J");
+    ui::testing::Keys(&w).Press(ui::VK_HOME, ui::TShiftState{ui::ssCtrl});
+    EXPECT_EQ(w.ItemGrid->Row(), 0);
+    ASSERT_TRUE(RemoveOneItem(w.Entry, "Spare A"));
+    EXPECT_EQ(w.ItemGrid->RowCount(), 13);
+    ASSERT_TRUE(RemoveOneItem(w.Entry, "Spare B"));
+    EXPECT_EQ(w.ItemGrid->RowCount(), 13);
+    EXPECT_EQ(w.Entry.Grid.Rows().size(), 12u) << "a blank row at the bottom";
+    EXPECT_EQ(end(w), 11);
+    EXPECT_EQ(w.pnlItems->Caption(), "12  ");
+  });
+  // Flood holds the drill only.
+  Open(TListType::Claim, 1, [&](TfrmOpenType& w) { EXPECT_EQ(end(w), 0); });
+  ExpectVerified("two spares moved off the policy");
+}
+
 // A claim holding every item of its policy takes no more until one goes.
 TEST_F(OpenTypeTest, AClaimWithAllItsPolicysItemsTakesNoMoreUntilOneIsRemoved) {
   TCoveredEntry flood = EntryOf(TListType::Claim, 1);
@@ -290,18 +328,32 @@ TEST_F(OpenTypeTest, AddingToAClaimWithNothingToOfferSaysWhy) {
 
 // Add mode for a policy lists the items without one in every book; a book
 // narrows the list.
+// The book the user chooses narrows the lines to its items, "*All Books"
+// widens them again, and Apply attaches what is selected of the narrowed
+// list.
 TEST_F(OpenTypeTest, AddingToAPolicyOffersItemsWithoutPolicyAcrossBooks) {
   Open(
       TListType::Policy, 2, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
       [&](ModalScript& script) {
         script.Form<TfrmSelectItems>([&](TfrmSelectItems& s) {
+          auto choose = [&](const char* book) {
+            ui::testing::Choose(s.cbxBook, s.cbxBook->Items()->IndexOf(book));
+            return LineNames(s);
+          };
           EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Saw", "Toaster"}));
-          s.cbxBook->SetItemIndex(s.cbxBook->Items()->IndexOf("Garage"));
-          s.LoadSelectItems();
-          EXPECT_EQ(LineNames(s), (std::vector<std::string>{"Saw"}));
+          EXPECT_EQ(choose("Kitchen"), std::vector<std::string>{"Toaster"});
+          EXPECT_EQ(choose("*All Books"), (std::vector<std::string>{"Saw", "Toaster"}));
+          EXPECT_EQ(choose("Garage"), std::vector<std::string>{"Saw"});
+          SelectLines(s, {"Saw"});
+          Click(s.cmdApply);
+          EXPECT_EQ(LineNames(s), std::vector<std::string>{});
+          EXPECT_EQ(choose("*All Books"), std::vector<std::string>{"Toaster"});
           return ui::mrCancel;
         });
       });
+  EXPECT_EQ(IntAt(dm().Items20, {0, 26, "SAW"}, "IT0290"), 2);
+  EXPECT_EQ(IntAt(dm().Items20, {0, 25, "TOASTER"}, "IT0290"), 0);
+  ExpectVerified("the saw on Auto");
 }
 
 // Remove mode for a policy keeps the line of an item filed on a claim; the
@@ -454,6 +506,70 @@ TEST_F(OpenTypeTest, TheClaimValueMovesTheClaimTotalsAndCancelStoresNothing) {
   EXPECT_EQ(MoneyAt(dm().Items20, {0, 26, "DRILL"}, "IT0160"), rtl::Currency::FromInt(150));
   EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 1}, "SR0285"), rtl::Currency::FromInt(150));
   ExpectVerified("drill raised to 150");
+}
+
+// Raising the replacement cost of an item claimed at it raises the
+// replacement cost of every entry the item counts in by as much (the claim,
+// its policy, category, place, room, warranty, and the book's copies of the
+// category, policy, place and room), and nothing else's; the claim amounts
+// follow.
+TEST_F(OpenTypeTest, RaisingTheReplacementCostRaisesItInEveryEntryOfTheItem) {
+  TestItem radio;
+  radio.Name = "Radio";
+  radio.Status = "C";
+  radio.Claim = 3;  // Storm, open, on Home Policy
+  radio.Policy = 1;
+  radio.Category = 1;
+  radio.Place = 1;
+  radio.Room = 1;
+  radio.Condition = 1;
+  radio.Warranty = 1;
+  radio.Roles[6] = 1;  // bought from the merchant
+  radio.Value = 300;
+  radio.Paid = 400;
+  radio.Replacement = 500;
+  AddItem(radio);
+  ExpectVerified("the radio on Storm");
+  // SR0270 of every Lists row, by its key.
+  auto replacements = [&] {
+    std::map<std::string, rtl::Currency> all;
+    zdb::TZDBTable& lists = *dm().Lists20;
+    TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
+    lists.SetIndexName("idxPrimaryKey");
+    for (lists.First(); !lists.Eof(); lists.Next())
+      all[lists.FieldByName("SR0010")->AsString() + "/" + lists.FieldByName("SR0020")->AsString() +
+          "/" + lists.FieldByName("SR0024")->AsString() + "/" +
+          lists.FieldByName("SR0030")->AsString()] = lists.FieldByName("SR0270")->AsCurrency();
+    return all;
+  };
+  const auto before = replacements();
+  const rtl::Currency claimed = MoneyAt(dm().System, {0}, "SC2170");
+  const rtl::Currency bookReplacement = MoneyAt(dm().Books, {0, 25}, "BK0330");
+  Open(
+      TListType::Claim, 3, [&](TfrmOpenType& w) { Click(w.cmdCost); },
+      [&](ModalScript& script) {
+        script.Form<TfrmItemValue>([&](TfrmItemValue& v) {
+          EXPECT_TRUE(v.rbtnReplace->Checked());
+          v.DBReplace->SetText("650");
+          Click(v.cmdOK);
+          return ui::mrNone;
+        });
+      });
+  const auto after = replacements();
+  std::vector<std::string> raised;
+  for (const auto& [key, amount] : after) {
+    const rtl::Currency change = amount - before.at(key);
+    if (change == rtl::Currency()) continue;
+    EXPECT_EQ(change, rtl::Currency::FromInt(150)) << key;
+    raised.push_back(key);
+  }
+  EXPECT_EQ(raised,
+            (std::vector<std::string>{"0/C/0/1", "0/I/0/1", "0/L/0/3", "0/P/0/1", "0/R/1/1",
+                                      "0/W/0/1", "25/C/0/1", "25/I/0/1", "25/P/0/1", "25/R/1/1"}));
+  EXPECT_EQ(MoneyAt(dm().Lists20, {0, 0, "L", 0, 3}, "SR0285"), rtl::Currency::FromInt(650));
+  EXPECT_EQ(MoneyAt(dm().System, {0}, "SC2170") - claimed, rtl::Currency::FromInt(150));
+  EXPECT_EQ(MoneyAt(dm().Books, {0, 25}, "BK0330") - bookReplacement, rtl::Currency::FromInt(150));
+  ExpectVerified("the radio raised to 650");
 }
 
 // Print asks for the listing of the entry's type with the window as its

@@ -4,7 +4,8 @@
 // before the run is kept at its first such item, the report lines, the next
 // run date, the journal and the restore point; the progress bar's steps;
 // the report of the changes offered once; a run without items; a full disk
-// while the restore point is written; and, through the program, the menu's
+// while the restore point is written; the report of a real run previewed;
+// an item whose book is missing ("0145"); and, through the program, the menu's
 // question and a start that redoes an interrupted run from its restore point.
 #include <filesystem>
 #include <string>
@@ -18,7 +19,10 @@
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/MainForm.h"
 #include "app/main/ReportPort.h"
+#include "app/reports/ReportServices.h"
 #include "platform/os/File.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Testing.h"
 #include "platform/rtl/Numbers.h"
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
@@ -336,6 +340,64 @@ TEST_F(ValueRunTest, TheReportOfTheChangesIsOfferedUntilItIsPrinted) {
   RunValueRunWindow(other, true);
   EXPECT_EQ(reports_.Asked, 1);
   ExpectVerified("after three runs");
+}
+
+// The report of a real run, as its Print Report previews it with the
+// program's own report: the kitchen's three changes with the book's and
+// the bookset's totals before and after the run.
+TEST_F(ValueRunTest, TheReportOfARealRunPrintsItsChangesAndTheTotals) {
+  AddVaseAndClock();
+  // The program's reports in place of the fixture's (the fixture's reset
+  // of the ports puts the defaults back).
+  AddReportServices();
+  ModalScript script;
+  script.Form<TfrmValueUpdateAuto>([&](TfrmValueUpdateAuto& window) {
+    script.Form<report::TPreviewForm>(ui::mrOk);
+    ui::testing::Click(window.bbtnPrintReport);
+    ui::testing::Click(window.cmdOk);
+    return ui::mrNone;
+  });
+  const size_t runs = report::testing::Runs().size();
+  RunValueUpdateAuto(nullptr, {});
+  script.Verify();
+  ASSERT_EQ(report::testing::Runs().size(), runs + 1) << "one preview";
+  const report::TPageList& pages = *report::testing::Runs().back();
+  auto texts = [&](const std::string& control) {
+    std::vector<std::string> all;
+    for (const report::TDisplayItem* item : pages.TextsOf(control)) all.push_back(item->Text);
+    return all;
+  };
+  ASSERT_EQ(pages.Count(), 1);
+  EXPECT_EQ(pages.TextOf("QRTitle2"), "ITEM BOOK:  Kitchen");
+  EXPECT_EQ(texts("lblItem"), (std::vector<std::string>{"Lamp", "Toaster", "Vase"}));
+  EXPECT_EQ(texts("lblOldValue"), (std::vector<std::string>{"100.00", "50.00", "200.00"}));
+  EXPECT_EQ(texts("lblNewValue"), (std::vector<std::string>{"105.00", "55.00", "150.00"}));
+  EXPECT_EQ(texts("lblChange"), (std::vector<std::string>{"5.00", "5.00", "-50.00"}));
+  EXPECT_EQ(pages.TextOf("lblBookChanges"), "3");
+  EXPECT_EQ(pages.TextOf("lblBookTotalChange"), "-40.00");
+  EXPECT_EQ(pages.TextOf("lblBookOldTotal"), "350.00");
+  EXPECT_EQ(pages.TextOf("lblBookNewTotal"), "310.00");
+  EXPECT_EQ(pages.TextOf("lblGrandChanges"), "3");
+  EXPECT_EQ(pages.TextOf("lblGrandOldTotal"), "525.50");
+  EXPECT_EQ(pages.TextOf("lblGrandNewTotal"), "485.50");
+  EXPECT_TRUE(ValueReportPrinted);
+  ExpectVerified("after the run and its report");
+}
+
+// An item whose book's row is gone stops the run with the serious error
+// "0145": the program ends, the journal still says the run is under way
+// (the next start redoes it from the restore point) and no item changed.
+TEST_F(ValueRunTest, AnItemWhoseBookIsMissingStopsTheRun) {
+  At(dm().Books, {0, 25}).Delete();
+  ModalScript script;
+  ExpectAbort(script, "0145", "BOOK FOR ITEM LAMP NOT FOUND.", "BOOK NUMBER: 25.");
+  EXPECT_THROW(RunValueUpdateAuto(nullptr, {}), ESeriousError);
+  ui::testing::Reset();
+  EXPECT_EQ(Value(25, "LAMP"), Money(100));
+  EXPECT_EQ(Value(25, "TOASTER"), Money(50));
+  zdb::TZDBTable& system = At(dm().System, {0});
+  EXPECT_EQ(rowfields::Int(system, schema::system::JobKind), 5);
+  EXPECT_EQ(rowfields::Text(system, schema::system::JobState), "1");
 }
 
 // A thousand rows in the items table: the bar shows, advances 90/1000 a
