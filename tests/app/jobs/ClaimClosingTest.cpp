@@ -7,9 +7,13 @@
 // that leaves the status to its caller, resumed phases, a missing claim.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/jobs/ClaimClosing.h"
+#include "schema/HistoryFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -214,6 +218,178 @@ TEST_F(ClaimClosingOfAConditionedBoughtItemTest, LeavesTheTotalsAFullRecoveryMak
   ExpectClosed(before, StableNow());
   ExpectVerified("closed");
   EXPECT_EQ(RecoveredCopyDifferences("closed"), "");
+}
+
+// The History row the closing writes for each item records the item as it
+// was, field by field: each copied field, the names of the entries it
+// names, the claim's own texts and the closing's date. The radio's fields
+// are all told apart (sizes, roles, the texts and numbers no total reads),
+// so that a field copied from its neighbour shows.
+class ClaimClosingHistoryTest : public ClaimClosingTest {
+ protected:
+  TestItem Radio() override {
+    TestItem radio = ClaimClosingTest::Radio();
+    radio.Condition = 1;
+    radio.Warranty = 1;
+    radio.Policy = 1;
+    radio.HeightFeet = 1;
+    radio.HeightInches = 2;
+    radio.LengthFeet = 3;
+    radio.LengthInches = 4;
+    radio.WidthFeet = 5;
+    radio.WidthInches = 6;
+    radio.Pounds = 7;
+    radio.Ounces = 8;
+    // Benefactor, beneficiary, beneficiary 2, borrower, buyer, made by,
+    // merchant, owner.
+    radio.Roles = {1, 2, 1, 0, 2, 1, 1, 2};
+    return radio;
+  }
+};
+
+TEST_F(ClaimClosingHistoryTest, EachItemsHistoryRowRecordsItFieldByField) {
+  using namespace schema;
+  {
+    zdb::TZDBTable& it = At(dm().Items20, {0, 25, "RADIO"});
+    it.Edit();
+    rowfields::SetText(it, items::Description, "Kitchen radio");
+    rowfields::SetText(it, items::ModelNumber, "KR-9");
+    rowfields::SetText(it, items::SerialNumber, "SN 4471");
+    rowfields::SetText(it, items::Color, "Teal");
+    rowfields::SetText(it, items::Origin, "P");
+    rowfields::SetText(it, items::Notes, "Bought at the fair");
+    rowfields::SetInt(it, items::Quantity, 9);
+    int32_t reserved = 920;
+    for (const IntField* field :
+         {&items::Reserved0920, &items::Reserved0930, &items::Reserved0940, &items::Reserved1110,
+          &items::Reserved1120, &items::Reserved1130, &items::Reserved1140, &items::Reserved1150,
+          &items::Reserved1160, &items::Reserved1170, &items::Reserved1180, &items::Reserved1220,
+          &items::Reserved1230})
+      rowfields::SetInt(it, *field, reserved += 10);
+    rowfields::SetMoney(it, items::SoldAmount, rtl::Currency::FromInt(17));
+    rowfields::SetDate(it, items::SoldDate, rtl::EncodeDate(2023, 2, 3));
+    // Acquired, not bought: the History row's date is the acquired one.
+    rowfields::SetDate(it, items::PurchaseDate, 0);
+    rowfields::SetDate(it, items::AcquiredDate, rtl::EncodeDate(2022, 4, 5));
+    it.Post();
+  }
+  const TableDump before = DumpNow();
+  ASSERT_TRUE(Close(2));
+  const TableDump after = DumpNow();
+
+  // The value of a field in a dumped row.
+  const auto value = [](const TableDump& dump, const std::string& row, const FieldSpec& field) {
+    const auto found = dump.find(row);
+    if (found == dump.end()) return std::string("(no row ") + row + ")";
+    const std::string name = std::string(field.Name) + "=";
+    const std::string& content = found->second;
+    for (size_t at = 0; at < content.size();) {
+      const size_t end = content.find(';', at);
+      if (content.compare(at, name.size(), name) == 0)
+        return content.substr(at + name.size(), end - at - name.size());
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return std::string("(no field ") + std::string(field.Name) + ")";
+  };
+  const std::pair<const FieldSpec*, const FieldSpec*> copied[] = {
+      {&history::ItemKey, &items::UpperName},
+      {&history::ItemName, &items::ItemName},
+      {&history::Description, &items::Description},
+      {&history::CategoryName, &items::CategoryName},
+      {&history::ComputedValue, &items::ComputedValue},
+      {&history::CurrentValue, &items::CurrentValue},
+      {&history::PaidAmount, &items::PaidAmount},
+      {&history::ReplacementValue, &items::ReplacementValue},
+      {&history::ClaimRepair, &items::ClaimRepair},
+      {&history::RepairCost, &items::RepairCost},
+      {&history::ModelNumber, &items::ModelNumber},
+      {&history::SerialNumber, &items::SerialNumber},
+      {&history::Color, &items::Color},
+      {&history::Quantity, &items::Quantity},
+      {&history::HeightFeet, &items::HeightFeet},
+      {&history::HeightInches, &items::HeightInches},
+      {&history::LengthFeet, &items::LengthFeet},
+      {&history::LengthInches, &items::LengthInches},
+      {&history::WidthFeet, &items::WidthFeet},
+      {&history::WidthInches, &items::WidthInches},
+      {&history::Pounds, &items::Pounds},
+      {&history::Ounces, &items::Ounces},
+      {&history::SoldAmount, &items::SoldAmount},
+      {&history::SoldDate, &items::SoldDate},
+      {&history::AcquiredDate, &items::AcquiredDate},
+      {&history::Claim, &items::Claim},
+      {&history::Copy0920, &items::Reserved0920},
+      {&history::Copy0930, &items::Reserved0930},
+      {&history::Copy0940, &items::Reserved0940},
+      {&history::Copy1110, &items::Reserved1110},
+      {&history::Copy1120, &items::Reserved1120},
+      {&history::Copy1130, &items::Reserved1130},
+      {&history::Copy1140, &items::Reserved1140},
+      {&history::Copy1150, &items::Reserved1150},
+      {&history::Copy1160, &items::Reserved1160},
+      {&history::Copy1170, &items::Reserved1170},
+      {&history::Copy1180, &items::Reserved1180},
+      {&history::Copy1220, &items::Reserved1220},
+      {&history::Copy1230, &items::Reserved1230},
+      {&history::Origin, &items::Origin},
+      {&history::Notes, &items::Notes},
+  };
+  // The entries an item names, by its number field: the History row holds
+  // their names (and an entity's description).
+  struct TNamed {
+    const FieldSpec* number;
+    const char* letter;
+    const FieldSpec* name;
+    const FieldSpec* description;
+  };
+  const TNamed named[] = {
+      {&items::Policy, "I", &history::PolicyName, nullptr},
+      {&items::Warranty, "W", &history::WarrantyName, nullptr},
+      {&items::Condition, "O", &history::ConditionName, nullptr},
+      {&items::Merchant, "E", &history::MerchantName, &history::MerchantDescription},
+      {&items::Buyer, "E", &history::BuyerName, &history::BuyerDescription},
+      {&items::Benefactor, "E", &history::BenefactorName, &history::BenefactorDescription},
+      {&items::Owner, "E", &history::OwnerName, &history::OwnerDescription},
+      {&items::MadeBy, "E", &history::MadeByName, &history::MadeByDescription},
+      {&items::Beneficiary, "E", &history::BeneficiaryName, &history::BeneficiaryDescription},
+      {&items::Beneficiary2, "E", &history::Beneficiary2Name, &history::Beneficiary2Description},
+  };
+  for (const auto& [book, key] : {std::pair{25, "RADIO"}, std::pair{26, "DRILL"}}) {
+    SCOPED_TRACE(key);
+    const std::string item = "Items 0/" + std::to_string(book) + "/" + key;
+    const std::string row = std::string("History L/FLOOD/") + key;
+    for (const auto& [to, from] : copied)
+      EXPECT_EQ(value(after, row, *to), value(before, item, *from)) << to->Name;
+    for (const TNamed& n : named) {
+      const std::string number = value(before, item, *n.number);
+      const std::string entry = std::string("Lists 0/0/") + n.letter + "/0/" + number;
+      const bool none = number == "0";
+      EXPECT_EQ(value(after, row, *n.name), none ? "" : value(before, entry, lists::Name))
+          << n.name->Name;
+      if (n.description) {
+        EXPECT_EQ(value(after, row, *n.description),
+                  none ? "" : value(before, entry, lists::Description))
+            << n.description->Name;
+      }
+    }
+    EXPECT_EQ(value(after, row, history::Kind), "L");
+    EXPECT_EQ(value(after, row, history::ClaimKey), "FLOOD");
+    EXPECT_EQ(value(after, row, history::ClaimName), "Flood");
+    EXPECT_EQ(value(after, row, history::Number), "0");
+    EXPECT_EQ(value(after, row, history::RowMark), "1");
+    const bool bought = std::stod(value(before, item, items::PurchaseDate)) != 0;
+    EXPECT_EQ(value(after, row, history::HasPurchaseDate), bought ? "1" : "0");
+    EXPECT_EQ(value(after, row, history::BoughtDate),
+              value(before, item, bought ? items::PurchaseDate : items::AcquiredDate));
+    EXPECT_EQ(std::floor(std::stod(value(after, row, history::AddedDate))),
+              std::floor(std::stod(value(before, item, items::CreatedAt))));
+  }
+  // The radio's texts reached its row (the table above compares them with
+  // themselves only if both were read).
+  EXPECT_EQ(value(after, "History L/FLOOD/RADIO", history::Color), "Teal");
+  EXPECT_EQ(value(after, "History L/FLOOD/RADIO", history::Copy1230), "1050");
+  EXPECT_EQ(value(after, "History L/FLOOD/RADIO", history::BuyerName), "Bob");
 }
 
 }  // namespace
