@@ -41,9 +41,10 @@ int32_t ShowMsgBox(const std::string& line1, const std::string& line2, uint8_t k
 
 // Shows the warning box with the two lines, each at its left offset (0:
 // 68) unless both are short enough to be centred, and the icon of `kind`;
-// beeps when BeepOnMessages.
+// beeps when BeepOnMessages. A help context other than 0 is the box's
+// topic while it shows (its own comes back after).
 void ShowWarningBox(const std::string& line1, const std::string& line2, int32_t left1,
-                    int32_t left2, uint8_t kind);
+                    int32_t left2, uint8_t kind, int32_t helpContext = 0);
 
 // While one lives, ShowMsgBox and ShowWarningBox show nothing: each keeps
 // its lines as one text (the first line's leading blanks dropped) and

@@ -27,6 +27,44 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return TrimSpacesRight(text);
+}
+
+std::string_view TrimSpacesRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string TrimmedHead(std::string_view text, size_t length) {
+  return std::string(TrimSpacesRight(text.substr(0, length)));
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+std::string FixedWidth(std::string_view text, size_t width) {
+  std::string fixed(text.substr(0, width));
+  fixed.resize(width, ' ');
+  return fixed;
+}
+
+std::string Blanks(int32_t count) {
+  return std::string(count > 0 ? static_cast<size_t>(count) : 0, ' ');
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsAsciiLetterOrDigit(char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
 std::string AddThousandsCommas(std::string_view digits) {
   const std::string_view trimmed = Trim(digits);
   const bool negative = !trimmed.empty() && trimmed[0] == '-';
@@ -97,10 +135,9 @@ bool IsOnlyZs(std::string_view text) {
 }
 
 char KeyToSearchChar(int16_t key) {
-  if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) {
-    return static_cast<char>(key);
-  }
-  return ' ';
+  return key >= 0 && key <= 0x7F && IsAsciiLetterOrDigit(static_cast<char>(key))
+             ? static_cast<char>(key)
+             : ' ';
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// Small routines on amounts, number texts and names that the windows share.
+// Small routines on amounts, number texts, names and fixed-width texts that
+// the windows share.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,31 @@
 
 namespace app {
 
-// Without the blanks and control characters at either end, as the
-// run-time library trims.
+// Without the blanks and control characters (every byte up to " ") at
+// either end, as the run-time library trims.
 std::string_view Trim(std::string_view text);
+// Without the spaces (" " only) at either end; tabs and other control
+// characters stay. (The import's TrimBlanks takes tabs too.)
+std::string_view TrimSpaces(std::string_view text);
+// Without the spaces (" " only) at its end.
+std::string_view TrimSpacesRight(std::string_view text);
+// The first `length` characters (the whole text when shorter) without the
+// blanks at their end: how a caption's beginning is compared.
+std::string TrimmedHead(std::string_view text, size_t length);
+
+// The text followed by blanks up to `width` characters; a longer text
+// stays whole.
+std::string PadRight(std::string_view text, size_t width);
+// The text filled with blanks, or cut, to exactly `width` characters: a
+// field of a fixed-width line or record.
+std::string FixedWidth(std::string_view text, size_t width);
+// `count` blanks; none for a count below 1.
+std::string Blanks(int32_t count);
+
+// "A" to "Z" and "a" to "z" only (no accented letter).
+bool IsAsciiLetter(char c);
+// IsAsciiLetter, or "0" to "9".
+bool IsAsciiLetterOrDigit(char c);
 
 // The amount rounded to whole cents, halves away from zero.
 rtl::Currency RoundToCents(rtl::Currency amount);

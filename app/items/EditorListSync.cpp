@@ -8,6 +8,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/main/MainState.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/StdCtrls.h"
@@ -100,10 +101,6 @@ TLists ListsOf(TNameCacheKind kind) {
   return lists;
 }
 
-std::string Upper(std::string_view text) {
-  return rtl::AnsiUpperCase(text);
-}
-
 // Byte order of upper-case texts: a sorts after b.
 bool SortsAfter(const std::string& a, const std::string& b) {
   return std::string_view(a).compare(b) > 0;  // std::string compares bytes unsigned
@@ -114,14 +111,14 @@ bool SortsAfter(const std::string& a, const std::string& b) {
 int InsertionLine(const TComboBox& list, const std::string& upper) {
   const rtl::TStrings& items = *const_cast<TComboBox&>(list).Items();
   for (int line = 1; line < items.Count(); ++line)
-    if (SortsAfter(Upper(items[line]), upper)) return line;
+    if (SortsAfter(rtl::AnsiUpperCase(items[line]), upper)) return line;
   return items.Count();
 }
 
 int FindLine(const TComboBox& list, const std::string& upper) {
   const rtl::TStrings& items = *const_cast<TComboBox&>(list).Items();
   for (int line = 1; line < items.Count(); ++line)
-    if (Upper(items[line]) == upper) return line;
+    if (rtl::AnsiUpperCase(items[line]) == upper) return line;
   return -1;
 }
 
@@ -139,17 +136,6 @@ const std::string& NoneText() {
   return text;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return Upper(a) == Upper(b);
-}
-
-std::string Trimmed(std::string text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 TEditorListHost* SetEditorListHost(TEditorListHost* newHost) {
@@ -163,7 +149,7 @@ TEditorListHost* EditorListHost() {
 void RemoveEditorListEntry(std::string_view name, TNameCacheKind kind) {
   const TLists lists = ListsOf(kind);
   if (!lists) return;
-  const std::string upper = Upper(name);
+  const std::string upper = rtl::AnsiUpperCase(name);
   for (int i = 0; i < 2; ++i) {
     TComboBox* list = lists.list[i];
     if (!list) continue;
@@ -180,7 +166,7 @@ void RemoveEditorListEntry(std::string_view name, TNameCacheKind kind) {
 void AddEditorListEntry(std::string_view name, TNameCacheKind kind) {
   const TLists lists = ListsOf(kind);
   if (!lists) return;
-  const std::string upper = Upper(name);
+  const std::string upper = rtl::AnsiUpperCase(name);
   if (kind == TNameCacheKind::Room) {
     // A room of the place chosen on page 2 only.
     TComboBox* places = host->Combo(TEditorCombo::Combo1);
@@ -225,9 +211,9 @@ namespace {
 void InsertClaimChoice(TComboBox& claims, std::string_view name) {
   if (name.empty()) return;
   rtl::TStrings& items = *claims.Items();
-  const std::string upper = Upper(name);
-  if (items.Count() >= 2 && !SortsAfter(upper, Upper(items[items.Count() - 1]))) {
-    if (Upper(items[items.Count() - 1]) == upper) return;
+  const std::string upper = rtl::AnsiUpperCase(name);
+  if (items.Count() >= 2 && !SortsAfter(upper, rtl::AnsiUpperCase(items[items.Count() - 1]))) {
+    if (rtl::AnsiUpperCase(items[items.Count() - 1]) == upper) return;
     items.Insert(InsertionLine(claims, upper), std::string(name));
     return;
   }
@@ -237,9 +223,9 @@ void InsertClaimChoice(TComboBox& claims, std::string_view name) {
 void RemoveClaimChoice(TComboBox& claims, std::string_view name) {
   if (name.empty()) return;
   rtl::TStrings& items = *claims.Items();
-  const std::string upper = Upper(name);
+  const std::string upper = rtl::AnsiUpperCase(name);
   for (int line = 1; line < items.Count(); ++line) {
-    const std::string text = Upper(items[line]);
+    const std::string text = rtl::AnsiUpperCase(items[line]);
     if (text == upper) {
       if (claims.ItemIndex() == line) claims.SetItemIndex(0);
       items.Delete(line);
@@ -258,7 +244,7 @@ bool OnPage(TEditorPage page) {
 void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName,
                            std::string_view policyName) {
   if (!host || !ItemEditorOpen || ItemEditorMode == TEditorMode::View) return;
-  const bool itemsClaim = SameName(CurrentItem.ClaimName.New, claimName);
+  const bool itemsClaim = rtl::AnsiSameUpperCase(CurrentItem.ClaimName.New, claimName);
   if (OnPage(TEditorPage::Amounts)) {
     if (action == TClaimStatusAction::Reopened && itemsClaim) host->ClaimReopened();
     return;
@@ -266,7 +252,8 @@ void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName
   if (!OnPage(TEditorPage::Insure)) return;
   TComboBox* policies = host->Combo(TEditorCombo::Combo1);
   TComboBox* claims = host->Combo(TEditorCombo::Combo2);
-  if (!policies || !claims || !SameName(Trimmed(policies->Text()), policyName)) return;
+  if (!policies || !claims || !rtl::AnsiSameUpperCase(TrimSpaces(policies->Text()), policyName))
+    return;
   switch (action) {
     case TClaimStatusAction::Added:
       InsertClaimChoice(*claims, claimName);
@@ -274,7 +261,7 @@ void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName
     case TClaimStatusAction::Reopened:
       if (!itemsClaim)
         InsertClaimChoice(*claims, claimName);
-      else if (SameName(claims->Text(), claimName))
+      else if (rtl::AnsiSameUpperCase(claims->Text(), claimName))
         host->ClaimReopened();
       break;
     default:
@@ -286,7 +273,7 @@ void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName
 bool EditorShowsClaim(std::string_view claimName) {
   if (!OnPage(TEditorPage::Insure)) return false;
   TComboBox* claims = host->Combo(TEditorCombo::Combo2);
-  return claims && SameName(claims->Text(), claimName);
+  return claims && rtl::AnsiSameUpperCase(claims->Text(), claimName);
 }
 
 namespace {
@@ -296,7 +283,7 @@ namespace {
 void SyncViewedChoice(TEditorPage page, TEditorCombo which, std::string_view itemName,
                       std::string_view name, TTextPair& recordName) {
   if (ItemEditorMode != TEditorMode::View || !OnPage(page)) return;
-  if (!SameName(itemName, CurrentItemName)) return;
+  if (!rtl::AnsiSameUpperCase(itemName, CurrentItemName)) return;
   TComboBox* list = host->Combo(which);
   if (!list) return;
   if (name.empty()) {
@@ -306,7 +293,7 @@ void SyncViewedChoice(TEditorPage page, TEditorCombo which, std::string_view ite
     return;
   }
   if (list->Items()->Count() <= 1) return;
-  const int line = FindLine(*list, Upper(name));
+  const int line = FindLine(*list, rtl::AnsiUpperCase(name));
   if (line <= 0) return;
   list->SetItemIndex(line);
   host->RememberSelection(list);
@@ -324,7 +311,7 @@ void SyncEditorClaim(std::string_view itemName, std::string_view claimName,
                      std::string_view policyName) {
   if (!OnPage(TEditorPage::Insure)) return;
   TComboBox* policies = host->Combo(TEditorCombo::Combo1);
-  if (!policies || Trimmed(policies->Text()) != policyName) return;
+  if (!policies || TrimSpaces(policies->Text()) != policyName) return;
   SyncViewedChoice(TEditorPage::Insure, TEditorCombo::Combo2, itemName, claimName,
                    CurrentItem.ClaimName);
 }

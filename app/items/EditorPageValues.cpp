@@ -15,6 +15,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorFieldHandlers.h"
 #include "app/items/EditorState.h"
@@ -71,14 +72,6 @@ std::string Shown(const std::string& slashed) {
     for (char& c : text)
       if (c == '/') c = '-';
   return text;
-}
-
-// The edit's text trimmed, in the edit too.
-std::string Trimmed(TEdit* edit) {
-  const std::string text = edit->Text();
-  std::string trimmed(Trim(text));
-  if (trimmed != text) edit->SetText(trimmed);
-  return trimmed;
 }
 
 // The line of the list that reads `name`, case ignored; -1 for none.
@@ -421,11 +414,11 @@ void TEditItem::StorePageValues() {
 
 void TEditItem::StoreItemPageValues() {
   TCurrentItem& item = CurrentItem;
-  item.ItemName.New = Trimmed(edtField1);
-  item.Description.New = Trimmed(edtField2);
-  item.ModelNumber.New = Trimmed(edtModelNo);
-  item.SerialNumber.New = Trimmed(edtSerialno);
-  item.Color.New = Trimmed(edtColor);
+  item.ItemName.New = parts::TrimText(edtField1);
+  item.Description.New = parts::TrimText(edtField2);
+  item.ModelNumber.New = parts::TrimText(edtModelNo);
+  item.SerialNumber.New = parts::TrimText(edtSerialno);
+  item.Color.New = parts::TrimText(edtColor);
   item.CategoryName.New = ListText(combobox1);
   item.MadeByName.New = ListText(cbxMadeBy);
   item.ConditionName.New = ListText(cbxCondition);
@@ -464,9 +457,9 @@ void TEditItem::StoreAmountsPageValues() {
   item.BenefactorName.New = ListText(combobox3);
   item.MerchantName.New = ListText(combobox1);
   item.BuyerName.New = ListText(combobox2);
-  item.AcquiredDate.New = Trimmed(edtField3);
-  item.PurchaseDate.New = Trimmed(edtField1);
-  item.SoldDate.New = Trimmed(edtField2);
+  item.AcquiredDate.New = parts::TrimText(edtField3);
+  item.PurchaseDate.New = parts::TrimText(edtField1);
+  item.SoldDate.New = parts::TrimText(edtField2);
   if (!item.SoldDate.New.empty()) {
     item.StatusChangeDate.New =
         Editing() && EditorState.StatusWordAtLoad == "SOLD" ? item.StatusChangeDate.Old : Today();
@@ -500,8 +493,8 @@ void TEditItem::StoreEstatePageValues() {
   item.BorrowerName.New = ListText(combobox1);
   item.BeneficiaryName.New = ListText(combobox2);
   item.Beneficiary2Name.New = ListText(combobox3);
-  item.BorrowedDate.New = Trimmed(edtField1);
-  item.ReturnedDate.New = Trimmed(edtField2);
+  item.BorrowedDate.New = parts::TrimText(edtField1);
+  item.ReturnedDate.New = parts::TrimText(edtField2);
 }
 
 void TEditItem::StoreInsurancePageValues() {
@@ -533,7 +526,7 @@ void TEditItem::StoreDocumentsPageValues() {
   item.OriginalReceipt.New = CheckBox2->Checked();
   item.OwnersManual.New = CheckBox3->Checked();
   item.Photograph.New = CheckBox4->Checked();
-  item.Location.New = Trimmed(edtField1);
+  item.Location.New = parts::TrimText(edtField1);
   item.DocumentBoxName.New = ListText(combobox1);
   item.OwnerName.New = ListText(combobox2);
 }

@@ -35,17 +35,14 @@ bool Confirmed(const std::string& question) {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
-std::string Upper(const std::string& text) {
-  return rtl::AnsiUpperCase(text);
-}
-
 // The checks of an addition and its confirmation (the option's), shown on
 // the editor; false when the item is not to be added.
 bool CheckedAndConfirmed(TEditItem& editor) {
   if (!editor.ApplyCheck(CheckAddItem(editor.ItemEditorPage))) return false;
   if (Settings.ConfirmAdditions && !Confirmed("Are you sure you want to add this item?")) {
     editor.SetMessageError();
-    editor.txtMessage->SetText(" Item " + Upper(CurrentItem.ItemName.New) + " was not added.");
+    editor.txtMessage->SetText(" Item " + rtl::AnsiUpperCase(CurrentItem.ItemName.New) +
+                               " was not added.");
     return false;
   }
   return true;
@@ -112,7 +109,8 @@ void TEditItem::cmdOkayClick() {
 
 bool TEditItem::ConfirmChange() {
   TCurrentItem& item = CurrentItem;
-  const std::string notChanged = " Item " + Upper(item.ItemName.Old) + " was not changed.";
+  const std::string notChanged =
+      " Item " + rtl::AnsiUpperCase(item.ItemName.Old) + " was not changed.";
   if (Settings.ConfirmChanges && !Confirmed("Are you sure you want to change this item?")) {
     SetMessageError();
     txtMessage->SetText(notChanged);
@@ -211,7 +209,7 @@ void TEditItem::cmdChangeClick() {
     const int32_t kind = EditorState.ItemEditorViewKind;
     const std::string line = kind <= 4 ? "Book " + CurrentBookName + " is now empty."
                              : kind == editorview::BoxInAllBooks
-                                 ? "Box " + Upper(item.BoxName.Old) + " is now empty."
+                                 ? "Box " + rtl::AnsiUpperCase(item.BoxName.Old) + " is now empty."
                                  : "There are no more items in the bookset.";
     ShowMsgBox(line, "The Item Detail Window will now close.", msgkind::Information,
                msgbuttons::Ok);
@@ -219,13 +217,14 @@ void TEditItem::cmdChangeClick() {
     Close();
     return;
   }
-  if (Upper(item.ItemName.New) == Upper(before)) {
+  if (rtl::AnsiUpperCase(item.ItemName.New) == rtl::AnsiUpperCase(before)) {
     EditorState.StatusWordPending = false;
     EditorState.StatusWordAtLoad = StatusWord;
     EditorState.StatusWordRecorded = true;
     StatusDateText = item.StatusChangeDate.New;
   } else if (EditorState.ItemEditorViewKind == editorview::BoxInAllBooks) {
-    ShowMsgBox("The item " + Upper(before) + " removed from box. Next item in box is displayed.",
+    ShowMsgBox("The item " + rtl::AnsiUpperCase(before) +
+                   " removed from box. Next item in box is displayed.",
                "", msgkind::Warning, msgbuttons::Ok);
     ShowItemEditorPage();
     result = " Item Changed. Item removed from box. A different item from box is displayed.";
@@ -275,7 +274,7 @@ void TEditItem::cmdDeleteClick() {
   ClearMessage();
   StoreItemEditorPage();
   TCurrentItem& item = CurrentItem;
-  const std::string name = Upper(txtItemName->Text());
+  const std::string name = rtl::AnsiUpperCase(txtItemName->Text());
   if (item.Hold.New) {
     ShowMsgBox("Item is on hold - cannot be deleted.", "", msgkind::Warning, msgbuttons::Ok);
     return;

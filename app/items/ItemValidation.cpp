@@ -152,8 +152,7 @@ bool ValidateItemName() {
   const std::string& name = c.ItemName.New;
   if (name.empty()) return RefuseSame(" Please enter the item name.", 1);
   if (IsOnlyZs(name)) return RefuseSame(" Item name cannot consist of only lowercase 'z's.", 1);
-  const char first = name[0];
-  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+  if (!IsAsciiLetter(name[0]))
     return Refuse(" First character must be a letter.", "First character is invalid.", 1,
                   "Must be a letter.");
   if (!IsTextAcceptable(3, 0, true, name))

@@ -8,6 +8,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
@@ -79,11 +80,7 @@ void TakeRequest(const TEditorRequest& request) {
 }
 
 bool IsEditorCaption(const std::string& caption) {
-  auto head = [&](size_t n) {
-    std::string text = caption.substr(0, n);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  };
+  auto head = [&](size_t n) { return TrimmedHead(caption, n); };
   return head(14) == "Edit All Items" || head(14) == "View All Items" ||
          head(18) == "Edit Items In Box:" || head(18) == "View Items In Box:" ||
          head(19) == "Edit Items In Book:" || head(19) == "View Items In Book:" ||

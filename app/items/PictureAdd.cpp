@@ -7,6 +7,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/PictureRows.h"
@@ -51,12 +52,6 @@ AnsiString ExtensionPart(const AnsiString& path) {
 // The picture folder as the user's texts spell paths (code page 1252).
 AnsiString PictureFolderText() {
   return rtl::Utf8ToCp1252(PictureFolder);
-}
-
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace
@@ -163,7 +158,7 @@ void TfrmImageAdd::Browse(bool pictureFolder) {
   else if (!lastFolder_.empty() && os::FileExists(rtl::Cp1252ToUtf8(lastFolder_)))
     dialog.InitialDir = lastFolder_;
   if (dialog.Execute()) edtFile->SetText(dialog.FileName);
-  edtFile->SetText(Trimmed(edtFile->Text()));
+  edtFile->SetText(std::string(TrimSpaces(edtFile->Text())));
   if (!edtFile->Text().empty()) {
     edtImage->SetText(NamePart(edtFile->Text()));
     bbtnOkay->SetFocus();
@@ -218,7 +213,7 @@ bool TfrmImageAdd::ValidatePictureFile() {
     return true;
   }
   PictureStoreMode = 1;
-  const AnsiString name = Trimmed(edtImage->Text());
+  const AnsiString name(TrimSpaces(edtImage->Text()));
   if (!name.empty()) {
     if (name.find('/') != AnsiString::npos || name.find('\\') != AnsiString::npos || name == "." ||
         name == "..") {
@@ -252,7 +247,7 @@ bool TfrmImageAdd::StorePictureFile(std::string& fileName, bool& inFolder,
                  msgbuttons::Ok);
       return false;
     }
-    const AnsiString name = Trimmed(edtImage->Text());
+    const AnsiString name(TrimSpaces(edtImage->Text()));
     if (!name.empty()) folderName = name;
   }
   inFolder = PictureStoreMode != 0;
@@ -283,7 +278,7 @@ void TfrmImageAdd::RememberPictureChoice() {
 }
 
 void TfrmImageAdd::OkClick() {
-  edtFile->SetText(Trimmed(edtFile->Text()));
+  edtFile->SetText(std::string(TrimSpaces(edtFile->Text())));
   if (!ValidatePictureFile()) return;
   TPictureFile stored;
   if (!StorePictureFile(stored.FileName, stored.InPictureFolder, stored.FolderFileName)) return;

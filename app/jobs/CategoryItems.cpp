@@ -49,19 +49,9 @@ constexpr int kNameWidth = 24;
 constexpr int kDescriptionWidth = 64;
 constexpr int kLineWidth = 88;
 
-// Appends the text padded with blanks to `width`.
-void AppendPadded(std::string& line, std::string_view text, size_t width) {
-  line.append(text);
-  if (text.size() < width) line.append(width - text.size(), ' ');
-}
-
-std::string Upper(std::string_view text) {
-  return schema::KeyName(text);
-}
-
 // The item editor holds this item and is not adding it.
 bool HeldByEditor(const std::string& key, bool evenWhenAdding = false) {
-  return ItemEditorOpen && Upper(CurrentItemName) == key &&
+  return ItemEditorOpen && schema::KeyName(CurrentItemName) == key &&
          (evenWhenAdding || ItemEditorMode != TEditorMode::Add);
 }
 
@@ -332,7 +322,7 @@ void LoadEntries(TListType letter, TComboBox* from, TComboBox* to,
          Int(entries, lists::Book) == 0 && rowfields::Text(entries, lists::ListType) == letterText;
          entries.Next()) {
       std::string name = rowfields::Text(entries, lists::Name);
-      if (name == "*unassigned") name = Upper(name);
+      if (name == "*unassigned") name = schema::KeyName(name);
       from->Items()->Add(name);
       to->Items()->Add(name);
       const std::string description = rowfields::Text(entries, lists::Description);
@@ -383,8 +373,8 @@ void TfrmCategoryItems::AddItemLine() {
   const zdb::TZDBTable& it = *DataMod->Items;
   std::string line;
   line.reserve(kNameWidth + kDescriptionWidth);
-  AppendPadded(line, rowfields::Field(it, items::ItemName)->AsString(), kNameWidth);
-  AppendPadded(line, rowfields::Field(it, items::Description)->AsString(), kDescriptionWidth);
+  line += PadRight(rowfields::Field(it, items::ItemName)->AsString(), kNameWidth);
+  line += PadRight(rowfields::Field(it, items::Description)->AsString(), kDescriptionWidth);
   if (line.size() > kLineWidth) line.resize(kLineWidth);
   ItemLines.push_back(std::move(line));
 }
@@ -500,7 +490,7 @@ void TfrmCategoryItems::ItemListBox1DrawItem(int index, const TRect& rect, TOwne
 }
 
 std::string TfrmCategoryItems::KeyOfLine(int index) const {
-  return Upper(Trim(std::string_view(At(ItemLines, index)).substr(0, kNameWidth)));
+  return schema::KeyName(Trim(std::string_view(At(ItemLines, index)).substr(0, kNameWidth)));
 }
 
 // ---- Changing a choice.
@@ -589,7 +579,8 @@ void TfrmCategoryItems::MoveLine(const std::string& key) {
       const int32_t targetNo = ListEntryNumber(TListType::Category, target);
       MoveItemToCategory(key, ListEntryNumber(TListType::Category, cbxFrom->Text()), targetNo,
                          target);
-      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View && Upper(CurrentItemName) == key)
+      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
+          schema::KeyName(CurrentItemName) == key)
         SyncEditorCategory(key, cbxTo->ItemIndex() == 0 ? std::string() : target);
       break;
     }
@@ -617,7 +608,8 @@ void TfrmCategoryItems::MoveLine(const std::string& key) {
       const int32_t box =
           cbxTo->ItemIndex() > 0 ? ListEntryNumber(TListType::Box, cbxTo->Text()) : 0;
       MoveItemToBox(key, box);
-      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View && Upper(CurrentItemName) == key)
+      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
+          schema::KeyName(CurrentItemName) == key)
         ItemEditorPort().ReloadViewedItem();
       break;
     }
@@ -714,7 +706,7 @@ void TfrmCategoryItems::cmdPrintClick() {
   if (ItemLines.empty()) {
     ShowMsgBox("There are no items to print.", "", msgkind::Warning, msgbuttons::Ok);
     SayError(" There are no items to print for the " + std::string(texts.PrintPrefix) +
-             Upper(cbxFrom->Text()));
+             schema::KeyName(cbxFrom->Text()));
     return;
   }
   TReportItemsRequest request;

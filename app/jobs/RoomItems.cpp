@@ -47,18 +47,9 @@ constexpr int kMaxLines = 100;  // beyond: the hourglass while the lines move
 constexpr TColor kMessageInfo = clTeal;
 constexpr TColor kMessageError = clMaroon;
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  return std::string(Trim(text));
-}
-
 // A choice's text, trimmed; empty for the unassigned entry (index 0).
 std::string ChoiceName(TComboBox* box) {
-  return box->ItemIndex() > 0 ? Trimmed(box->Text()) : std::string();
+  return box->ItemIndex() > 0 ? std::string(Trim(box->Text())) : std::string();
 }
 
 // Only the unassigned entry, selected.
@@ -469,13 +460,13 @@ void TfrmRoomItems::AddLocationLine(char marker) {
   std::string line;
   if (marker == 'X') {
     const zdb::TZDBTable& row = *DataMod->Lists;
-    line = Padded(rowfields::Text(row, lists::Name), 24) + 'X' +
-           Padded(rowfields::Text(row, lists::Description), 54);
+    line = FixedWidth(rowfields::Text(row, lists::Name), 24) + 'X' +
+           FixedWidth(rowfields::Text(row, lists::Description), 54);
     boxLines_.push_back(std::move(line));
   } else {
     const zdb::TZDBTable& row = *DataMod->Items;
-    line = Padded(rowfields::Text(row, items::ItemName), 24) + 'I' +
-           Padded(rowfields::Text(row, items::Description), 54);
+    line = FixedWidth(rowfields::Text(row, items::ItemName), 24) + 'I' +
+           FixedWidth(rowfields::Text(row, items::Description), 54);
     itemLines_.push_back(std::move(line));
   }
 }
@@ -512,7 +503,7 @@ void TfrmRoomItems::LoadLocationLines() {
 
   int32_t book = 0;
   if (cbxBook->ItemIndex() > 0) {
-    book = BookNumberOf(Trimmed(cbxBook->Text()));
+    book = BookNumberOf(Trim(cbxBook->Text()));
     if (book < 0) ShowAbortBox("0188", "ITEM BOOK (" + cbxBook->Text() + ") NOT FOUND.", "");
   }
   zdb::TZDBTable& item = *dm.Items;
@@ -599,8 +590,10 @@ void TfrmRoomItems::ListBoxDrawItem(int index, TRect rect, TOwnerDrawState state
     canvas.Brush()->Color = brush;
     left = rect.Left + 19 + 4;
   }
-  canvas.TextOut(left, rect.Top + 1, Trimmed(line.substr(0, 24)));
-  if (line.size() > 25) canvas.TextOut(rect.Left + 194, rect.Top + 1, Trimmed(line.substr(25)));
+  canvas.TextOut(left, rect.Top + 1, std::string(Trim(std::string_view(line).substr(0, 24))));
+  if (line.size() > 25)
+    canvas.TextOut(rect.Left + 194, rect.Top + 1,
+                   std::string(Trim(std::string_view(line).substr(25))));
   const TColor pen = canvas.Pen()->Color;
   canvas.Pen()->Color = clSilver;
   canvas.MoveTo(190, rect.Top);
@@ -638,7 +631,7 @@ bool TfrmRoomItems::MoveSelected(bool silentWhenNone) {
   for (int i = count - 1; i >= 0; --i) {
     if (!ListBox->Selected(i)) continue;
     const std::string& line = ListBox->Items()->Strings(i);
-    const std::string key = rtl::AnsiUpperCase(Trimmed(line.substr(0, 24)));
+    const std::string key = rtl::AnsiUpperCase(Trim(std::string_view(line).substr(0, 24)));
     const char marker = line.size() > 24 ? line[24] : ' ';
     if (marker == 'X') {
       MoveBoxToLocation(key, to);
@@ -690,8 +683,9 @@ void TfrmRoomItems::cmdPrintClick() {
     handover.Letter = TListType::Box;
     handover.PlaceName = " ";
     handover.PlaceNo = -1;
-    handover.Presets = {Trimmed(cbxPlaceFrom->Text()), Trimmed(cbxRoomFrom->Text()),
-                        Trimmed(cbxZoneFrom->Text())};
+    handover.Presets = {std::string(Trim(cbxPlaceFrom->Text())),
+                        std::string(Trim(cbxRoomFrom->Text())),
+                        std::string(Trim(cbxZoneFrom->Text()))};
     TMainForm::PrintListReport(handover);
     return;
   }
@@ -704,14 +698,14 @@ void TfrmRoomItems::cmdPrintClick() {
   request.DashDates = DashDatesOption;
   if (cbxBook->ItemIndex() > 0) {
     request.BookChoice = 2;
-    request.PresetBook = Trimmed(cbxBook->Text());
+    request.PresetBook = std::string(Trim(cbxBook->Text()));
   } else {
     request.BookChoice = 1;
   }
   request.StatusFlags = "TTTTTTTTTT";
-  request.PresetPlace = Trimmed(cbxPlaceFrom->Text());
-  request.PresetRoom = Trimmed(cbxRoomFrom->Text());
-  request.PresetZone = Trimmed(cbxZoneFrom->Text());
+  request.PresetPlace = std::string(Trim(cbxPlaceFrom->Text()));
+  request.PresetRoom = std::string(Trim(cbxRoomFrom->Text()));
+  request.PresetZone = std::string(Trim(cbxZoneFrom->Text()));
   ReportPort().ReportItems(request);
 }
 

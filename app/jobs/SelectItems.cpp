@@ -35,11 +35,6 @@ namespace lists = schema::lists;
 
 constexpr const char* kAllBooks = "*All Books";
 
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 // The trimmed name of a line in upper case.
 std::string LineKey(const std::string& line) {
   return rtl::AnsiUpperCase(Trim(line.substr(0, 24)));
@@ -283,7 +278,7 @@ void TfrmSelectItems::LoadSelectItems() {
         break;
     }
     if (qualifies)
-      lines.push_back(Padded(name->AsString(), 24) + Padded(description->AsString(), 54));
+      lines.push_back(PadRight(name->AsString(), 24) + PadRight(description->AsString(), 54));
   }
   it.SetIndexName(items::PrimaryIndex);
   SelectLines = lines;

@@ -37,10 +37,6 @@ namespace lists = schema::lists;
 TListEditorUnit boxUnit;
 const TStateReset kUnitReset([] { boxUnit = {}; });
 
-bool IsLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 std::string TextOf(const TComboBox* list) {
   return list->ItemIndex() > 0 ? std::string(list->Text()) : std::string();
 }
@@ -424,7 +420,7 @@ bool TfrmBox::ValidateEntryName() {
     Say(t.EnterNameLine);
     return false;
   }
-  if (!IsLetterOrDigit(name[0])) {
+  if (!IsAsciiLetterOrDigit(name[0])) {
     Warn(t.FirstCharBox);
     SayError(t.FirstCharLine);
     return false;
@@ -482,11 +478,7 @@ bool TfrmBox::CheckChangedName() {
 
 void TfrmBox::RefuseDeletion(TEntryUse use, const TListEntry&) {
   if (use == TEntryUse::Totals) {
-    TfrmWarning* box = WarningWindow();
-    const int32_t help = box->HelpContext();
-    box->SetHelpContext(607);
-    ShowWarningBox("Box is not empty.", "Delete not allowed.", 0, 0, msgkind::Information);
-    box->SetHelpContext(help);
+    ShowWarningBox("Box is not empty.", "Delete not allowed.", 0, 0, msgkind::Information, 607);
     return;
   }
   Warn("Box is in use - delete not allowed.");

@@ -36,23 +36,15 @@ namespace lists = schema::lists;
 
 namespace {
 
-void Say(const std::string& line1, const std::string& line2 = {}) {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 // The refusal of a deletion for the reason the in-use routine gave.
 void RefuseDeletion(TListType letter, TEntryUse use, const std::string& subject) {
   const std::string notAllowed = "Delete is not allowed.";
   if (use == TEntryUse::Totals && letter == TListType::Box) {
-    TfrmWarning* box = WarningWindow();
-    const int32_t help = box->HelpContext();
-    box->SetHelpContext(607);
-    ShowWarningBox(subject + " is not empty.", notAllowed, 0, 0, msgkind::Warning);
-    box->SetHelpContext(help);
+    ShowWarningBox(subject + " is not empty.", notAllowed, 0, 0, msgkind::Warning, 607);
   } else if (use == TEntryUse::Totals) {
-    Say(subject + " is in use.", notAllowed);
+    Warn(subject + " is in use.", notAllowed);
   } else if (use == TEntryUse::Referenced && letter == TListType::Entity) {
-    Say(subject + " is in use. Delete not allowed.");
+    Warn(subject + " is in use. Delete not allowed.");
   } else {
     const bool claims = use == TEntryUse::Referenced && letter == TListType::Policy;
     ShowWarningBox(subject + (claims ? " has claims." : " is in use."), notAllowed, 0, 0,
@@ -84,21 +76,21 @@ class TBrowserCommands : public TListingCommands {
 void TBrowserCommands::Delete(TfrmListing& browser) {
   const TListType letter = browser.ListLetter;
   if (browser.EntryCount <= 0) {
-    Say("There are no " + browser.PluralName + " to delete.");
+    Warn("There are no " + browser.PluralName + " to delete.");
     return;
   }
   const std::string name = browser.SelectedName();
   if (name.empty()) return;
   if (name[0] == '*') {
-    Say(letter == TListType::Policy ? "\"Not Covered\" cannot be deleted"
-                                    : "\"Unassigned\" cannot be deleted");
+    Warn(letter == TListType::Policy ? "\"Not Covered\" cannot be deleted"
+                                     : "\"Unassigned\" cannot be deleted");
     return;
   }
   const TListTypeRow* type = ListTypeOf(letter);
   zdb::TZDBTable& lists = *DataMod->Lists40;
   const int32_t subKey = letter == TListType::Room ? browser.PlaceNo : 0;
   if (!type || !LocateListEntry(lists, letter, subKey, name)) {
-    Say("ERROR: List Type not found [91]");
+    Warn("ERROR: List Type not found [91]");
     return;
   }
   if (const TEntryUse use = BrowserEntryUse(letter, lists); use != TEntryUse::Free) {
@@ -114,7 +106,7 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   }
   // The dialog may have let the cursor move: the entry is found again.
   if (!LocateListEntry(lists, letter, subKey, name)) {
-    Say("ERROR: List Type not found [91]");
+    Warn("ERROR: List Type not found [91]");
     return;
   }
   const TListEntry entry = ReadListEntry(lists);
@@ -140,16 +132,16 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   // A room whose place is not there: its count of rooms could not go down.
   if (auto* rooms = dynamic_cast<TRoomRecords*>(records.get());
       rooms && !rooms->PlaceProblem.empty())
-    Say("ERROR: Room has no place [81]");
+    Warn("ERROR: Room has no place [81]");
 }
 
 void TBrowserCommands::Items(TfrmListing& browser) {
   if (browser.EntryCount <= 0) {
-    Say("There are no " + browser.PluralName + " to open.");
+    Warn("There are no " + browser.PluralName + " to open.");
     return;
   }
   if (ItemEditorOpen) {
-    Say("Please close the ITEM DETAIL window before calling this function.");
+    Warn("Please close the ITEM DETAIL window before calling this function.");
     return;
   }
   const TListType letter = browser.ListLetter;
@@ -157,7 +149,7 @@ void TBrowserCommands::Items(TfrmListing& browser) {
   zdb::TZDBTable& entries = *DataMod->Lists;
   const int32_t subKey = letter == TListType::Room ? browser.PlaceNo : 0;
   if (!LocateListEntry(entries, letter, subKey, name)) {
-    Say("ERROR: " + browser.SingularName + " " + name + " not found [72]");
+    Warn("ERROR: " + browser.SingularName + " " + name + " not found [72]");
     return;
   }
   const int32_t number = rowfields::Int(entries, lists::Entry);
@@ -165,7 +157,7 @@ void TBrowserCommands::Items(TfrmListing& browser) {
     case TListType::Policy:
       if (!name.empty() && name[0] == '*') {
         if (BeepOnMessages) ui::MessageBeep(0);
-        Say("\"Not covered\" cannot be opened.");
+        Warn("\"Not covered\" cannot be opened.");
         return;
       }
       [[fallthrough]];
@@ -195,13 +187,13 @@ void TBrowserCommands::Items(TfrmListing& browser) {
 
 void TBrowserCommands::Box(TfrmListing& browser) {
   if (browser.EntryCount <= 0) {
-    Say("There are no " + browser.PluralName + " to open.");
+    Warn("There are no " + browser.PluralName + " to open.");
     return;
   }
   const std::string name = browser.SelectedName();
   zdb::TZDBTable& lists = *DataMod->Lists40;
   if (!LocateListEntry(lists, TListType::Box, 0, name)) {
-    Say("ERROR: Box " + name + " not found [72]");
+    Warn("ERROR: Box " + name + " not found [72]");
     return;
   }
   // The box's item list (kind 6), opened or brought forward.
@@ -212,7 +204,7 @@ void TBrowserCommands::Box(TfrmListing& browser) {
 
 void TBrowserCommands::Rooms(TfrmListing& browser) {
   if (browser.EntryCount <= 0) {
-    Say("There are no " + browser.PluralName + " to open.");
+    Warn("There are no " + browser.PluralName + " to open.");
     return;
   }
   const std::string name = browser.SelectedName();
@@ -242,7 +234,7 @@ void TBrowserCommands::ChangeColor(TfrmListing& browser) {
   }
   const schema::IntField field = ListTypeOf(browser.ListLetter)->ColorField;
   if (!WriteBooksetRow([&](zdb::TZDBTable& system) { rowfields::SetInt(system, field, index); })) {
-    Say("Color change did not take.");
+    Warn("Color change did not take.");
     return;
   }
   browser.ColorIndex = index;
@@ -269,7 +261,7 @@ void TBrowserCommands::ChangePlace(TfrmListing& browser) {
 
 void TBrowserCommands::Print(TfrmListing& browser) {
   if (browser.EntryCount <= 0) {
-    Say("There are no " + browser.PluralName + " to print.");
+    Warn("There are no " + browser.PluralName + " to print.");
     return;
   }
   // The report menu opens on the window's type, its selected entry and, for

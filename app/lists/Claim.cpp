@@ -432,8 +432,7 @@ void TfrmClaim::RecordOwnSaved() {
 }
 
 void TfrmClaim::TrimOwnFields() {
-  for (TEdit* e : {edtNumber, edtEventDate, edtDateFiled, edtRefundDate})
-    e->SetText(std::string(Trim(e->Text())));
+  for (TEdit* e : {edtNumber, edtEventDate, edtDateFiled, edtRefundDate}) parts::TrimText(e);
 }
 
 void TfrmClaim::TakeTypedAmounts() const {

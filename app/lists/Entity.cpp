@@ -42,14 +42,10 @@ constexpr int kButtonWidth = 92;
 constexpr int kEntityWidth = 640;
 constexpr int kPlaceWidth = 16 + kGroupWidth + 16 + kButtonWidth + 16;
 
-bool IsLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 // A blank, "#" to "*", "-", "/" to "9", "@", or a letter.
 bool IsNameCharacter(char c) {
   return c == ' ' || (c >= '#' && c <= '*') || c == '-' || (c >= '/' && c <= '9') || c == '@' ||
-         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         IsAsciiLetter(c);
 }
 
 TListEditorTexts MakeTexts(TListType letter) {
@@ -589,7 +585,7 @@ void TfrmEntity::ResetOwnFields() {
 void TfrmEntity::TrimOwnFields() {
   // Line 2 keeps its blanks.
   for (const TTextBox& box : TextBoxes())
-    if (box.Edit != txtAddress2) box.Edit->SetText(std::string(Trim(box.Edit->Text())));
+    if (box.Edit != txtAddress2) parts::TrimText(box.Edit);
 }
 
 bool TfrmEntity::AnyEntryMade() const {
@@ -623,7 +619,7 @@ bool TfrmEntity::ValidateEntryName() {
     SayError(t.TooShortLine);
     return false;
   }
-  if (!IsLetterOrDigit(name[0])) {
+  if (!IsAsciiLetterOrDigit(name[0])) {
     Warn(t.FirstCharBox);
     SayError(t.FirstCharLine);
     return false;

@@ -7,6 +7,7 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
 #include "schema/AddressFields.h"
@@ -21,11 +22,6 @@ namespace {
 
 namespace ad = schema::address;
 namespace lists = schema::lists;
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 const TItemNameLink kItemsPlace = {
     TListType::Place, schema::items::Place, schema::items::PlaceName, "0072", "0073", "PLACE"};
@@ -57,7 +53,7 @@ std::string PersonDescription(std::string_view first, std::string_view middle,
                               std::string_view last) {
   std::string text;
   for (std::string_view part : {first, middle, last}) {
-    part = TrimRight(part);
+    part = TrimSpacesRight(part);
     if (part.empty()) continue;
     if (!text.empty()) text.push_back(' ');
     text.append(part);
@@ -93,7 +89,7 @@ const std::array<size_t, 7>& CachedEntityRoles() {
 std::string EntityDescription(TListType letter, const TEntityDetails& details) {
   if (letter == TListType::Entity && details.Person)
     return PersonDescription(details.First, details.Middle, details.Last);
-  return std::string(TrimRight(details.FirmName));
+  return std::string(TrimSpacesRight(details.FirmName));
 }
 
 bool LoadEntityDetails(const zdb::TZDBTable& lists, TListType letter, int32_t number,

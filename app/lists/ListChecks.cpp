@@ -8,6 +8,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetSettings.h"
 #include "schema/CrossFields.h"
+#include "schema/KeyName.h"
 #include "schema/ListsFields.h"
 
 namespace app {
@@ -40,14 +41,6 @@ bool AnyMasterRow(TListType letter, Hit hit) {
 bool Refers(TListType letter, const schema::IntField& field, int32_t number) {
   return AnyMasterRow(letter,
                       [&](zdb::TZDBTable& row) { return rowfields::Int(row, field) == number; });
-}
-
-// Only the letters a to z become capitals (the stored key of a name).
-std::string UpperAscii(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 }  // namespace
@@ -222,7 +215,7 @@ void PropagateListEntryName(std::string_view name, std::string_view description,
   list.SetIndexName(schema::lists::ByTypeNoIndex);
   const std::string type = ToText(letter);
   if (!list.LocateKey({CurrentBookset, type, subKey, entryNo})) return;
-  const std::string upper = UpperAscii(name);
+  const std::string upper = schema::KeyName(name);
   for (; !list.Eof(); list.Next()) {
     if (rowfields::Int(list, lists::Bookset) != CurrentBookset ||
         rowfields::Text(list, lists::ListType) != type ||

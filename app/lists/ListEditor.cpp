@@ -41,10 +41,6 @@ constexpr TColor kMessageInfo = clTeal;
 constexpr TColor kMessageError = clMaroon;
 constexpr int kMaxName = 24;
 
-std::string Upper(const std::string& text) {
-  return schema::KeyName(text);
-}
-
 bool Asked(const std::string& question) {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
@@ -56,15 +52,14 @@ std::string CountLine(const TListEditorTexts& texts, const std::string& text, in
 }
 
 bool IsAllowed(const TListEditorTexts& texts, char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         texts.OtherAllowed.find(c) != std::string::npos;
+  return IsAsciiLetterOrDigit(c) || texts.OtherAllowed.find(c) != std::string::npos;
 }
 
 }  // namespace
 
 std::string WithName(std::string text, const std::string& name) {
   for (const auto& [mark, value] :
-       {std::pair<std::string, std::string>{"{name}", name}, {"{NAME}", Upper(name)}})
+       {std::pair<std::string, std::string>{"{name}", name}, {"{NAME}", schema::KeyName(name)}})
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
       text.replace(at, mark.size(), value), at += value.size();
   return text;
@@ -78,7 +73,7 @@ TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::st
   t.Capital = capital;
   t.Plural = plural;
   t.MinLength = minLength;
-  const std::string upper = Upper(noun);
+  const std::string upper = schema::KeyName(noun);
   const std::string min = std::to_string(minLength);
   t.CaptionNew = " New " + capital;
   t.CaptionEdit = " Edit " + capital;
@@ -140,9 +135,7 @@ TNameCheck CheckNameInOrder(const TListEditorTexts& texts, const std::string& na
     Warn(texts.TooShortBox, texts.TooShortSecond);
     return refuse(TNameFault::TooShort, texts.TooShortLine, true);
   }
-  const char first = name[0];
-  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
-        (first >= '0' && first <= '9'))) {
+  if (!IsAsciiLetterOrDigit(name[0])) {
     Warn(texts.FirstCharBox);
     return refuse(TNameFault::FirstChar, texts.FirstCharLine, true);
   }
@@ -367,12 +360,12 @@ bool TListEditor::Locked() const {
 }
 
 bool TListEditor::LoadEntryByName() {
-  const std::string name = Upper(unit_.RequestedName);
+  const std::string name = schema::KeyName(unit_.RequestedName);
   if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, name)) {
     ShowMsgBox(WithName(texts_.NotFoundBox, unit_.RequestedName), "", msgkind::Warning,
                msgbuttons::Ok);
     if (EditorMode == TListEditorMode::LookUp && !texts_.LookUpMissingId.empty())
-      AbortRollUp(texts_.LookUpMissingId, Upper(unit_.RequestedName) + " NOT FOUND.");
+      AbortRollUp(texts_.LookUpMissingId, schema::KeyName(unit_.RequestedName) + " NOT FOUND.");
     SayError(WithName(texts_.NotFoundLine, unit_.RequestedName));
     return false;
   }
@@ -429,7 +422,7 @@ void TListEditor::PrepareEntryBuffer() {
     lists.Edit();
   }
   unit_.SavedName = std::string(edtName->Text());
-  unit_.SavedKey = Upper(unit_.SavedName);
+  unit_.SavedKey = schema::KeyName(unit_.SavedName);
   unit_.SavedDescription = std::string(edtDescription->Text());
   RecordOwnSaved();
 }
@@ -460,8 +453,8 @@ bool TListEditor::MayLeaveEntry() {
 }
 
 void TListEditor::TrimEdits() {
-  edtName->SetText(std::string(Trim(edtName->Text())));
-  edtDescription->SetText(std::string(Trim(edtDescription->Text())));
+  parts::TrimText(edtName);
+  parts::TrimText(edtDescription);
   TrimOwnFields();
 }
 
@@ -519,8 +512,8 @@ bool TListEditor::EntryNameExists() {
 bool TListEditor::CheckChangedName() {
   if (!ValidateEntryName()) return false;
   const std::string name(edtName->Text());
-  const bool same =
-      texts_.RenameTestsUpperCase ? Upper(name) == unit_.SavedKey : name == unit_.SavedName;
+  const bool same = texts_.RenameTestsUpperCase ? schema::KeyName(name) == unit_.SavedKey
+                                                : name == unit_.SavedName;
   return same || !EntryNameExists();
 }
 
@@ -636,7 +629,7 @@ void TListEditor::NamesAdded(const TListEntry& entry) {
 }
 
 void TListEditor::NamesChanged(const TListEntry& before, const TListEntry& after) {
-  if (Upper(before.Name) == Upper(after.Name)) return;
+  if (schema::KeyName(before.Name) == schema::KeyName(after.Name)) return;
   const TNameCacheKind kind = NameCacheKindOf(texts_.Letter);
   UpdateNameCache(before.Name, kind, 'D');
   UpdateNameCache(after.Name, kind, 'A');
@@ -711,7 +704,7 @@ bool TListEditor::ChangeEntry() {
   after.Name = std::string(edtName->Text());
   after.Description = std::string(edtDescription->Text());
   PrepareSave(after);
-  const bool renamed = Upper(before.Name) != Upper(after.Name);
+  const bool renamed = schema::KeyName(before.Name) != schema::KeyName(after.Name);
   try {
     records_.Change(before, after);
   } catch (const ETerminate&) {
@@ -835,7 +828,7 @@ void TListEditor::ShowFirstEntry() {
     return;
   }
   const std::string key = rowfields::Text(lists20, schema::lists::UpperName);
-  if (key == Upper(entry_.Name)) {
+  if (key == schema::KeyName(entry_.Name)) {
     SayError(texts_.FirstShownLine);
     Beep();
     return;
@@ -876,7 +869,7 @@ void TListEditor::ShowLastEntry() {
     SayError(texts_.FirstNotFoundLine);
     return;
   }
-  if (key == Upper(entry_.Name)) {
+  if (key == schema::KeyName(entry_.Name)) {
     SayError(texts_.LastShownLine);
     Beep();
     return;
@@ -888,7 +881,7 @@ void TListEditor::ShowLastEntry() {
 }
 
 void TListEditor::ShowFromLists(bool forward) {
-  const std::string shown = Upper(entry_.Name);
+  const std::string shown = schema::KeyName(entry_.Name);
   zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
   LocateListEntry(Cursor(), texts_.Letter, ListParent, shown);
@@ -1031,7 +1024,7 @@ void TListEditor::cmdDeleteClick() {
     return;
   }
   const std::string name(edtName->Text());
-  const std::string key = Upper(name);
+  const std::string key = schema::KeyName(name);
   if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, key)) {
     ShowWarningBox(WithName(texts_.DeleteNotFoundBox, name), "Delete not allowed.", 0, 0,
                    msgkind::Warning);

@@ -2,23 +2,19 @@
 
 #include <utility>
 
+#include "app/datamodel/TextTools.h"
+
 namespace app {
 
 namespace {
 
 std::vector<std::string>* liveJournal = nullptr;
 
-// The name in its fixed field: padded, and cut at the width so that the
-// fields after it keep their positions.
-void AppendName(std::string& line, std::string_view name) {
-  name = name.substr(0, kJournalNameWidth);
-  line.append(name);
-  line.append(kJournalNameWidth - name.size(), ' ');
-}
-
+// The name in its fixed field (padded, and cut at the width so that the
+// fields after it keep their positions), then the description.
 std::string Line(char action, std::string_view name, std::string_view description) {
   std::string line(1, action);
-  AppendName(line, name);
+  line += FixedWidth(name, kJournalNameWidth);
   line.append(description);
   return line;
 }
@@ -27,9 +23,8 @@ std::string Line(char action, std::string_view name, std::string_view descriptio
 // blanks dropped.
 std::string Field(std::string_view line, size_t from, size_t to = 0) {
   if (line.size() < from) return {};
-  std::string_view part = line.substr(from - 1, to ? to - from + 1 : std::string_view::npos);
-  const size_t end = part.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : part.substr(0, end + 1));
+  return std::string(
+      TrimSpacesRight(line.substr(from - 1, to ? to - from + 1 : std::string_view::npos)));
 }
 
 }  // namespace
@@ -45,8 +40,8 @@ std::string JournalChangeLine(std::string_view name, std::string_view descriptio
 std::string JournalRenameLine(std::string_view oldName, std::string_view newName,
                               std::string_view description) {
   std::string line(1, 'G');
-  AppendName(line, oldName);
-  AppendName(line, newName);
+  line += FixedWidth(oldName, kJournalNameWidth);
+  line += FixedWidth(newName, kJournalNameWidth);
   line.append(description);
   return line;
 }

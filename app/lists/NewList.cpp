@@ -26,10 +26,6 @@ namespace {
 const TItemNameLink kItemsZone = {
     TListType::Zone, schema::items::Zone, schema::items::ZoneName, "0076", "0082", "ZONE"};
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 }  // namespace
 
 void RenameZoneInItems(int32_t zone, std::string_view newName) {
@@ -111,7 +107,7 @@ bool TfrmNewList::ValidateSimpleListName(std::string_view typed) const {
     Warn("Please enter the name.");
     return false;
   }
-  if (!IsLetter(name[0])) {
+  if (!IsAsciiLetter(name[0])) {
     Warn("First character is invalid.");
     return false;
   }
@@ -120,7 +116,7 @@ bool TfrmNewList::ValidateSimpleListName(std::string_view typed) const {
     return false;
   }
   for (char c : name)
-    if (!(IsLetter(c) || (c >= '0' && c <= '9') || c == ' ' || c == '(' || c == ')' || c == '-')) {
+    if (!(IsAsciiLetterOrDigit(c) || c == ' ' || c == '(' || c == ')' || c == '-')) {
       Warn("Special characters not valid for name.");
       return false;
     }
@@ -128,8 +124,8 @@ bool TfrmNewList::ValidateSimpleListName(std::string_view typed) const {
 }
 
 void TfrmNewList::cmdOkayClick() {
-  txtName->SetText(std::string(Trim(txtName->Text())));
-  txtDescription->SetText(std::string(Trim(txtDescription->Text())));
+  parts::TrimText(txtName);
+  parts::TrimText(txtDescription);
   const std::string name(txtName->Text());
   const std::string description(txtDescription->Text());
   const std::string key = schema::KeyName(name);

@@ -295,7 +295,7 @@ void TfrmPolicy::RecordOwnSaved() {
 }
 
 void TfrmPolicy::TrimOwnFields() {
-  DBPolicyNo->SetText(std::string(Trim(DBPolicyNo->Text())));
+  parts::TrimText(DBPolicyNo);
 }
 
 void TfrmPolicy::TakeTypedAmounts() const {

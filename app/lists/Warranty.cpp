@@ -259,7 +259,7 @@ void TfrmWarranty::RecordOwnSaved() {
 
 void TfrmWarranty::TrimOwnFields() {
   for (TEdit* e : {edtContract, edtContact, edtPhone, edtPhoneExt, edtEmail, edtFax})
-    e->SetText(std::string(Trim(e->Text())));
+    parts::TrimText(e);
 }
 
 rtl::TDateTime TfrmWarranty::EnteredStartDate() const {

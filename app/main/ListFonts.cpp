@@ -57,24 +57,16 @@ const std::vector<int>& SizesOf(int fontIndex) {
   }
 }
 
-std::string Trimmed(const std::string& s) {
-  return std::string(Trim(s));
-}
-
-std::string UpperTrimmed(const std::string& s) {
-  return rtl::AnsiUpperCase(Trimmed(s));
-}
-
 // The 0-based index of the list font of that name (case ignored), or -1.
 int FontIndexOf(const std::string& name) {
-  std::string key = UpperTrimmed(name);
+  std::string key = rtl::AnsiUpperCase(Trim(name));
   for (size_t i = 0; i < ListFontNames.size(); ++i)
     if (rtl::AnsiUpperCase(ListFontNames[i]) == key) return static_cast<int>(i);
   return -1;
 }
 
 int StyleIndexOf(const std::string& style) {
-  std::string key = UpperTrimmed(style);
+  std::string key = rtl::AnsiUpperCase(Trim(style));
   for (size_t i = 0; i < kStyles.size(); ++i)
     if (rtl::AnsiUpperCase(kStyles[i]) == key) return static_cast<int>(i);
   return -1;
@@ -101,7 +93,7 @@ int StyleIndexOf(TFontStyles style) {
 // The first of `names` whose upper-case form begins with the typed text.
 template <class Names>
 int FirstBeginningWith(const Names& names, const std::string& typed) {
-  std::string key = UpperTrimmed(typed);
+  std::string key = rtl::AnsiUpperCase(Trim(typed));
   for (size_t i = 0; i < names.size(); ++i)
     if (rtl::AnsiUpperCase(names[i]).starts_with(key)) return static_cast<int>(i);
   return -1;
@@ -242,7 +234,7 @@ void TfrmListFonts::FillSizes(const AnsiString& fontName) {
   if (index >= 0)
     for (int size : SizesOf(index)) lbxSize->Items()->Add(rtl::IntToStr(size));
   lbxSize->Items()->EndUpdate();
-  lbxSize->SetItemIndex(lbxSize->Items()->IndexOf(Trimmed(edtSize->Text())));
+  lbxSize->SetItemIndex(lbxSize->Items()->IndexOf(std::string(Trim(edtSize->Text()))));
 }
 
 void TfrmListFonts::UpdateSample() {
@@ -252,7 +244,7 @@ void TfrmListFonts::UpdateSample() {
   TFont sample(*pnlSample->Font());
   sample.SetName(ListFontNames[static_cast<size_t>(font)]);
   sample.SetStyle(StyleOf(style));
-  int item = lbxSize->Items()->IndexOf(Trimmed(edtSize->Text()));
+  int item = lbxSize->Items()->IndexOf(std::string(Trim(edtSize->Text())));
   if (item < 0 && lbxSize->Items()->Count() > 0) item = 0;
   if (item >= 0) sample.SetSize(rtl::StrToIntDef(lbxSize->Items()->Strings(item), sample.Size()));
   pnlSample->SetFont(sample);
@@ -268,7 +260,7 @@ void TfrmListFonts::NameTyped(TEdit* edit, TListBox* list) {
     return;
   }
   const std::string& name = names[static_cast<size_t>(found)];
-  if (rtl::AnsiUpperCase(name) != UpperTrimmed(edit->Text())) return;
+  if (rtl::AnsiUpperCase(name) != rtl::AnsiUpperCase(Trim(edit->Text()))) return;
   list->SetItemIndex(found);
   quiet_ = true;
   edit->SetText(name);
@@ -279,7 +271,7 @@ void TfrmListFonts::NameTyped(TEdit* edit, TListBox* list) {
 
 void TfrmListFonts::SizeTyped() {
   if (quiet_) return;
-  int item = lbxSize->Items()->IndexOf(Trimmed(edtSize->Text()));
+  int item = lbxSize->Items()->IndexOf(std::string(Trim(edtSize->Text())));
   lbxSize->SetItemIndex(item);
   if (item >= 0)
     UpdateSample();
@@ -345,7 +337,7 @@ void TfrmListFonts::OkClick() {
                "Choose a style from the list of styles.", msgkind::Information, msgbuttons::Ok);
     return;
   }
-  int size = lbxSize->Items()->IndexOf(Trimmed(edtSize->Text()));
+  int size = lbxSize->Items()->IndexOf(std::string(Trim(edtSize->Text())));
   if (size < 0) {
     ShowMsgBox("The size is not valid for that font.", "Choose a size from the list of sizes.",
                msgkind::Information, msgbuttons::Ok);

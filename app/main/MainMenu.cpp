@@ -10,6 +10,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/Openers.h"

@@ -13,6 +13,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/Artwork.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -154,8 +155,7 @@ void WriteUserPassword(std::string_view password) {
 }
 
 bool IsPasswordChar(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-         ch == '#' || ch == '$' || ch == '%' || ch == '&' || ch == '@';
+  return IsAsciiLetterOrDigit(ch) || ch == '#' || ch == '$' || ch == '%' || ch == '&' || ch == '@';
 }
 
 // ---- The dialog

@@ -11,6 +11,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/WriteFailure.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/Splash.h"
@@ -137,13 +138,6 @@ constexpr TGeometryKind kGeometryKinds[] = {
       schema::system::EntityListTop, schema::system::EntityListWidth}},
 };
 
-std::string Trimmed(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  size_t begin = text.find_first_not_of(' ');
-  return end == std::string_view::npos ? std::string()
-                                       : std::string(text.substr(begin, end - begin + 1));
-}
-
 // The list type whose browser a window key reopens; 0 for none.
 char ListKeyLetter(std::string_view key) {
   for (const TGeometryKind& g : kGeometryKinds)
@@ -151,18 +145,7 @@ char ListKeyLetter(std::string_view key) {
   return 0;
 }
 
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 }  // namespace
-
-std::string TrimmedHead(std::string_view text, size_t length) {
-  std::string head(text.substr(0, length));
-  while (!head.empty() && head.back() == ' ') head.pop_back();
-  return head;
-}
 
 TWindowStateEntry WindowStateEntryOf(std::string_view caption) {
   using Kind = TWindowStateEntry::Kind;
@@ -187,8 +170,8 @@ const std::array<schema::IntField, 4>* GeometryFields(char kind) {
 }
 
 std::string WindowStateRecord(std::string_view booksetName, std::string_view key) {
-  std::string record = Padded(rtl::AnsiUpperCase(booksetName), 12) + std::string(key);
-  return Padded(std::move(record), kWindowRecordSize).substr(0, kWindowRecordSize);
+  return FixedWidth(PadRight(rtl::AnsiUpperCase(booksetName), 12) + std::string(key),
+                    kWindowRecordSize);
 }
 
 std::vector<std::string> WindowStateRecords(std::string_view bytes) {
@@ -380,14 +363,14 @@ void TMainForm::RestoreActiveForms() {
   }
   const std::string bookset = rtl::AnsiUpperCase(Settings.CurrentBooksetName);
   for (const std::string& record : WindowStateRecords(bytes)) {
-    if (rtl::AnsiUpperCase(Trimmed(std::string_view(record).substr(0, 12))) != bookset) continue;
-    const std::string key = Trimmed(std::string_view(record).substr(12));
+    if (rtl::AnsiUpperCase(TrimSpaces(std::string_view(record).substr(0, 12))) != bookset) continue;
+    const std::string key(TrimSpaces(std::string_view(record).substr(12)));
     if (key == "BOOKLIST") {
       Open1Click();
     } else if (key == "ITEMSALL") {
       ItemsAllClick();
     } else if (key.compare(0, 3, "BOX") == 0) {
-      std::string digits = Trimmed(key.substr(3));
+      const std::string digits(TrimSpaces(std::string_view(key).substr(3)));
       int32_t number = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
       // A box that is gone, or a record that names none, reopens nothing.

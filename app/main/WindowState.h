@@ -59,9 +59,6 @@ std::string WindowStateRecord(std::string_view booksetName, std::string_view key
 // The records of a file's bytes.
 std::vector<std::string> WindowStateRecords(std::string_view bytes);
 
-// The first characters of a text with the blanks at its end taken off.
-std::string TrimmedHead(std::string_view text, size_t length);
-
 class TIntroBox;
 // The splash of a reload ("program reloading - please wait...") with the
 // version text, shown and painted, while the splash is on; else null.

@@ -49,10 +49,6 @@ std::string LocationPart(const std::string& text, const char* all, const char* c
   return upper == all ? std::string(all) : caption + text;
 }
 
-std::string Upper(const std::string& text) {
-  return rtl::AnsiUpperCase(text);
-}
-
 }  // namespace
 
 std::string LocationLine(const TReportChoices& c) {
@@ -80,7 +76,7 @@ TGroupedTitles GroupedTitles(const TReportChoices& c, TGroupedKind kind,
         t.Title1 = oneBox                            ? "BOX & ITEMS"
                    : c.Place != TLocationChoice::All ? "BOXES & ITEMS"
                                                      : "ALL BOXES & ITEMS";
-        t.Title2 = oneBox ? "BOX:  " + Upper(c.BookText) : LocationLine(c);
+        t.Title2 = oneBox ? "BOX:  " + rtl::AnsiUpperCase(c.BookText) : LocationLine(c);
       } else {
         t.Title1 = oneBox ? "ITEMS IN A BOX" : "ALL ITEMS IN BOXES";
         t.Title2 = LocationLine(c);
@@ -122,13 +118,13 @@ TGroupedTitles GroupedTitles(const TReportChoices& c, TGroupedKind kind,
                                 : "ITEMS WITH A BENEFICIARY";
       t.Title3 = primary == 0   ? "PRIMARY BENEFICIARIES:  ALL"
                  : primary == 1 ? "PRIMARY BENEFICIARIES:  *UNASSIGNED"
-                                : "BENEFICIARY:  " + Upper(c.OrderText);
+                                : "BENEFICIARY:  " + rtl::AnsiUpperCase(c.OrderText);
       if (primary == 1 || c.TenIndex == 1)
         t.Title4 = "CONTINGENT BENEFICIARIES:  *UNASSIGNED";
       else if (c.TenIndex <= 0)
         t.Title4 = "CONTINGENT BENEFICIARIES:  ALL";
       else
-        t.Title4 = "CONTINGENT BENEFICIARY:  " + Upper(c.TenText);
+        t.Title4 = "CONTINGENT BENEFICIARY:  " + rtl::AnsiUpperCase(c.TenText);
       t.HeaderHeight = 68;
       break;
     }
@@ -139,11 +135,11 @@ TGroupedTitles GroupedTitles(const TReportChoices& c, TGroupedKind kind,
       break;
     case ItemsInBoxes:
       if (listing || c.BookIndex < 2)
-        t.Title1 =
-            entry <= 0 ? "ALL ITEMS IN ALL BOXES" : "ALL ITEMS IN BOX:  " + Upper(c.OrderText);
+        t.Title1 = entry <= 0 ? "ALL ITEMS IN ALL BOXES"
+                              : "ALL ITEMS IN BOX:  " + rtl::AnsiUpperCase(c.OrderText);
       else
         t.Title1 = entry <= 0 ? "ITEMS IN ALL BOXES FOR AN ITEM BOOK"
-                              : "ITEMS IN BOX:  " + Upper(c.OrderText);
+                              : "ITEMS IN BOX:  " + rtl::AnsiUpperCase(c.OrderText);
       t.Title3 = status;
       t.HeaderHeight = 54;
       break;
@@ -185,7 +181,7 @@ TGroupedBands GroupedBands(const TReportChoices& c, TGroupedKind kind) {
     case Locations:
     case LocationsUnboxed:
     case LocationsBoxed: {
-      const std::string order = Upper(c.OrderText);
+      const std::string order = rtl::AnsiUpperCase(c.OrderText);
       b.Book = true;
       b.Group3 = order != "PLACE";
       b.Group4 = order == "ZONE";
@@ -235,11 +231,11 @@ bool BookLine(const TReportChoices& c, const std::string& bookKey, int32_t bookN
   if (type == BoxesByLocation || type == ClosedClaims) return false;
   if (type == ItemsInBoxes) {
     if (c.AllBooks())
-      line = "ALL ITEM BOOKS:  " + Upper(bookKey);
+      line = "ALL ITEM BOOKS:  " + rtl::AnsiUpperCase(bookKey);
     else if (c.Consolidated())
       line = "CONSOLIDATED";
     else
-      line = "FOR ONLY ITEM BOOK:  " + Upper(bookKey);
+      line = "FOR ONLY ITEM BOOK:  " + rtl::AnsiUpperCase(bookKey);
     return true;
   }
   line = c.AllBooks() ? "ALL ITEM BOOKS :  " + BookNameOf(bookNo) : "ITEM BOOK :  " + c.BookText;

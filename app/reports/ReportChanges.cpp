@@ -2,6 +2,7 @@
 // handlers, the status boxes and their buttons, and the Home buttons.
 #include <string>
 
+#include "app/datamodel/TextTools.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportWork.h"
 
@@ -12,10 +13,6 @@ namespace {
 using ControlList = std::initializer_list<ui::TControl*>;
 
 using enum TItemReport;
-
-std::string Blanks(int count) {
-  return std::string(static_cast<size_t>(count), ' ');
-}
 
 bool IsLocationType(TItemReport type) {
   return IsType(type, {Locations, LocationsUnboxed, LocationsBoxed});

@@ -13,13 +13,9 @@ using enum TItemReport;
 
 const char* const kNoStatus = "ERROR: No status values have been selected.";
 
-std::string Upper(const std::string& text) {
-  return rtl::AnsiUpperCase(text);
-}
-
 // The entry chosen in the entry list (the print order's list) in words.
 std::string EntryName(const TReportChoices& c) {
-  return Upper(c.OrderText);
+  return rtl::AnsiUpperCase(c.OrderText);
 }
 
 bool StatusTypes(TItemReport type) {
@@ -42,7 +38,7 @@ std::string WithTail(const TReportChoices& c, std::string text) {
     else if (c.NineIndex == 1)
       text += " with no beneficiaries. ";
     else
-      text += " with primary beneficiary: " + Upper(c.NineText);
+      text += " with primary beneficiary: " + rtl::AnsiUpperCase(c.NineText);
     if (c.NineIndex != 1) {
       if (c.TenIndex == 0)
         text +=
@@ -51,7 +47,7 @@ std::string WithTail(const TReportChoices& c, std::string text) {
       else if (c.TenIndex == 1)
         text += " and no contingent beneficiaries. ";
       else
-        text += " and a contingent beneficiary: " + Upper(c.TenText) + ". ";
+        text += " and a contingent beneficiary: " + rtl::AnsiUpperCase(c.TenText) + ". ";
     }
     text += c.OrderIndex == 1 ? "Items will be listed by Contingent Beneficiary. "
                               : "Items will be listed by Primary Beneficiary. ";
@@ -108,13 +104,14 @@ std::string DetailLead(TDetailLevel level) {
 }
 
 std::string BookSentence(const TReportChoices& c) {
-  if (c.SingleBook()) return "Includes items from only Item Book: " + Upper(c.BookText) + ". ";
+  if (c.SingleBook())
+    return "Includes items from only Item Book: " + rtl::AnsiUpperCase(c.BookText) + ". ";
   return "Includes items from all Item Books. ";
 }
 
 std::string LocationPhrase(const TReportChoices& c, const std::string& noun) {
-  const std::string place = Upper(c.PlaceText);
-  const std::string room = Upper(c.RoomText);
+  const std::string place = rtl::AnsiUpperCase(c.PlaceText);
+  const std::string room = rtl::AnsiUpperCase(c.RoomText);
   switch (c.Place) {
     case TLocationChoice::All:
       return c.Unassigned ? "ALL PLACES. This includes those " + noun +
@@ -144,8 +141,8 @@ std::string LocationPhrase(const TReportChoices& c, const std::string& noun) {
     case TLocationChoice::Named:
       break;
   }
-  return "the place: " + place + ", in the room: " + room + ", in the zone: " + Upper(c.ZoneText) +
-         ". ";
+  return "the place: " + place + ", in the room: " + room +
+         ", in the zone: " + rtl::AnsiUpperCase(c.ZoneText) + ". ";
 }
 
 std::string CheckedStatusWords(const TReportChoices& c) {
@@ -174,7 +171,7 @@ std::string BoxReportDescription(const TReportChoices& c) {
   else if (c.Consolidated())
     text += "Items from all Item Books will be listed. Item Books will be consolidated.";
   else
-    text += "Only items from Item Book: " + Upper(c.BookText) + " will be listed.";
+    text += "Only items from Item Book: " + rtl::AnsiUpperCase(c.BookText) + " will be listed.";
   if (allBoxes && c.NewPage) text += " Each box will print on a new page.";
   return text;
 }
@@ -198,7 +195,8 @@ std::string ReportDescription(const TReportChoices& c) {
     case BoxesByLocation: {
       std::string text = lead + " for items stored in ";
       if (c.BookIndex >= 1)
-        return text + "the box: " + Upper(c.BookText) + ". All items in the box will be listed.";
+        return text + "the box: " + rtl::AnsiUpperCase(c.BookText) +
+               ". All items in the box will be listed.";
       const bool unplaced = c.Place == TLocationChoice::Unassigned;
       text += unplaced ? "only those BOXES that " : "ALL BOXES that ";
       if (!unplaced) text += "are located in ";
@@ -245,9 +243,9 @@ std::string ReportDescription(const TReportChoices& c) {
       std::string text = "Produces a report showing the value setup information for an item. ";
       text += c.OrderIndex == 0 ? "Excludes" : "Includes";
       text += " value change history. ";
-      text += c.SingleBook()
-                  ? "The report will include items from only Item Book: " + Upper(c.BookText)
-                  : "The report will include  all items from all Item Books";
+      text += c.SingleBook() ? "The report will include items from only Item Book: " +
+                                   rtl::AnsiUpperCase(c.BookText)
+                             : "The report will include  all items from all Item Books";
       const bool changesOnly = c.DetailIndex == 1;
       if (changesOnly)
         text +=

@@ -5,6 +5,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/TextTools.h"
 #include "app/reports/ItemTemplates.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/AddressFields.h"
@@ -188,7 +189,7 @@ std::string RoleLine(const TEntry& e) {
   std::string line = "TYPE:  ";
   for (const TRole& role : kRoles)
     if (rowfields::Flag(e.Row, *role.Flag)) line += role.Word;
-  while (!line.empty() && line.back() == ' ') line.pop_back();
+  line.erase(TrimSpacesRight(line).size());
   // The final comma becomes a full stop.
   if (line.size() > 7) line.back() = '.';
   return line;

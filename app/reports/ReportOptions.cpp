@@ -43,10 +43,6 @@ int RowTop(int row) {
   return kRowTop + (row - 1) * kRowStep;
 }
 
-std::string Blanks(int count) {
-  return std::string(static_cast<size_t>(count), ' ');
-}
-
 const char* Title(TItemReport type) {
   switch (type) {
     case AllItems:

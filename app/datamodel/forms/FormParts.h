@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/datamodel/TextTools.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -49,6 +50,14 @@ inline ui::TImage* Icon(ui::TForm* form, ui::TWinControl* parent, ui::TMsgDlgTyp
   image->SetCenter(true);
   image->Picture()->Assign(ui::MessageIcon(type, size));
   return image;
+}
+
+// The control's text trimmed as Trim does, written back into the control
+// (which changes nothing when it was trimmed already).
+inline std::string TrimText(ui::TControl* control) {
+  std::string trimmed(Trim(control->Text()));
+  control->SetText(trimmed);
+  return trimmed;
 }
 
 // Left of a width centred on `centre` (the texts' truncating division).

@@ -251,7 +251,7 @@ void TfrmWarning::FormShow() {
 }
 
 void ShowWarningBox(const AnsiString& line1, const AnsiString& line2, int32_t left1, int32_t left2,
-                    uint8_t kind) {
+                    uint8_t kind, int32_t helpContext) {
   if (keptLines) {
     Keep(line1, line2);
     return;
@@ -263,7 +263,10 @@ void ShowWarningBox(const AnsiString& line1, const AnsiString& line2, int32_t le
   box->left1_ = left1 == 0 ? 68 : left1;
   box->left2_ = left2 == 0 ? 68 : left2;
   BeepForMessage();
+  const int32_t ownHelp = box->HelpContext();
+  if (helpContext != 0) box->SetHelpContext(helpContext);
   box->ShowModal();
+  box->SetHelpContext(ownHelp);
 }
 
 void CreateMessageWindows() {

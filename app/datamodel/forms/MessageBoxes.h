@@ -61,7 +61,8 @@ class TfrmWarning : public ui::TForm {
   ui::TBitBtn* bbtnOkay;
 
  private:
-  friend void ShowWarningBox(const AnsiString&, const AnsiString&, int32_t, int32_t, uint8_t);
+  friend void ShowWarningBox(const AnsiString&, const AnsiString&, int32_t, int32_t, uint8_t,
+                             int32_t);
   void FormShow();
   int32_t left1_ = 68, left2_ = 68;
 };

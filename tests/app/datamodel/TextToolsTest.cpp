@@ -1,6 +1,8 @@
 // Amounts, count texts, percent texts and names.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/datamodel/TextTools.h"
 #include "platform/rtl/Exception.h"
 
@@ -98,6 +100,64 @@ TEST(TextToolsTest, CheckTextLengthAndIsTextAcceptable) {
     EXPECT_EQ(CheckTextLength(c.minLen, c.maxLen, c.allowBlanks, c.text), c.code) << c.text;
     EXPECT_EQ(IsTextAcceptable(c.minLen, 0, c.allowBlanks, c.text), c.acceptable) << c.text;
   }
+}
+
+// The trims differ in what they take away: Trim every control character,
+// the others the blank alone (a tab typed into a field stays).
+TEST(TextToolsTest, TrimsTakeAwayTheirOwnCharacters) {
+  struct Case {
+    const char* text;
+    const char* trim;
+    const char* blanks;
+    const char* right;
+  } cases[] = {
+      {"  Lamp  ", "Lamp", "Lamp", "  Lamp"},
+      {"\tLamp\r\n", "Lamp", "\tLamp\r\n", "\tLamp\r\n"},
+      {" \tLamp\t ", "Lamp", "\tLamp\t", " \tLamp\t"},
+      {"Desk Lamp", "Desk Lamp", "Desk Lamp", "Desk Lamp"},
+      {"   ", "", "", ""},
+      {"", "", "", ""},
+      // A byte above 0x7F is no blank, whatever its sign as a char.
+      {" Caf\xE9\xA0", "Caf\xE9\xA0", "Caf\xE9\xA0", " Caf\xE9\xA0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Trim(c.text), c.trim) << c.text;
+    EXPECT_EQ(TrimSpaces(c.text), c.blanks) << c.text;
+    EXPECT_EQ(TrimSpacesRight(c.text), c.right) << c.text;
+  }
+  EXPECT_EQ(TrimmedHead("Edit Item", 4), "Edit");
+  EXPECT_EQ(TrimmedHead("New  Item", 4), "New");
+  EXPECT_EQ(TrimmedHead("ALL", 13), "ALL");
+}
+
+// PadRight keeps a longer text whole; FixedWidth cuts it.
+TEST(TextToolsTest, PadRightAndFixedWidth) {
+  struct Case {
+    const char* text;
+    size_t width;
+    const char* padded;
+    const char* fixed;
+  } cases[] = {
+      {"Lamp", 6, "Lamp  ", "Lamp  "},
+      {"Lamp", 4, "Lamp", "Lamp"},
+      {"Desk Lamp", 4, "Desk Lamp", "Desk"},
+      {"", 3, "   ", "   "},
+      {"Lamp", 0, "Lamp", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PadRight(c.text, c.width), c.padded) << c.text << " " << c.width;
+    EXPECT_EQ(FixedWidth(c.text, c.width), c.fixed) << c.text << " " << c.width;
+  }
+  EXPECT_EQ(Blanks(3), "   ");
+  EXPECT_EQ(Blanks(0), "");
+  EXPECT_EQ(Blanks(-2), "");
+}
+
+TEST(TextToolsTest, AsciiLettersAndDigits) {
+  for (char c : std::string("AZaz09")) EXPECT_TRUE(IsAsciiLetterOrDigit(c)) << c;
+  for (char c : std::string("AZaz")) EXPECT_TRUE(IsAsciiLetter(c)) << c;
+  for (char c : std::string("09@[`{/: \xC9\xE9")) EXPECT_FALSE(IsAsciiLetter(c)) << c;
+  for (char c : std::string("@[`{/: \xC9\xE9")) EXPECT_FALSE(IsAsciiLetterOrDigit(c)) << c;
 }
 
 TEST(TextToolsTest, IsOnlyZsAndKeyToSearchChar) {
