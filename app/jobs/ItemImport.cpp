@@ -26,11 +26,8 @@
 #include "app/jobs/ImportCells.h"
 #include "app/jobs/ItemExport.h"
 #include "app/jobs/JobWrites.h"
-#include "app/lists/Box.h"
-#include "app/lists/Category.h"
-#include "app/lists/EntityRecords.h"
-#include "app/lists/NewList.h"
-#include "app/lists/Room.h"
+#include "app/lists/ListEntryRecord.h"
+#include "app/lists/ListTypes.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "engine/foundation/ZDBException.h"
@@ -762,24 +759,7 @@ void CreateEntry(const TImportPlan::TMissing& m) {
   entry.Letter = m.Letter;
   entry.Name = m.Name;
   if (m.Letter == TListType::Room) entry.Parent = ListEntryNumber(TListType::Place, m.PlaceName);
-  std::unique_ptr<TListRecordService> records;
-  switch (m.Letter) {
-    case TListType::Category:
-      records = std::make_unique<TCategoryRecords>();
-      break;
-    case TListType::Place:
-      records = std::make_unique<TEntityRecords>(TListType::Place);
-      break;
-    case TListType::Room:
-      records = std::make_unique<TRoomRecords>();
-      break;
-    case TListType::Zone:
-      records = std::make_unique<TSimpleListRecords>(TListType::Zone);
-      break;
-    default:
-      records = std::make_unique<TBoxRecords>();
-      break;
-  }
+  std::unique_ptr<TListRecordService> records = NewListRecords(m.Letter);
   records->Add(entry);
 }
 
