@@ -201,16 +201,23 @@ TEST_F(RoomBoxEditorsDisplayTest, StepsLeaveTheRoomsDescriptionAndTheBoxEditorHa
     user.Gui([] { ui::testing::Click(Modal<app::TfrmRoom>()->cmdNext); });
     EXPECT_EQ(Focused<app::TfrmRoom>(user, field, "Cellar description"), "Cellar description");
     // The keyboard is in the description: what is typed lands there.
-    Type(user, "x");
-    ASSERT_TRUE(user.WaitUntil([] {
+    const std::string description =
+        user.GuiValue<std::string>([] { return Modal<app::TfrmRoom>()->edtDescription->Text(); })
+            .value_or("");
+    auto shown = [](const std::string& text) {
       auto* f = Modal<app::TfrmRoom>();
-      return f && f->edtDescription->Text().find('x') != std::string::npos;
-    }));
+      return f && f->edtDescription->Text() == text;
+    };
+    Type(user, "x");
+    ASSERT_TRUE(user.WaitUntil([&] { return shown(description + "x"); }));
     user.Gui([] {
       EXPECT_TRUE(ui::testing::Grab(Modal<app::TfrmRoom>(),
                                     tallyo::test::ScreenshotFile("room-editor-stepped-display")));
     });
+    // Prev comes once the letter is gone again (else the editor rightly
+    // asks whether to drop the change).
     user.Key("BackSpace");
+    ASSERT_TRUE(user.WaitUntil([&] { return shown(description); }));
     user.Gui([] { ui::testing::Click(Modal<app::TfrmRoom>()->cmdPrev); });
     EXPECT_EQ(Focused<app::TfrmRoom>(user, field, "Attic description"), "Attic description");
     user.Key("Escape");
