@@ -1,6 +1,7 @@
 // The check of an inventory file before it is taken in: a sound file
-// passes and is not written; a file cut short, a zeroed page, totals that
-// do not agree, a file of another kind each give their verdict; and a disk
+// passes and is not written; a file cut short, a zeroed page, a damaged
+// note, totals that do not agree, a database of another program and a file
+// of another kind each give their verdict; and a disk
 // too full for the verifier's copy leaves the file unchecked.
 #include "verifier/FileCheck.h"
 
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/page/ZDBPage.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
+#include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 
@@ -35,6 +39,30 @@ TEST(FileCheckTest, EachFileGetsItsVerdictAndNoneIsWritten) {
     const size_t page = 4096;
     zdb::test::PatchFile(file, (size / 2) / page * page, std::vector<uint8_t>(page, 0));
   };
+  // A bit flipped in the first BLOB page: a note's text, read only with
+  // its record's fields.
+  const auto flipInBlob = [](const std::string& file) {
+    std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(file);
+    const size_t pagesAt = 380;
+    const size_t page = 4096;
+    for (size_t at = pagesAt + 2 * page; at + page <= bytes.size(); at += page) {
+      if (zdb::LoadI16(bytes.data() + at + zdb::TZDBPageHeader::kPageType) != zdb::ptTableBlob)
+        continue;
+      bytes[at + zdb::kPageHeaderSize + 500] ^= 0x04;
+      zdb::test::WriteWholeFile(file, bytes);
+      return;
+    }
+    ADD_FAILURE() << "no BLOB page";
+  };
+  // A database of the engine with a table of its own in place of the
+  // inventory.
+  const auto otherDatabase = [](const std::string& file) {
+    zdb::test::TableDatabase other(false);
+    other.CreateTable("Notes", {{"Id", zdb::dtInteger}}, {});
+    const std::string made = other.Database()->DatabaseFileName();
+    other.Database()->SetConnected(false);
+    fs::copy_file(made, file, fs::copy_options::overwrite_existing);
+  };
   const Case cases[] = {
       {"the consistent inventory", nullptr, nullptr, TFileVerdict::Sound, ""},
       {"cut at half", nullptr,
@@ -47,6 +75,13 @@ TEST(FileCheckTest, EachFileGetsItsVerdictAndNoneIsWritten) {
        },
        nullptr, TFileVerdict::Damaged,
        "its totals do not agree with its items (Verify Bookset with All Books: FAILED.)"},
+      {"a note's page with a flipped bit",
+       [](Rows& r) {
+         Change(r, "Books", {{"BK0005", 25}}, {{"BK4010", std::string(9000, 'n')}});
+       },
+       flipInBlob, TFileVerdict::Damaged, "its table "},
+      {"a database of another program", nullptr, otherDatabase, TFileVerdict::Foreign,
+       "it is not a database of this program: "},
       {"a text file", nullptr,
        [](const std::string& file) {
          zdb::test::WriteWholeFile(file, std::vector<uint8_t>(5000, 'x'));

@@ -476,29 +476,49 @@ TEST_F(ValueRunTest, ARunWithoutItemsEndsFinished) {
   EXPECT_EQ(rowfields::Text(system, schema::system::JobState), "2");
 }
 
-// A disk full while the restore point is written: the serious-error box,
-// no run, the file as it was, no restore point nor a part of one.
+// A disk full while the restore point is written, or while it is copied
+// back for a rerun: the serious-error box says why and where, no run, the
+// file as it was; no part of a copy is left, and a restore point copied
+// back stays for the next try.
 TEST_F(ValueRunTest, AFullDiskWhileTheRestorePointIsWrittenChangesNothing) {
-  const TableDump before = StableNow();
-  {
-    ModalScript script;
-    // It says why, and where the room is missing.
-    apptest::ExpectAbort(script, "0205", "CREATION OF DATA RESTORE POINT FAILED.",
-                         "FOR APPRECIATION/DEPRECIATION PROCESS.",
-                         "The disk is full: there is no room in " +
-                             std::filesystem::absolute(RestorePoint()).parent_path().string() + ".",
-                         "restore_point_full_disk");
-    os::TFileFaults::FillDisk(0);
-    EXPECT_THROW(RunValueUpdateAuto(nullptr, {}), ESeriousError);
-    os::TFileFaults::Reset();
+  const struct {
+    const char* What;
+    bool Resume;
+    const char* Id;
+    const char* Line1;
+    const char* Line2;
+    const char* Screenshot;
+  } cases[] = {
+      {"written", false, "0205", "CREATION OF DATA RESTORE POINT FAILED.",
+       "FOR APPRECIATION/DEPRECIATION PROCESS.", "restore_point_full_disk"},
+      {"copied back", true, "0208", "RESTORE OF DATA RESTORE POINT FAILED.",
+       "FOR APPRECIATION/DEPRECIATION PROCESS RERUN.", ""},
+  };
+  const std::string folder = std::filesystem::absolute(RestorePoint()).parent_path().string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Resume) std::filesystem::copy_file(schema::DatabaseFileIn(data_), RestorePoint());
+    const TableDump before = StableNow();
+    {
+      ModalScript script;
+      // It says why, and where the room is missing.
+      apptest::ExpectAbort(script, c.Id, c.Line1, c.Line2,
+                           "The disk is full: there is no room in " + folder + ".", c.Screenshot);
+      os::TFileFaults::FillDisk(0);
+      TValueRunRequest request;
+      request.ResumeRun = c.Resume;
+      EXPECT_THROW(RunValueUpdateAuto(nullptr, request), ESeriousError);
+      os::TFileFaults::Reset();
+    }
+    ui::testing::Reset();
+    EXPECT_EQ(std::filesystem::exists(RestorePoint()), c.Resume);
+    EXPECT_FALSE(std::filesystem::exists(RestorePoint() + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(schema::DatabaseFileIn(data_) + ".part"));
+    CloseDataModule();
+    EXPECT_EQ(Differences(before, StableDump(data_)), "");
+    OpenDataModule();
+    ExpectVerified("after the refused run");
   }
-  ui::testing::Reset();
-  EXPECT_FALSE(std::filesystem::exists(RestorePoint()));
-  EXPECT_FALSE(std::filesystem::exists(RestorePoint() + ".part"));
-  CloseDataModule();
-  EXPECT_EQ(Differences(before, StableDump(data_)), "");
-  OpenDataModule();
-  ExpectVerified("after the refused run");
 }
 
 // ---- Through the program: its menu and its start.

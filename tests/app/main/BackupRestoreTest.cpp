@@ -4,10 +4,12 @@
 // name's case kept); each refusal of either, which writes nothing; a
 // failing copy at each step with its message and what is left in place; a
 // damaged or foreign file chosen for a restore (cut short, a zeroed page, a
-// picture that differs from its list), which changes nothing; and a
-// restore that brings back the backed-up file, keeping the one before it
-// under a dated name, the newest three. The pictures of the picture folder that the database
-// names go with a backup into NAME.images and come back at a restore; a
+// picture that differs from its list, a database without a bookset or of
+// another program), which changes nothing; and a restore that brings back
+// the backed-up file, keeping the one before it under a dated name (a
+// second within the same second with "-2"), the newest three. The
+// pictures of the picture folder that the database names go with a backup
+// into NAME.images and come back at a restore; a
 // full disk on the way leaves the old backup and the live files whole; a
 // restore of a backup without them lists the pictures that are missing.
 // A backup is never kept in the data folder, and its folder dialog starts
@@ -29,11 +31,14 @@
 #include "app/main/MainState.h"
 #include "platform/os/File.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/DataFolder.h"
 #include "schema/ImagesFields.h"
+#include "schema/Schema.h"
 #include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/common/Screenshots.h"
+#include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 
@@ -378,6 +383,24 @@ TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
   zdb::test::PatchFile(damaged, 0, std::vector<uint8_t>(64, 'X'));
   const std::string cut = copyOfBackup("cut.dbo");
   fs::resize_file(cut, fs::file_size(cut) / 3);
+  // A database of this program without a bookset, and one of another
+  // program on the same engine.
+  const std::string empty = backups_ + "/empty.dbo";
+  {
+    zdb::test::TempFolder made;
+    verifier::test::Rows rows = verifier::test::ConsistentRows();
+    std::erase_if(rows, [](const schema::Row& r) { return &r.Table() == &schema::kSystemTable; });
+    verifier::test::WriteRows(made.Path(), rows);
+    fs::copy_file(schema::DatabaseFileIn(made.Path()), empty);
+  }
+  const std::string other = backups_ + "/other.dbo";
+  {
+    zdb::test::TableDatabase notes(false);
+    notes.CreateTable("Notes", {{"Id", zdb::dtInteger}}, {});
+    const std::string made = notes.Database()->DatabaseFileName();
+    notes.Database()->SetConnected(false);
+    fs::copy_file(made, other);
+  }
   const std::string text = backups_ + "/notes.dbo";
   {
     FILE* f = std::fopen(text.c_str(), "wb");
@@ -440,6 +463,16 @@ TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
                       "Backup was NOT restored.", Ok);
        },
        true},
+      {"a database without a bookset",
+       [empty](ModalScript& s) {
+         ToTheFileDialog(s, empty);
+         ExpectMsgBox(s, "The backup file holds no bookset.", "Backup was NOT restored.", Ok);
+       }},
+      {"a database of another program",
+       [other](ModalScript& s) {
+         ToTheFileDialog(s, other);
+         ExpectMsgBox(s, "The file is not a Tallyo database.", "Backup was NOT restored.", Ok);
+       }},
       {"a file of another program",
        [text](ModalScript& s) {
          ToTheFileDialog(s, text);
@@ -499,6 +532,11 @@ TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndTheLiveInventoryStaysAsItWas
          fs::resize_file(app::BackupPictureFolder(b) + "/lamp.jpg", 3);
        },
        "The backup is damaged: 1 picture differs from its list (lamp.jpg)."},
+      {"a picture of the same size with a byte changed",
+       [this](const std::string& b) {
+         zdb::test::PatchFile(app::BackupPictureFolder(b) + "/lamp.jpg", 4, {'X'});
+       },
+       "The backup is damaged: 1 picture differs from its list (lamp.jpg)."},
       {"a picture gone",
        [this](const std::string& b) { fs::remove(app::BackupPictureFolder(b) + "/lamp-side.jpg"); },
        "The backup is damaged: 1 picture differs from its list (lamp-side.jpg)."},
@@ -542,6 +580,9 @@ TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndTheLiveInventoryStaysAsItWas
 TEST_F(BackupRestoreTest, EachRestoreKeepsTheInventoryItReplacedAndTheNewestThreeStay) {
   const std::string backup = backups_ + "/set.dbo";
   BackUp(backup);
+  // The work file of a copy a kill cut short is no kept copy.
+  const std::string leftover = LiveFile() + ".before-restore-20250101-000000.part";
+  WriteBytes(leftover, "half a copy");
   std::vector<std::string> kept;
   for (int i = 1; i <= 5; ++i) {
     SCOPED_TRACE(i);
@@ -574,6 +615,23 @@ TEST_F(BackupRestoreTest, EachRestoreKeepsTheInventoryItReplacedAndTheNewestThre
   // The pictures of the two inventories no longer kept are gone with them.
   EXPECT_EQ(app::KeptCopies(pictures_, app::kBeforeRestore).size(), 3u);
   EXPECT_EQ(Title(), "Household Inventory");
+
+  // Two more within the same second: each gets the first free "-N", and
+  // they sort after the copy of that second without one.
+  for (int i = 2; i <= 3; ++i) {
+    SCOPED_TRACE("again within the second, " + std::to_string(i));
+    SetTitle("Live again " + std::to_string(i));
+    ModalScript script;
+    ToTheFileDialog(script, backup);
+    AnswerRestoreQuestion(script, Yes);
+    ExpectMsgBox(script, "Backup restored successfully.",
+                 apptest::KeptInventoryLine("-" + std::to_string(i)), Ok);
+    Main()->RestoreZDBClick();
+    script.Verify();
+    EXPECT_EQ(TitleIn(KeptNow() + "-" + std::to_string(i)), "Live again " + std::to_string(i));
+  }
+  EXPECT_EQ(Kept(), (std::vector<std::string>{KeptNow(), KeptNow() + "-2", KeptNow() + "-3"}));
+  EXPECT_EQ(ReadFile(leftover), "half a copy");
 }
 
 TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase) {
@@ -611,6 +669,9 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetTitle("Live");
+    // A live picture the backup's replaces: back in place when the restore
+    // fails after the pictures went in.
+    WriteBytes(pictures_ + "/lamp.jpg", "the lamp, live");
     fs::create_directory(c.blocked);
     ModalScript script;
     ToTheFileDialog(script, backups_ + "/set.dbo");
@@ -621,6 +682,10 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
     fs::remove(c.blocked);
     EXPECT_TRUE(TablesOpen());
     EXPECT_EQ(Title(), c.restored ? "Household Inventory" : "Live");
+    EXPECT_EQ(ReadFile(pictures_ + "/lamp.jpg"), c.restored ? "the lamp" : "the lamp, live");
+    EXPECT_EQ(ReadFile(pictures_ + "/lamp-side.jpg"), "the lamp from the side");
+    // Only a restore that took place keeps what it replaced.
+    EXPECT_EQ(Kept().size(), c.restored ? 1u : 0u);
     EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
   }
 }
@@ -763,6 +828,13 @@ TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMis
   });
   Main()->RestoreZDBClick();
   script.Verify();
+  // A backup made now carries the picture there is, and lists it alone.
+  script.SaveFile(backups_ + "/after.dbo");
+  ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+  Main()->BackupZDBClick();
+  script.Verify();
+  EXPECT_EQ(Files(backups_ + "/after.images"),
+            ".tallyo-pictures=8 b108a17f lamp.jpg\n;lamp.jpg=the lamp;");
 }
 
 TEST_F(BackupRestoreTest, TheFolderDialogStartsInTheLastBackupsFolderElseTheHomeNeverTheData) {

@@ -1,7 +1,8 @@
 // The window-state file: the records, the windows of the last exit
 // reopened in their stacking order at the next start, other booksets'
 // records, short and missing files, the picture window's subject, failed
-// writes, and windows brought back inside the frame.
+// writes (a record, every record, the new file's creation, its sync), and
+// windows brought back inside the frame.
 #include "app/main/WindowState.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,34 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   }
   EXPECT_EQ(ReadFile(StateFile()), before) << "the old records stay";
   EXPECT_FALSE(std::filesystem::exists(StateFile("wsxqctrl.new")));
+
+  // No record could be written: told once, and the last file stays.
+  Main()->ShowItems();
+  {
+    ModalScript script;
+    script.Message("error on writing to wsxqctrl.dfx\n\nThe disk is full: there is no room in " +
+                       app::DataFolder + ". Only the list of open windows was not saved.",
+                   ui::mrOk);
+    os::TFileFaults::FillDisk(2);  // the first write is the safety copy's
+    Main()->SaveActiveForms();
+    os::TFileFaults::Reset();
+  }
+  EXPECT_EQ(ReadFile(StateFile()), before) << "the old records stay";
+  EXPECT_FALSE(std::filesystem::exists(StateFile("wsxqctrl.new")));
+
+  // The new file cannot be made: why, and the last file stays.
+  Main()->ShowItems();
+  std::filesystem::create_directory(StateFile("wsxqctrl.new"));
+  {
+    ModalScript script;
+    ExpectMsgBox(script, "Error on creating " + StateFile() + "[177]",
+                 "Writing in " + app::DataFolder +
+                     " failed: Is a directory. Only the list of open windows was not saved.",
+                 1);
+    Main()->SaveActiveForms();
+  }
+  std::filesystem::remove(StateFile("wsxqctrl.new"));
+  EXPECT_EQ(ReadFile(StateFile()), before) << "the old records stay";
 }
 
 // An exit on a full disk: the safety copy of the file, its first write,
