@@ -2,13 +2,16 @@
 //
 // A cleanly closed inventory with one damaged page: met at the start, the
 // program asks whether to repair the file, and a no ends the start with
-// what was found; met while the program runs, one box says what was found
-// and that the next start offers the repair, the program ends, and the file
-// is left as it was, marked for that repair (the engine's tests show the
-// next open asking for it).
+// what was found; met while the program runs, by a handler of the program
+// or by the barrier, one box says what was found and that the next start
+// offers the repair (once, whatever follows from the same damage), the
+// program ends, and the file is left as it was, marked for that repair (the
+// engine's tests show the next open asking for it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBPage.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppErrorReports.h"
 #include "tests/app/main/ProgramFixture.h"
@@ -79,6 +83,12 @@ class DamagedFileTest : public ProgramTest {
                              damaged_.data() + kPagesAt + damagedPage_ * kPageSize, kPageSize));
   }
 
+  static void ReadEveryBook() {
+    zdb::TZDBTable& books = *app::DataMod->Books;
+    for (books.First(); !books.Eof(); books.Next()) books.Fields()[0]->AsString();
+  }
+  void EndsWithItsBox(const std::function<void()>& reach);
+
   std::vector<uint8_t> damaged_;
   int32_t damagedPage_ = -1;
 };
@@ -102,7 +112,10 @@ TEST_F(DamagedFileTest, ADamagedPageAtTheStartAsksForTheRepairAndANoEndsTheStart
   engineReports.Take();
 }
 
-TEST_F(DamagedFileTest, ADamagedPageWhileRunningEndsTheProgramWithItsBox) {
+// The program started on a file whose last book page is damaged, and
+// `reach` run: it reads every book. One box tells the damage and the
+// program ends; a later error of the same damage shows no box again.
+void DamagedFileTest::EndsWithItsBox(const std::function<void()>& reach) {
   // Enough books for several record pages: the start reads the first only.
   std::vector<schema::Row> books;
   for (int32_t n = 0; n < 300; ++n)
@@ -115,27 +128,49 @@ TEST_F(DamagedFileTest, ADamagedPageWhileRunningEndsTheProgramWithItsBox) {
   struct TReadingLists : TStubLists {
     using TStubLists::TStubLists;
     ui::TForm* NewListing(ui::TComponent* owner, app::TListType letter) override {
-      zdb::TZDBTable& books = *app::DataMod->Books;
-      for (books.First(); !books.Eof(); books.Next()) books.Fields()[0]->AsString();
+      ReadEveryBook();
       return TStubLists::NewListing(owner, letter);
     }
   } reading{*this};
   app::TPortGuard<app::TListPort> installed(reading);
   ASSERT_TRUE(StartAndShow());
+  const std::string told =
+      "The inventory file is damaged, and Tallyo ends now so that nothing more is lost.\n\n" +
+      DamageText(damagedPage_) +
+      "\n\nThe file is kept as it is. The next start of Tallyo offers to repair it.";
   TExpectedAppReports appReports;
   zdb::testing::TExpectedErrorReports engineReports;
   {
     ModalScript script;
-    script.Message(app::DamagedFileText(DamageText(damagedPage_)), ui::mrOk);
-    ui::testing::Click(Main()->sbtnBox);
+    script.Message(told, ui::mrOk);
+    reach();
     ui::testing::Idle();
+    // Told once: what follows from the same damage ends without a box.
+    EXPECT_THROW(app::EndIfFileDamaged(), ui::ETerminate);
+    script.Verify();
   }
   EXPECT_TRUE(ui::Application->Aborted());
   EXPECT_TRUE(ui::Application->Terminated());
   End();
   ExpectFileKeptAndMarked();
-  appReports.TakeTold();
+  // The box is in the program's report of what it told.
+  const std::vector<std::string> reports = appReports.TakeTold();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), told), reports.end());
   engineReports.Take();
+}
+
+TEST_F(DamagedFileTest, ADamagedPageWhileRunningEndsTheProgramWithItsBox) {
+  EndsWithItsBox([this] { ui::testing::Click(Main()->sbtnBox); });
+}
+
+// Met where no handler of the program catches it (a timer's work): the
+// barrier tells it and ends the program the same way.
+TEST_F(DamagedFileTest, ADamagedPageMetOutsideAnyHandlerEndsTheProgramWithItsBox) {
+  EndsWithItsBox([this] {
+    ui::TTimer timer(Main());
+    timer.OnTimer = [](ui::TObject*) { ReadEveryBook(); };
+    ui::testing::FireTimer(&timer);
+  });
 }
 
 }  // namespace
