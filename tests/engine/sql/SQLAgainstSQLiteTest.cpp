@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <span>
 #include <string>
@@ -150,6 +151,11 @@ TEST_F(SQLAgainstSQLiteTest, SameRowsAsSQLite) {
       "SELECT U.K, T.ID FROM U LEFT JOIN T ON T.GRP = U.GRP AND T.ID > 150",
       "SELECT X.ID, Y.ID FROM T X JOIN T Y ON X.GRP = Y.GRP AND X.ID < Y.ID WHERE X.ID < 40",
       "SELECT T.ID, U.K FROM T JOIN U ON T.ID = U.K JOIN T X ON X.ID = U.GRP",
+      // A comma join on two equalities, the first over values that repeat;
+      // and one made again for every row of the enclosing query.
+      "SELECT X.ID, Y.ID FROM T X, T Y WHERE X.GRP = Y.GRP AND X.NAME = Y.NAME",
+      "SELECT U.K, (SELECT COUNT(*) FROM T X, T Y WHERE X.GRP = Y.GRP AND X.ID = Y.ID AND "
+      "Y.ID < U.K * 20) FROM U",
       "SELECT GRP, COUNT(*), SUM(ID), MIN(NAME), MAX(ID) FROM T GROUP BY GRP",
       "SELECT GRP, COUNT(*) FROM T GROUP BY GRP HAVING COUNT(*) > 20",
       "SELECT U.GRP, COUNT(T.ID) FROM U LEFT JOIN T ON T.GRP = U.GRP GROUP BY U.GRP",
@@ -248,8 +254,12 @@ std::string RandomChainedJoin(std::mt19937& random, int tables, bool& ordered) {
     std::string c(1, name);
     c += n;
     const char q = qualifier[static_cast<size_t>(i)];
-    if (q != 't' || pick(3) == 0) return std::string(1, q) + n + "." + c;
-    return c;
+    std::string written = q != 't' || pick(3) == 0 ? std::string(1, q) + n + "." + c : c;
+    // Every fifth table named in capitals: names compare without regard to
+    // case, also where a join of many columns finds them by a hash.
+    if (chosen[static_cast<size_t>(i)] % 5 == 0)
+      for (char& letter : written) letter = static_cast<char>(std::toupper(letter));
+    return written;
   };
   std::vector<std::string> conditions;
   const int loose = tables > 2 && tables <= 6 && pick(6) == 0 ? 1 + pick(tables - 1) : -1;
@@ -381,6 +391,23 @@ TEST_F(SQLAgainstSQLiteTest, CommaJoinsOfManyTablesGiveWhatSQLiteGives) {
   for (const int tables : {20, 64})
     for (std::string& sql : test::ChainedJoinQueries(tables, 4, static_cast<uint32_t>(tables)))
       queries.emplace_back(std::move(sql), false);
+  // Joins of more than fifteen columns, whose names are found by a hash: a
+  // column shown twice, and a table joined to itself (two columns of each
+  // name).
+  queries.emplace_back(
+      "SELECT t1.x1, t1.x1 AS again, x2, a6 FROM t1, t2, t3, t4, t5, t6 WHERE a1 = b2 AND "
+      "a2 = b3 AND a3 = b4 AND a4 = b5 AND a5 = b6 ORDER BY 1, 2, 3, 4",
+      true);
+  queries.emplace_back(
+      "SELECT q1.x1, q2.x1, x3 FROM t1 AS q1, t1 AS q2, t2, t3, t4, t5 WHERE q1.a1 = q2.b1 AND "
+      "q2.a1 = b2 AND a2 = b3 AND a3 = b4 AND a4 = b5 ORDER BY 1, 2, 3",
+      true);
+  // A derived table of eighteen columns, named in capitals from outside.
+  queries.emplace_back(
+      "SELECT D.X3, d.A6 FROM (SELECT a1, b1, x1, a2, b2, x2, a3, b3, x3, a4, b4, x4, a5, b5, x5, "
+      "a6, b6, x6 FROM t1, t2, t3, t4, t5, t6 WHERE a1 = b2 AND a2 = b3 AND a3 = b4 AND a4 = b5 "
+      "AND a5 = b6) AS d WHERE D.B1 > 3 ORDER BY 1, 2",
+      true);
   size_t rows = 0;
   for (const auto& [sql, ordered] : queries) {
     Rows ours = Ours(sql);
