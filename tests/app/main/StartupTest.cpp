@@ -431,8 +431,18 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
 // but asks nothing: not about the unsaved item, not the due reminder. A
 // dialog open at that moment is cancelled first, and the end follows.
 TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
-  for (bool dialogOpen : {false, true}) {
-    SCOPED_TRACE(dialogOpen ? "a dialog open" : "no dialog");
+  // The main window's timer that waits for the dialogs to end, fired.
+  auto fireEndTimer = [this] {
+    for (int i = 0; i < Main()->ComponentCount(); ++i)
+      if (auto* timer = dynamic_cast<ui::TTimer*>(Main()->Components(i)))
+        if (timer->Active()) ui::testing::FireTimer(timer);
+  };
+  enum class Open { Nothing, Dialog, DialogThenBox };
+  for (Open open : {Open::Nothing, Open::Dialog, Open::DialogThenBox}) {
+    const bool dialogOpen = open != Open::Nothing;
+    SCOPED_TRACE(open == Open::Nothing  ? "no dialog"
+                 : open == Open::Dialog ? "a dialog open"
+                                        : "a dialog whose cancel brings up a box");
     std::filesystem::remove_all(data_);
     Build({{"SC1060", kToday - 3}, {"SC0190", true}});
     ASSERT_TRUE(StartAndShow());
@@ -458,13 +468,21 @@ TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
           Main()->EndBySystem();
           return ui::mrNone;
         });
-        apptest::ExpectMsgBox(script, "Backup was NOT restored.", "", 1);
+        if (open == Open::Dialog) {
+          apptest::ExpectMsgBox(script, "Backup was NOT restored.", "", 1);
+        } else {
+          // The timer comes while that box waits: the box is cancelled in
+          // its turn, and the end waits again.
+          script.Form<app::TfrmMsgBoxDX>([&](app::TfrmMsgBoxDX& box) {
+            EXPECT_EQ(box.Line1->Caption(), "Backup was NOT restored.");
+            fireEndTimer();
+            EXPECT_FALSE(ui::Application->Terminated()) << "not while the box waited";
+            return ui::mrNone;
+          });
+        }
         Main()->RestoreZDBClick();
         EXPECT_FALSE(ui::Application->Terminated()) << "not while the dialog waited";
-        // The main window's timer that waits for the dialogs to end.
-        for (int i = 0; i < Main()->ComponentCount(); ++i)
-          if (auto* timer = dynamic_cast<ui::TTimer*>(Main()->Components(i)))
-            if (timer->Active()) ui::testing::FireTimer(timer);
+        fireEndTimer();
         ui::testing::Idle();
       } else {
         Main()->EndBySystem();
