@@ -571,7 +571,11 @@ struct GuiCall {
   bool started = false;
   bool done = false;
   bool abandoned = false;
+  // The modal window on top when the call began.
+  QWidget* modalAtStart = nullptr;
 };
+
+std::string CloseTopModal();
 
 }  // namespace
 
@@ -585,6 +589,7 @@ bool TUser::Gui(const std::function<void()>& f, std::chrono::milliseconds timeou
           std::lock_guard<std::mutex> lock(call->m);
           if (call->abandoned) return;
           call->started = true;
+          call->modalAtStart = QApplication::activeModalWidget();
         }
         try {
           call->f();
@@ -599,8 +604,24 @@ bool TUser::Gui(const std::function<void()>& f, std::chrono::milliseconds timeou
   std::unique_lock<std::mutex> lock(call->m);
   if (call->cv.wait_for(lock, timeout, [&] { return call->done; })) return true;
   if (call->started) {
-    // It runs: what it refers to must outlive it.
-    call->cv.wait(lock, [&] { return call->done; });
+    // It runs: what it refers to must outlive it. A call that opened a
+    // modal window waits in it for a user who never comes (the window
+    // should have been opened with GuiLater): it is closed from code,
+    // which lets the call end, and the case fails saying so.
+    std::string opened;
+    while (!call->cv.wait_for(lock, timeout, [&] { return call->done; })) {
+      lock.unlock();
+      QWidget* const atStart = call->modalAtStart;
+      Gui([&] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (now && now != atStart && opened.empty()) opened = detail::FromQ(now->windowTitle());
+        if (now && now != atStart) CloseTopModal();
+      });
+      lock.lock();
+    }
+    if (!opened.empty())
+      throw std::runtime_error("a call on the GUI thread opened the modal window \"" + opened +
+                               "\" and waited in it (open it with GuiLater)");
     return true;
   }
   call->abandoned = true;

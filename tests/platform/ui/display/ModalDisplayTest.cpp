@@ -334,4 +334,26 @@ TEST(PaintDisplayTest, AFormShownThenUpdatedIsOnTheScreenWhileTheProgramIsBusy) 
   });
 }
 
+// A call on the GUI thread that opens a modal window (which should have been
+// opened with GuiLater) would wait in it for ever: the window is closed from
+// code, the call ends and the case fails naming the window.
+TEST(GuiCallDisplayTest, ACallThatOpensAModalWindowFailsNamingItInsteadOfWaitingInIt) {
+  bool returned = false;
+  try {
+    ui::display::AsUser([&](TUser& user) {
+      user.Gui(
+          [&] {
+            MessageDlg("Go on?", mtConfirmation, mbOKCancel);
+            returned = true;
+          },
+          std::chrono::seconds(2));
+    });
+    ADD_FAILURE() << "the case went on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("opened the modal window"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(ui::display::ModalCaption().empty());
+}
+
 }  // namespace
