@@ -1,6 +1,7 @@
 // The relational operator base: links, name resolution, the select list,
 // and materialising an operator's rows into its result table.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -282,9 +283,37 @@ int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
 // ---------------------------------------------------------------------------
 // Finding result columns
 
+namespace {
+
+// The link changes of every operator: a subtree's names are known while it
+// stands (an operator's inputs are changed only with its links).
+std::atomic<uint64_t> allLinkChanges{0};
+
+}  // namespace
+
 void TZDBAO::ForgetLinkIndex() {
   linkIndex_.reset();
   ++linkChanges_;
+  allLinkChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+const TZDBNameFilter& TZDBAO::SearchableNames() {
+  const uint64_t now = allLinkChanges.load(std::memory_order_relaxed) + 1;
+  if (searchableAt_ == now) return searchable_;
+  if (ownSearchableAt_ != linkChanges_ + 1) {
+    ownSearchable_ = {};
+    for (const TZDBFieldLink& link : links_) {
+      ownSearchable_.Add(link.Name);
+      ownSearchable_.Add(link.DisplayName);
+      for (const TZDBQualifiedName& q : link.Qualified) ownSearchable_.Add(q.Column);
+    }
+    ownSearchableAt_ = linkChanges_ + 1;
+  }
+  searchable_ = ownSearchable_;
+  for (TZDBAO* input : {left_.get(), right_.get()})
+    if (input) searchable_.Merge(input->SearchableNames());
+  searchableAt_ = now;
+  return searchable_;
 }
 
 const TZDBLinkIndex* TZDBAO::LinkIndex() {
@@ -296,6 +325,8 @@ const TZDBLinkIndex* TZDBAO::LinkIndex() {
 int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableName,
                                   const TZDBResultFieldSearch& search,
                                   std::vector<int32_t>* found) {
+  // None of the names here or below: nothing to find.
+  if (name != "*" && !SearchableNames().MayHold(name)) return 0;
   std::vector<int32_t> local;
   std::vector<int32_t>& out = found ? *found : local;
   const size_t start = out.size();
@@ -317,7 +348,8 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   // The result columns of a query block seen from outside are found by
   // their result names only, never through the block's own tables.
   std::vector<int32_t> inputFound = std::move(inputFound_);
-  std::vector<int32_t> reading;
+  std::vector<int32_t> reading = std::move(reading_);
+  reading.clear();
   for (TZDBAO* input : {left_.get(), right_.get()}) {
     if (!input || resultNamesOnly_) continue;
     inputFound.clear();
@@ -338,6 +370,12 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
     }
   }
   inputFound_ = std::move(inputFound);
+  // Handed back on every way out.
+  struct GiveBack {
+    std::vector<int32_t>& from;
+    std::vector<int32_t>& to;
+    ~GiveBack() { to = std::move(from); }
+  } giveBack{reading, reading_};
   if (name == "*") {
     if (ownTable) {
       // A query block seen from outside has its result columns, read from

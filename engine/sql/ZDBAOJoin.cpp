@@ -59,6 +59,7 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinK
   if (kind_ != Cross && !natural_ && countA != countB)
     throw EZDBException::CreateFmt(
         ecAOJoinKeyCount, "Error - different list lengths. L1 = %d, L2 = %d", countA, countB);
+  Links().reserve(static_cast<size_t>(left_->LinkCount() + right_->LinkCount()));
   for (int32_t i = 0; i < left_->LinkCount(); ++i)
     AddLinkFromInput(left_.get(), i, left_->Link(i).Hidden);
   const int32_t rightStart = LinkCount();
@@ -137,38 +138,41 @@ std::string TZDBAOJoin::SourceName(int32_t linkNo) const {
 }
 
 void TZDBAOJoin::MakeFieldNamesUnique() {
-  std::vector<std::string> names;
-  names.reserve(static_cast<size_t>(LinkCount()));
-  for (int32_t i = 0; i < LinkCount(); ++i) names.push_back(SourceName(i));
   // A join over a join whose names stand as it made them begins with its
-  // names: they are taken over, and only the rest are made unique.
+  // names: they are taken over, with the names its columns have where they
+  // come from, and only the rest are made unique.
   auto* below = dynamic_cast<TZDBAOJoin*>(left_.get());
   int32_t kept = 0;
-  std::unique_ptr<TZDBNameSet> taken;
   if (below && below->takenNames_ && below->namesAt_ == below->LinkChanges() &&
-      below->LinkCount() <= LinkCount()) {
+      below->LinkCount() <= LinkCount() && !below->IsMaterialised() &&
+      below->sourceNames_.size() == static_cast<size_t>(below->LinkCount())) {
     kept = below->LinkCount();
     for (int32_t i = 0; i < kept && kept > 0; ++i) {
       const TZDBFieldLink& link = Link(i);
-      if (link.IsExpression || link.SourceOperator != below || link.SourceFieldNo != i) kept = 0;
+      if (link.IsExpression || link.SourceOperator != below || link.SourceFieldNo != i ||
+          below->Link(i).IsExpression || link.Name != below->Link(i).Name)
+        kept = 0;
     }
   }
+  std::vector<std::string> names;
+  std::unique_ptr<TZDBNameSet> taken;
   if (kept > 0) {
+    // Below, the names are read from its inputs from now on.
+    names = std::move(below->sourceNames_);
+    below->sourceNames_.clear();
     taken = std::move(below->takenNames_);
   } else {
     taken = std::make_unique<TZDBNameSet>();
   }
-  std::vector<TZDBFieldLink>& links = Links();
-  for (int32_t i = 0; i < LinkCount(); ++i) {
-    TZDBFieldLink& link = links[static_cast<size_t>(i)];
-    if (i < kept) {
-      link.Name = below->Link(i).Name;
-      continue;
-    }
+  names.reserve(static_cast<size_t>(LinkCount()));
+  for (int32_t i = kept; i < LinkCount(); ++i) names.push_back(SourceName(i));
+  // Without a name changed the links stand as they were (and the index of
+  // them with them).
+  for (int32_t i = kept; i < LinkCount(); ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
-    link.Name = taken->Take(name.empty() ? MakeUniqueName("Expr") : name);
+    SetLinkName(i, taken->Take(name.empty() ? MakeUniqueName("Expr") : name));
   }
-  ForgetLinkIndex();
+  if (kept == 0) ForgetLinkIndex();
   sourceNames_ = std::move(names);
   takenNames_ = std::move(taken);
   namesAt_ = LinkChanges();

@@ -25,7 +25,39 @@ size_t TableSize(size_t count) {
   return size;
 }
 
+size_t FilterBit(std::string_view name) {
+  const uint32_t hash = FoldedHash(name);
+  return (hash ^ (hash >> 16)) & 255u;
+}
+
 }  // namespace
+
+void TZDBNameFilter::Add(std::string_view name) {
+  if (name.empty()) return;
+  // The folded hash, and whether the name is plain, in one pass.
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+      for (uint64_t& word : bits_) word = ~uint64_t{0};
+      return;
+    }
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  const size_t bit = (h ^ (h >> 16)) & 255u;
+  bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+void TZDBNameFilter::Merge(const TZDBNameFilter& other) {
+  for (size_t i = 0; i < 4; ++i) bits_[i] |= other.bits_[i];
+}
+
+bool TZDBNameFilter::MayHold(std::string_view name) const {
+  if (!TZDBLinkIndex::Indexable(name)) return true;
+  const size_t bit = FilterBit(name);
+  return (bits_[bit / 64] >> (bit % 64)) & 1u;
+}
 
 bool TZDBLinkIndex::Indexable(std::string_view name) {
   if (name.empty()) return false;
@@ -62,7 +94,7 @@ const std::string& TZDBLinkIndex::NameOf(int32_t linkNo, bool byDisplayName) con
   return byDisplayName ? link.DisplayName : link.Name;
 }
 
-void TZDBLinkIndex::Add(Names& names, std::string_view name, int32_t linkNo) {
+void TZDBLinkIndex::Add(Names& names, std::string_view name, int32_t linkNo) const {
   if (name.empty()) return;
   if (!Indexable(name)) {
     names.other.emplace_back(name, linkNo);
@@ -79,14 +111,12 @@ TZDBLinkIndex::TZDBLinkIndex(std::span<const TZDBFieldLink> links, const TZDBAO*
                              const TZDBAO* right)
     : links_(links), inputs_{left, right} {
   byName_.slots.resize(TableSize(links.size()));
-  byDisplayName_.slots.resize(TableSize(links.size()));
   for (int side = 0; side < 2; ++side)
     if (inputs_[side]) first_[side].assign(static_cast<size_t>(inputs_[side]->LinkCount()), -1);
   for (size_t i = 0; i < links.size(); ++i) {
     const TZDBFieldLink& link = links[i];
     const auto linkNo = static_cast<int32_t>(i);
     Add(byName_, link.Name, linkNo);
-    Add(byDisplayName_, link.DisplayName, linkNo);
     for (int side = 0; side < 2; ++side) {
       if (!link.SourceOperator || link.SourceOperator != inputs_[side]) continue;
       const int32_t n = link.SourceFieldNo;
@@ -119,6 +149,14 @@ void TZDBLinkIndex::Find(const Names& names, bool byDisplayName, std::string_vie
 
 void TZDBLinkIndex::Named(std::string_view name, bool byDisplayName,
                           std::vector<int32_t>& out) const {
+  if (byDisplayName && !displayNamesMade_) {
+    // Made at the first search by display name: most operators' links
+    // have none, and most searches find a link by its name.
+    byDisplayName_.slots.resize(TableSize(links_.size()));
+    for (size_t i = 0; i < links_.size(); ++i)
+      Add(byDisplayName_, links_[i].DisplayName, static_cast<int32_t>(i));
+    displayNamesMade_ = true;
+  }
   Find(byDisplayName ? byDisplayName_ : byName_, byDisplayName, name, out);
 }
 

@@ -23,10 +23,26 @@ namespace zdb {
 class TZDBAO;
 struct TZDBFieldLink;
 
+// The names a search could find in an operator and the operators below it:
+// one bit of 256 per plain name, set by its folded hash (names equal as the
+// searches compare them set the same bit), and every bit once a name is not
+// plain. A name whose bit is clear is none of the names added.
+class TZDBNameFilter {
+ public:
+  void Add(std::string_view name);
+  void Merge(const TZDBNameFilter& other);
+  // False only when no name added equals name; a name that is not plain
+  // may equal any.
+  bool MayHold(std::string_view name) const;
+
+ private:
+  uint64_t bits_[4] = {};
+};
+
 class TZDBLinkIndex {
  public:
   // Below this many links a scan is as quick.
-  static constexpr size_t kMinLinks = 16;
+  static constexpr size_t kMinLinks = 4;
 
   TZDBLinkIndex(std::span<const TZDBFieldLink> links, const TZDBAO* left, const TZDBAO* right);
 
@@ -51,14 +67,15 @@ class TZDBLinkIndex {
     std::vector<Slot> slots;  // a power of two, at most half full
     std::vector<std::pair<std::string_view, int32_t>> other;
   };
-  void Add(Names& names, std::string_view name, int32_t linkNo);
+  void Add(Names& names, std::string_view name, int32_t linkNo) const;
   void Find(const Names& names, bool byDisplayName, std::string_view name,
             std::vector<int32_t>& out) const;
   const std::string& NameOf(int32_t linkNo, bool byDisplayName) const;
 
   std::span<const TZDBFieldLink> links_;
   Names byName_;
-  Names byDisplayName_;
+  mutable Names byDisplayName_;
+  mutable bool displayNamesMade_ = false;
   const TZDBAO* inputs_[2];
   // For each input, by its link number: the first link reading it, and
   // the others (rare: a column shown twice).

@@ -2,6 +2,7 @@
 // names of an operator's links made unique in their order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,26 +14,33 @@
 
 namespace zdb {
 
-// Names without regard to case, looked up in constant time (a few of them
-// by a scan, cheaper than hashing each); Take gives a name, or name_1,
-// name_12, name_123 ... until one is not taken, and takes it. Names are
-// only ever added, so the search for a name goes on where the last one for
-// it stopped: a name repeated n times costs n candidates, not n * n.
+// Names without regard to case, looked up in constant time; Take gives a
+// name, or name_1, name_12, name_123 ... until one is not taken, and takes
+// it. Names are only ever added, so the search for a name goes on where the
+// last one for it stopped: a name repeated n times costs n candidates, not
+// n * n.
+// A plain name (ASCII letters, digits and underscores) equals another only
+// when both are plain and equal with a-z folded (the code page's upper case
+// keeps the two kinds apart): those are kept as they are in a table of
+// their folded hashes, without a string made per look-up; any other name
+// is kept upper-cased.
 class TZDBNameSet {
  public:
   void Add(std::string_view name) {
-    if (names_.empty() && few_.size() < kFew) {
-      few_.emplace_back(name);
+    if (!IsPlain(name)) {
+      other_.insert(rtl::AnsiUpperCase(name));
       return;
     }
-    if (names_.empty())
-      for (const std::string& n : few_) names_.insert(rtl::AnsiUpperCase(n));
-    names_.insert(rtl::AnsiUpperCase(name));
+    if (2 * (plain_.size() + 1) > slots_.size()) Grow();
+    Place(FoldedHash(name), static_cast<uint32_t>(plain_.size()));
+    plain_.emplace_back(name);
   }
   bool Has(std::string_view name) const {
-    if (!names_.empty()) return names_.count(rtl::AnsiUpperCase(name)) != 0;
-    for (const std::string& n : few_)
-      if (rtl::AnsiSameUpperCase(n, name)) return true;
+    if (!IsPlain(name)) return other_.count(rtl::AnsiUpperCase(name)) != 0;
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask)
+      if (SameFolded(plain_[slots_[at] - 1], name)) return true;
     return false;
   }
   std::string Take(std::string name) {
@@ -53,11 +61,42 @@ class TZDBNameSet {
   }
 
  private:
-  static constexpr size_t kFew = 16;
-  // The names while there are few, as given; past that, upper-cased in
-  // names_ (few_ is then no longer read).
-  std::vector<std::string> few_;
-  std::unordered_set<std::string> names_;
+  static bool IsPlain(std::string_view name) {
+    for (char c : name)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+        return false;
+    return true;
+  }
+  static char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+  static bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+  }
+  static uint32_t FoldedHash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<uint8_t>(Fold(c))) * 16777619u;
+    return h;
+  }
+  void Place(uint32_t hash, uint32_t index) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = index + 1;
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(16, 2 * slots_.size()), 0);
+    for (size_t i = 0; i < plain_.size(); ++i)
+      Place(FoldedHash(plain_[i]), static_cast<uint32_t>(i));
+  }
+
+  // The plain names as given; slots_: a power of two, at most half full,
+  // each 0 or 1 + the index of a plain name.
+  std::vector<std::string> plain_;
+  std::vector<uint32_t> slots_;
+  // The other names, upper-cased.
+  std::unordered_set<std::string> other_;
   // For each name asked for, the count of suffixes its last search added.
   std::unordered_map<std::string, int32_t> stopped_;
 };

@@ -34,6 +34,7 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBExprSources.h"
 #include "engine/sql/ZDBJoinLookup.h"
+#include "engine/sql/ZDBLinkIndex.h"
 #include "engine/sql/ZDBOrderTerm.h"
 
 namespace zdb {
@@ -41,7 +42,6 @@ namespace zdb {
 class TZDBExpression;
 class TZDBExternalDatabase;
 class TZDBFieldDefs;
-class TZDBLinkIndex;
 class TZDBNameSet;
 class TZDBQueryContext;
 class TZDBSQLTable;
@@ -293,6 +293,13 @@ class TZDBAO : public TZDBExprOperator {
     ForgetLinkIndex();
     return links_;
   }
+  // Names a link; the index of the links stands while no name changes.
+  void SetLinkName(int32_t linkNo, std::string name) {
+    std::string& now = links_[static_cast<size_t>(linkNo)].Name;
+    if (now == name) return;
+    ForgetLinkIndex();
+    now = std::move(name);
+  }
   // The links changed (their names, sources or number): the index of them
   // is made again when next needed.
   void ForgetLinkIndex();
@@ -380,8 +387,18 @@ class TZDBAO : public TZDBExprOperator {
   const TZDBLinkIndex* LinkIndex();
   std::unique_ptr<TZDBLinkIndex> linkIndex_;
   uint64_t linkChanges_ = 0;
-  // The input links a search found, kept for the next search.
+  // The names a search could find in this operator or below it, so that a
+  // search passes by a subtree that has none of them; its own names made
+  // again when its links changed, the whole when any operator's did.
+  const TZDBNameFilter& SearchableNames();
+  TZDBNameFilter ownSearchable_;
+  uint64_t ownSearchableAt_ = 0;  // linkChanges_ + 1 when made
+  TZDBNameFilter searchable_;
+  uint64_t searchableAt_ = 0;  // the count of every operator's link changes + 1
+  // The input links a search found, and the links reading one of them,
+  // kept for the next search.
   std::vector<int32_t> inputFound_;
+  std::vector<int32_t> reading_;
 
   TZDBSQLTable* resultTable_ = nullptr;
   std::unique_ptr<TZDBSQLTable> ownedResult_;

@@ -261,7 +261,11 @@ bool TZDBSQLTable::StartBatch() {
   if (!records) return false;
   batchStride_ = static_cast<size_t>(records->RecordBufferSize());
   if (batchStride_ == 0 || batchStride_ > buffer_.size()) return false;
-  batch_.resize(batchStride_ * kBatchRecords);
+  const size_t size = batchStride_ * kBatchRecords;
+  if (size > batchSize_) {
+    batch_.reset(new uint8_t[size]);
+    batchSize_ = size;
+  }
   return true;
 }
 
@@ -276,7 +280,7 @@ void TZDBSQLTable::FlushBatch() {
   const int32_t count = batched_;
   batched_ = 0;
   auto& table = static_cast<TZDBTemporaryTableData&>(*cursor_.GetTableData());
-  if (table.AppendRecords(cursor_.SessionID(), batch_.data(), count) != count) {
+  if (table.AppendRecords(cursor_.SessionID(), batch_.get(), count) != count) {
     throw EZDBException::CreateFmt(ecSQLResultRowRefused,
                                    "Cannot write a row of table %s: result %d %s", TableName(),
                                    int32_t{rcInsertRefused}, std::string());

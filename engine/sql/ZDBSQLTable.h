@@ -159,7 +159,7 @@ class TZDBSQLTable {
   // rows.
   bool StartBatch();
   void PostToBatch() {
-    std::memcpy(batch_.data() + static_cast<size_t>(batched_) * batchStride_, buffer_.data(),
+    std::memcpy(batch_.get() + static_cast<size_t>(batched_) * batchStride_, buffer_.data(),
                 batchStride_);
     if (++batched_ == kBatchRecords) FlushBatch();
   }
@@ -171,7 +171,7 @@ class TZDBSQLTable {
   // same bytes a copy of the record would.
   void StartRewrites();
   uint8_t* BatchSlot() {
-    uint8_t* slot = batch_.data() + static_cast<size_t>(batched_) * batchStride_;
+    uint8_t* slot = batch_.get() + static_cast<size_t>(batched_) * batchStride_;
     if (batched_ >= slotsMade_) {
       std::memcpy(slot, rewriteStart_.data(), batchStride_);
       slotsMade_ = batched_ + 1;
@@ -234,7 +234,9 @@ class TZDBSQLTable {
   std::shared_ptr<const TZDBRecordPredicate> condition_;
   std::string blob_;  // the last MEMO or BLOB value read
   static constexpr int32_t kBatchRecords = 64;
-  std::vector<uint8_t> batch_;
+  // Every slot is written whole before it is read: made without zeroing.
+  std::unique_ptr<uint8_t[]> batch_;
+  size_t batchSize_ = 0;
   size_t batchStride_ = 0;
   int32_t batched_ = 0;
   // The record Append made when the rewrites started, and the slots made

@@ -82,15 +82,13 @@ const TZDBConstraintDefs& TZDBCursor::ConstraintDefs() const {
 // For the implementations
 
 void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
+  // Every field visible in its place: the visible list is the list itself.
   auto fields = std::make_shared<TZDBFieldDefs>();
   fields->Assign(fieldDefs);
   fields->CalcOffsets();
-  std::shared_ptr<TZDBFieldDefs> visible;
-  if (!projectionSet_) {
-    visible = std::make_shared<TZDBFieldDefs>();
-    visible->Assign(*fields);
-    for (int32_t i = 0; i < visible->GetCount(); ++i) visible->GetFieldDef(i)->PhysicalNo = i;
-  }
+  for (int32_t i = 0; i < fields->GetCount(); ++i) fields->GetFieldDef(i)->PhysicalNo = i;
+  std::shared_ptr<const TZDBFieldDefs> visible;
+  if (!projectionSet_) visible = fields;
   TakeSharedFieldDefs(std::move(fields), visible);
 }
 
@@ -348,8 +346,22 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
   // cheaper than making the maps (a statement over a small table sets one).
   constexpr size_t kFewFields = 16;
   const int32_t physicalCount = fieldDefs_ ? fieldDefs_->GetCount() : 0;
+  // Every field in its place under its own name: the list itself, when
+  // its numbers say so.
+  bool same = fieldDefs_ && fieldNames.size() == static_cast<size_t>(physicalCount);
+  for (int32_t i = 0; same && i < physicalCount; ++i) {
+    const TZDBFieldDef& def = *fieldDefs_->GetFieldDef(i);
+    const std::string& alias = aliases[static_cast<size_t>(i)];
+    same = def.PhysicalNo == i && def.Name == fieldNames[static_cast<size_t>(i)] &&
+           (alias.empty() || alias == def.Name);
+  }
+  if (same) {
+    visibleFieldDefs_ = fieldDefs_;
+    RefreshVisibleReads();
+    return;
+  }
   const bool few =
-      static_cast<size_t>(physicalCount) <= kFewFields && fieldNames.size() <= kFewFields;
+      static_cast<size_t>(physicalCount) * fieldNames.size() <= kFewFields * kFewFields;
   std::unordered_map<std::string, int32_t> physical;
   std::unordered_set<std::string> taken;
   if (!few)

@@ -56,12 +56,13 @@ TZDBBaseFieldManager::~TZDBBaseFieldManager() = default;
 
 const TZDBSharedFieldDefs& TZDBBaseFieldManager::CursorFieldDefs() const {
   if (cursorDefs_.Fields) return cursorDefs_;
+  // Without a projection every field is visible in its place: the visible
+  // list is the list itself (only the visible list's numbers are read).
   auto fields = std::make_shared<TZDBFieldDefs>();
   fields->Assign(fieldDefs_);
   fields->CalcOffsets();
-  auto visible = std::make_shared<TZDBFieldDefs>();
-  visible->Assign(*fields);
-  for (int32_t i = 0; i < visible->GetCount(); ++i) visible->GetFieldDef(i)->PhysicalNo = i;
+  for (int32_t i = 0; i < fields->GetCount(); ++i) fields->GetFieldDef(i)->PhysicalNo = i;
+  std::shared_ptr<const TZDBFieldDefs> visible = fields;
   cursorDefs_ = {std::move(fields), std::move(visible)};
   return cursorDefs_;
 }
