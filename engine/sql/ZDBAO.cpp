@@ -150,7 +150,8 @@ bool TZDBAO::TakeSpareResultTable(const TZDBFieldDefs& fieldDefs) {
 
 int32_t TZDBAO::AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden) {
   const TZDBFieldLink& from = input->Link(inputLinkNo);
-  TZDBFieldLink link;
+  ForgetLinkIndex();
+  TZDBFieldLink& link = links_.emplace_back();
   link.Name = from.Name;
   link.DataType = from.DataType;
   link.Size = from.Size;
@@ -161,8 +162,6 @@ int32_t TZDBAO::AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden
   link.SourceOperator = input;
   link.SourceFieldNo = inputLinkNo;
   link.Hidden = hidden;
-  ForgetLinkIndex();
-  links_.push_back(std::move(link));
   return LinkCount() - 1;
 }
 
@@ -429,6 +428,21 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
     }
   }
   return static_cast<int32_t>(out.size() - start);
+}
+
+void TZDBAO::ShowSource(int32_t linkNo) {
+  // As a search that shows what it finds would, on the link's way down.
+  const TZDBFieldLink& link = Link(linkNo);
+  TZDBAO* op = link.SourceOperator;
+  int32_t n = link.SourceFieldNo;
+  while (op && n >= 0 && n < op->LinkCount()) {
+    TZDBFieldLink& below = op->links_[static_cast<size_t>(n)];
+    if (!op->resultFixed_) below.Hidden = false;
+    // A query block seen from outside is not searched below its result.
+    if (op->resultNamesOnly_) break;
+    op = below.SourceOperator;
+    n = below.SourceFieldNo;
+  }
 }
 
 int32_t TZDBAO::AddResultField(std::string_view fieldName, std::string_view tableName,

@@ -81,14 +81,17 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinK
     }
   } else if (kind_ != Cross) {
     auto find = [&](const TZDBSelectListItem& item, int32_t i, int32_t code) {
+      // The join reads its keys from its inputs: they are shown there (an
+      // input copies only its shown columns), and here only when a parent
+      // asks for them.
       std::vector<int32_t> found;
-      const int32_t count =
-          MatchResultFields(item.FieldName, item.TableName, {.Show = true}, &found);
+      const int32_t count = MatchResultFields(item.FieldName, item.TableName, {}, &found);
       if (count != 1)
         throw EZDBException::CreateFmt(code,
                                        "Invalid field for join operation. Table name = '%s', "
                                        "FieldName = '%s', i = %d, FieldExists = %d",
                                        item.TableName, item.FieldName, i, count);
+      ShowSource(found.front());
       return found.front();
     };
     for (int32_t i = 0; i < countA; ++i) {

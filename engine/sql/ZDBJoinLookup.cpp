@@ -20,6 +20,13 @@ void TZDBJoinLookup::Reset(size_t keyCount) {
   added_.clear();
   order_.clear();
   positions_.clear();
+  // Room for the rows of a small table at once, not grown row by row.
+  constexpr size_t kFirstRows = 16;
+  if (added_.capacity() < kFirstRows) {
+    added_.reserve(kFirstRows);
+    values_.reserve(kFirstRows * std::max<size_t>(keyCount, 1));
+    bytes_.reserve(kFirstRows * 8 * std::max<size_t>(keyCount, 1));
+  }
 }
 
 void TZDBJoinLookup::Add(std::span<const TZDBVariant* const> key,

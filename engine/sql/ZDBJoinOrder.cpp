@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBLinkIndex.h"
@@ -16,13 +15,6 @@ namespace {
 
 constexpr int kNoOwner = -1;
 constexpr int kSeveralOwners = -2;
-
-std::string AsciiUpper(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 // Which reference a column of WHERE names, asked of the few references
 // that have a column of its name: a base table whose columns all have
@@ -40,11 +32,11 @@ class TOwners {
         askAlways_.push_back(r);
         continue;
       }
-      for (int32_t i = 0; i < ref.LinkCount(); ++i) {
-        std::vector<size_t>& having = byName_[AsciiUpper(ref.Link(i).Name)];
-        if (having.empty() || having.back() != r) having.push_back(r);
-      }
+      for (int32_t i = 0; i < ref.LinkCount(); ++i)
+        byName_.push_back({TZDBLinkIndex::FoldedHash(ref.Link(i).Name), r});
     }
+    std::sort(byName_.begin(), byName_.end());
+    byName_.erase(std::unique(byName_.begin(), byName_.end()), byName_.end());
   }
 
   // The reference, kNoOwner or kSeveralOwners.
@@ -66,9 +58,11 @@ class TOwners {
         if (!ask(r)) break;
       return owner;
     }
-    if (const auto it = byName_.find(AsciiUpper(field.FieldName)); it != byName_.end())
-      for (size_t r : it->second)
-        if (!ask(r)) return owner;
+    // Another name of the same hash only adds a reference asked in vain.
+    const std::pair<uint32_t, size_t> first{TZDBLinkIndex::FoldedHash(field.FieldName), 0};
+    for (auto it = std::lower_bound(byName_.begin(), byName_.end(), first);
+         it != byName_.end() && it->first == first.first; ++it)
+      if (!ask(it->second)) return owner;
     for (size_t r : askAlways_)
       if (!ask(r)) break;
     return owner;
@@ -76,7 +70,9 @@ class TOwners {
 
  private:
   std::span<TZDBAO* const> references_;
-  std::unordered_map<std::string, std::vector<size_t>> byName_;
+  // The folded hash of each name of a plain base table, with the
+  // reference, in order.
+  std::vector<std::pair<uint32_t, size_t>> byName_;
   std::vector<size_t> askAlways_;
 };
 

@@ -9,43 +9,21 @@ namespace zdb {
 
 namespace {
 
-// FNV-1a over the name with a-z folded to A-Z.
-uint32_t FoldedHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  }
-  return h;
-}
-
 size_t TableSize(size_t count) {
   size_t size = 16;
   while (size < 2 * count) size *= 2;
   return size;
 }
 
-size_t FilterBit(std::string_view name) {
-  const uint32_t hash = FoldedHash(name);
-  return (hash ^ (hash >> 16)) & 255u;
-}
-
 }  // namespace
 
 void TZDBNameFilter::Add(std::string_view name) {
   if (name.empty()) return;
-  // The folded hash, and whether the name is plain, in one pass.
-  uint32_t h = 2166136261u;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
-      for (uint64_t& word : bits_) word = ~uint64_t{0};
-      return;
-    }
-    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  size_t bit = 0;
+  if (!BitOf(name, bit)) {
+    for (uint64_t& word : bits_) word = ~uint64_t{0};
+    return;
   }
-  const size_t bit = (h ^ (h >> 16)) & 255u;
   bits_[bit / 64] |= uint64_t{1} << (bit % 64);
 }
 
@@ -54,9 +32,34 @@ void TZDBNameFilter::Merge(const TZDBNameFilter& other) {
 }
 
 bool TZDBNameFilter::MayHold(std::string_view name) const {
-  if (!TZDBLinkIndex::Indexable(name)) return true;
-  const size_t bit = FilterBit(name);
+  size_t bit = 0;
+  if (name.empty() || !BitOf(name, bit)) return true;
   return (bits_[bit / 64] >> (bit % 64)) & 1u;
+}
+
+bool TZDBNameFilter::BitOf(std::string_view name, size_t& bit) {
+  // The folded hash, and whether the name is plain, in one pass.
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+      return false;
+    }
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  bit = (h ^ (h >> 16)) & 255u;
+  return true;
+}
+
+// FNV-1a over the name with a-z folded to A-Z.
+uint32_t TZDBLinkIndex::FoldedHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  return h;
 }
 
 bool TZDBLinkIndex::Indexable(std::string_view name) {

@@ -36,6 +36,9 @@ class TZDBNameFilter {
   bool MayHold(std::string_view name) const;
 
  private:
+  // The bit of a plain name (its folded hash, as FoldedHash makes it);
+  // False for any other name.
+  static bool BitOf(std::string_view name, size_t& bit);
   uint64_t bits_[4] = {};
 };
 
@@ -48,6 +51,9 @@ class TZDBLinkIndex {
 
   // The name can be looked up here.
   static bool Indexable(std::string_view name);
+  // The hash of a name with a-z folded: two plain names that are the same
+  // name have the same hash.
+  static uint32_t FoldedHash(std::string_view name);
   // Two names equal as the searches compare them (the collation, without
   // regard to case), answered without it for two plain names.
   static bool SameName(std::string_view a, std::string_view b);

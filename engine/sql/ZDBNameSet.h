@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/sql/ZDBLinkIndex.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace zdb {
@@ -27,20 +28,20 @@ namespace zdb {
 class TZDBNameSet {
  public:
   void Add(std::string_view name) {
-    if (!IsPlain(name)) {
+    if (!TZDBLinkIndex::Indexable(name)) {
       other_.insert(rtl::AnsiUpperCase(name));
       return;
     }
     if (2 * (plain_.size() + 1) > slots_.size()) Grow();
-    Place(FoldedHash(name), static_cast<uint32_t>(plain_.size()));
+    Place(TZDBLinkIndex::FoldedHash(name), static_cast<uint32_t>(plain_.size()));
     plain_.emplace_back(name);
   }
   bool Has(std::string_view name) const {
-    if (!IsPlain(name)) return other_.count(rtl::AnsiUpperCase(name)) != 0;
+    if (!TZDBLinkIndex::Indexable(name)) return other_.count(rtl::AnsiUpperCase(name)) != 0;
     if (slots_.empty()) return false;
     const size_t mask = slots_.size() - 1;
-    for (size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask)
-      if (SameFolded(plain_[slots_[at] - 1], name)) return true;
+    for (size_t at = TZDBLinkIndex::FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask)
+      if (TZDBLinkIndex::SameName(plain_[slots_[at] - 1], name)) return true;
     return false;
   }
   std::string Take(std::string name) {
@@ -61,24 +62,6 @@ class TZDBNameSet {
   }
 
  private:
-  static bool IsPlain(std::string_view name) {
-    for (char c : name)
-      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-        return false;
-    return true;
-  }
-  static char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-  static bool SameFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-  }
-  static uint32_t FoldedHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<uint8_t>(Fold(c))) * 16777619u;
-    return h;
-  }
   void Place(uint32_t hash, uint32_t index) {
     const size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
@@ -88,7 +71,7 @@ class TZDBNameSet {
   void Grow() {
     slots_.assign(std::max<size_t>(16, 2 * slots_.size()), 0);
     for (size_t i = 0; i < plain_.size(); ++i)
-      Place(FoldedHash(plain_[i]), static_cast<uint32_t>(i));
+      Place(TZDBLinkIndex::FoldedHash(plain_[i]), static_cast<uint32_t>(i));
   }
 
   // The plain names as given; slots_: a power of two, at most half full,

@@ -275,6 +275,10 @@ class TZDBAO : public TZDBExprOperator {
   // a set operation reads either side).
   virtual bool LinksKeepTheirInputs() const { return false; }
 
+  // The column the link reads is shown in the operators below that it
+  // comes through (each copies only its shown columns); the link itself
+  // stays as it is.
+  void ShowSource(int32_t linkNo);
   // Appends a link that reads input's link inputLinkNo.
   int32_t AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden);
   // One link per column of input: its projection once a select list was
