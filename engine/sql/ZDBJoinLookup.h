@@ -46,7 +46,14 @@ class TZDBJoinLookup {
   int CompareRow(size_t row, std::span<const TZDBVariant* const> key);
   int CompareRows(size_t a, size_t b);
 
+  // Keys of whole numbers (INTEGER, LARGEINT) in every row are compared
+  // as such, without a value made for each comparison.
+  static bool WholeNumber(const TZDBVariant& value, int64_t& n);
+  int CompareNumbers(const int64_t* a, const int64_t* b) const;
+
   size_t keyCount_;
+  bool numbers_ = true;
+  std::vector<int64_t> numberKeys_;  // keyCount_ a row while numbers_
   std::string bytes_;
   std::vector<TValue> values_;  // keyCount_ a row, in the order added
   std::vector<TZDBCursorPosition> added_;

@@ -436,6 +436,7 @@ void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
 
 void TZDBDiskTableData::ReleaseManagers() noexcept {
   parked_.Valid = false;
+  parked_.Known = false;
   parked_.MetaData.clear();
   countersSeen_.Valid = false;
   heldCounters_ = {};
@@ -466,10 +467,18 @@ bool TZDBDiskTableData::CanPark() const {
   return true;
 }
 
+uint64_t TZDBDiskTableData::PageEpoch() const {
+  return disk_->DiskPageManager()->ChangeEpoch();
+}
+
 void TZDBDiskTableData::ParkOrReleaseManagers() noexcept {
   try {
     if (CanPark()) {
-      ReadMetaData(kEngineSessionID, parked_.MetaData);
+      if (!parked_.Known || parked_.KnownAt != PageEpoch()) {
+        ReadMetaData(kEngineSessionID, parked_.MetaData);
+        parked_.Known = true;
+        parked_.KnownAt = PageEpoch();
+      }
       parked_.MetaDataFirstPage = metaDataFile_->GetStartPageNo();
       parked_.MostUpdatedFirstPage = mostUpdatedFile_->GetStartPageNo();
       parked_.LocksFirstPage = locksFirstPage_;
@@ -487,18 +496,21 @@ bool TZDBDiskTableData::TakeParked(const TZDBAttachOptions& options) {
   parked_.Valid = false;
   bool same = !options.RepairOnOpen && !options.InTransaction && !InMultiUser() &&
               options.DisableTempFiles == DisableTempFiles();
-  if (same) {
+  // Nothing applied to the file since the definitions were known: the
+  // table list and the definitions are as they were.
+  const bool unchanged = same && parked_.Known && parked_.KnownAt == PageEpoch();
+  if (same && !unchanged) {
     const TZDBTableListRecord stored = disk_->FindTable(TableName());
     same = stored.TableID == tableID_ && stored.MetaDataFirstPage == parked_.MetaDataFirstPage &&
            stored.MostUpdatedFirstPage == parked_.MostUpdatedFirstPage &&
            stored.LocksFirstPage == parked_.LocksFirstPage;
   }
-  if (same) {
+  if (same && !unchanged) {
     std::vector<uint8_t> content;
     ReadMetaData(options.SessionID, content);
     same = content == parked_.MetaData;
+    parked_.KnownAt = PageEpoch();
   }
-  parked_.MetaData.clear();
   if (!same) {
     ReleaseManagers();
     return false;

@@ -340,14 +340,22 @@ class TZDBDiskTableData : public TZDBTableData {
   // The sessions whose open transaction holds stored definitions of the
   // table that are not committed (few: a vector serves).
   std::vector<int32_t> definitionsChangedIn_;
-  // What the files and managers were built from, while parked.
+  // What the files and managers were built from, while parked. MetaData
+  // is the stored definitions as the file held them at the page manager's
+  // change epoch KnownAt (Known): while the epoch stays (no page applied,
+  // cancelled or seen changed since; single-user, so no other writer),
+  // they are still what the file holds, and neither a park nor a take
+  // reads them again.
   struct Parked {
     bool Valid = false;
     int32_t MetaDataFirstPage = -1;
     int32_t MostUpdatedFirstPage = -1;
     int32_t LocksFirstPage = -1;
     std::vector<uint8_t> MetaData;
+    bool Known = false;
+    uint64_t KnownAt = 0;
   } parked_;
+  uint64_t PageEpoch() const;
 };
 
 }  // namespace zdb
