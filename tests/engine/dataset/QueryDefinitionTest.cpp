@@ -244,6 +244,43 @@ TEST_F(QueryDefinitionTest, AlterRenameTruncateAndIndexes) {
   EXPECT_TRUE(names.empty());
 }
 
+// A table closed after a statement is kept open for the next; what a
+// change in between made of it (its columns, an index, a rolled back row,
+// the table dropped or renamed and another made under its name) is what
+// the next statement reads.
+TEST_F(QueryDefinitionTest, AStatementAfterAChangeOfATableReadsItsNewDefinitions) {
+  Exec("CREATE TABLE T (A INTEGER, B VARCHAR(5)); INSERT INTO T VALUES (1, 'one'), (2, 'two')");
+  struct Step {
+    const char* Change;
+    const char* Query;
+    const char* Field;     // nullptr: the query refers to what is gone
+    const char* Expected;  // the field's values in order
+  };
+  const Step steps[] = {
+      {"ALTER TABLE T ADD (C INTEGER DEFAULT 7)", "SELECT C FROM T ORDER BY A", "C", "7 7"},
+      {"ALTER TABLE T DROP (B)", "SELECT B FROM T", nullptr, ""},
+      {"ALTER TABLE T RENAME COLUMN A TO K", "SELECT K FROM T ORDER BY K", "K", "1 2"},
+      {"CREATE INDEX ByK ON T (K DESC)", "SELECT K FROM T ORDER BY K DESC", "K", "2 1"},
+      {"START TRANSACTION; INSERT INTO T (K) VALUES (3); ROLLBACK", "SELECT K FROM T ORDER BY K",
+       "K", "1 2"},
+      {"DROP TABLE T; CREATE TABLE T (Z VARCHAR(3)); INSERT INTO T VALUES ('z')", "SELECT Z FROM T",
+       "Z", "z"},
+      {"RENAME TABLE T TO U; CREATE TABLE T (Q INTEGER); INSERT INTO T VALUES (5)",
+       "SELECT Q FROM T", "Q", "5"},
+  };
+  for (const Step& step : steps) {
+    // The table read, and so kept, before the change.
+    EXPECT_EQ(CodeOf("SELECT COUNT(*) AS N FROM T"), 0) << step.Change << ": " << message_;
+    Exec(step.Change);
+    if (step.Field) {
+      EXPECT_EQ(Column(step.Query, step.Field), step.Expected) << step.Change;
+    } else {
+      EXPECT_NE(CodeOf(step.Query), 0) << step.Change;
+    }
+  }
+  EXPECT_EQ(Column("SELECT Z FROM U", "Z"), "z");
+}
+
 TEST_F(QueryDefinitionTest, ASecondProcessReadsTheDefinitionsFromTheFile) {
   Exec(
       "CREATE TABLE T (ID AUTOINC(SMALLINT, INCREMENT 2, STARTVALUE 7, NOCYCLED), "

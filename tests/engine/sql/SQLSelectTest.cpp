@@ -255,6 +255,54 @@ TEST_F(SQLSelectTest, AFromListJoinsEachTableOnAnEqualityWhereOneExists) {
             all);
 }
 
+// A column of a join of tables is found by its name wherever it is read:
+// a join's key column that the select list leaves out still orders, groups,
+// filters and feeds a subquery; names match without regard to case, an
+// accented one too; a name two tables have is told apart by its table.
+TEST_F(SQLSelectTest, AJoinsColumnsAreFoundByTheirNamesWhereverTheyAreRead) {
+  MakeTable("A", {{"ID", dtInteger}, {"GR\xD6SSE", dtInteger}}, {{1, 7}, {3, 9}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;  // as a multiset
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(*) AS N FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC GROUP BY LOCS.LOC",
+       {{"1"}, {"1"}, {"2"}}},
+      {"SELECT TITLE FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC AND LOCS.LOC > 10",
+       {{"study"}, {"attic"}}},
+      {"select title, items.loc from items, locs where Items.Loc = locs.LOC and id < 3",
+       {{"hall", "10"}, {"study", "20"}}},
+      {"SELECT gr\xF6sse, TITLE FROM A, ITEMS, LOCS WHERE A.ID = ITEMS.ID AND ITEMS.LOC = "
+       "LOCS.LOC",
+       {{"7", "hall"}, {"9", "hall"}}},
+      {"SELECT A.ID, ITEMS.NAME FROM A, ITEMS WHERE A.ID = ITEMS.ID",
+       {{"1", "lamp"}, {"3", "chair"}}},
+      {"SELECT TITLE FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC AND ITEMS.ID = (SELECT "
+       "MIN(X.ID) FROM ITEMS X WHERE X.LOC = LOCS.LOC)",
+       {{"hall"}, {"study"}, {"attic"}}},
+      {"SELECT D.LOC FROM (SELECT ITEMS.LOC, TITLE FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC) D "
+       "WHERE D.TITLE = 'hall'",
+       {{"10"}, {"10"}}},
+      {"SELECT NAME AS TITLE, LOCS.TITLE AS T2 FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC AND ID "
+       "= 2",
+       {{"desk", "study"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+  // Ordered by a key column the result does not show.
+  EXPECT_EQ(Run("SELECT NAME FROM ITEMS, LOCS WHERE ITEMS.LOC = LOCS.LOC ORDER BY LOCS.LOC DESC, "
+                "NAME"),
+            (Rows{{"NAME"}, {"lamp"}, {"desk"}, {"chair"}, {"lamp"}}));
+  // Two result columns of one name, the accented letters in another case.
+  EXPECT_EQ(Run("SELECT gr\xF6sse, A.GR\xD6SSE FROM A WHERE ID = 1"),
+            (Rows{{"gr\xF6sse", "GR\xD6SSE_1"}, {"7", "7"}}));
+  EXPECT_EQ(Run("SELECT * FROM A, ITEMS WHERE A.ID = ITEMS.ID AND A.ID = 1"),
+            (Rows{{"ID", "GR\xD6SSE", "ID_1", "NAME", "LOC"}, {"1", "7", "1", "lamp", "10"}}));
+}
+
 TEST_F(SQLSelectTest, TopAndDistinct) {
   // Five rows at most, from the third of the scan; the rows are skipped once.
   EXPECT_EQ(Sorted("SELECT TOP 2, 3 ID FROM ITEMS"), (Rows{{"3"}, {"4"}}));
