@@ -5,8 +5,9 @@
 // data flipped. Every read that reaches the page, in storage order or
 // along an index, stops with the damaged-page error naming the file and
 // the page, never with other data; the file is marked so that its next
-// open asks for a repair. Pages written before every page kept its check
-// sum (a CRC of 0) still read.
+// open asks for a repair, which leaves out the damaged page's records.
+// Pages written before every page kept its check sum (a CRC of 0) still
+// read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -182,6 +183,23 @@ TEST_F(DamagedPageReadTest, TheNextOpenAsksForTheRepair) {
   prompts.repairAnswers = {false};
   db_.Database()->SetConnected(true);
   EXPECT_EQ(prompts.asked, std::vector<std::string>{"repair"});
+  Disconnect();
+
+  // Repaired: the records of the damaged page are no longer the table's,
+  // every other row reads as it was written.
+  prompts.repairAnswers = {true};
+  db_.Database()->SetConnected(true);
+  auto notes = db_.Table("Notes");
+  notes->Open();
+  int rows = 0;
+  for (test::DataSetWalk walk(*notes); !notes->Eof(); walk.Next()) {
+    ++rows;
+    const int id = notes->FieldByName("Id")->AsInteger();
+    EXPECT_EQ(notes->FieldByName("Name")->AsString(), "Item " + std::to_string(1000 - id));
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, kRows) << "the damaged page's records were kept";
+  notes->Close();
   Disconnect();
   reports_.Take();
 }

@@ -95,6 +95,20 @@ TEST_F(DiskTest, FreedPageIsReusedAndRemovedPagesAreFreedOnlyAtCommit) {
   m->RemovePage(0, 8);
   m->ApplyChanges(0);
   EXPECT_EQ(LoadI32(StoredPage(8).data() + 4), kFreedModificationID);
+
+  // Its CRC no longer matches the data it keeps: a later write of it torn
+  // at a power cut before the CRC field (a new header over the old
+  // records) is damage, not the old records passing for the new page's.
+  m->RemovePage(0, 4);
+  m->ApplyChanges(0);
+  m.reset();
+  std::vector<uint8_t> bytes = Bytes();
+  StoreI32(bytes.data() + kFixedArea + 4 * kPage + TZDBPageHeader::kModificationID, 12);
+  test::WriteWholeFile(path_, bytes);
+  auto r = Open();
+  EXPECT_EQ(
+      NativeErrorOf([&] { r.manager->GetPage(0, 4, TZDBCacheCheck::Validate, ptTableRecord); }),
+      ecPageDamaged);
 }
 
 TEST_F(DiskTest, FileShrinksAtTheGrowthStepAndNotOnePageBefore) {
@@ -328,9 +342,13 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
 
   // A page past the file's own count is no page of the file (a cursor may
   // still name one a rolled-back transaction took): it reads as nothing, a
-  // type error, no crash, and never marks the file damaged.
-  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, TZDBCacheCheck::Validate, ptTableRecord); }),
-            ecPageTypeMismatch);
+  // type error, no crash, and never marks the file damaged; the first
+  // number past the count too.
+  for (const int32_t past : {m->GetHeader().TotalPageCount, 5000}) {
+    EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, past, TZDBCacheCheck::Validate, ptTableRecord); }),
+              ecPageTypeMismatch)
+        << past;
+  }
 
   // Releasing a page beyond the file writes nothing there (the file would
   // grow to reach it).
