@@ -491,6 +491,12 @@ TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
       script.Verify();
     }
     EXPECT_TRUE(ui::Application->Terminated());
+    // Nothing is left to end it again while it closes.
+    for (int i = 0; i < Main()->ComponentCount(); ++i) {
+      if (auto* timer = dynamic_cast<ui::TTimer*>(Main()->Components(i))) {
+        EXPECT_FALSE(timer->Active()) << "a timer of the main window still runs";
+      }
+    }
     EXPECT_EQ(editor.asked, std::vector<std::string>{});
     End();
     const schema::Row row0 = SystemRow(0);

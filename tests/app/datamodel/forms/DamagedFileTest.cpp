@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/forms/DamagedFile.h"
 #include "app/main/ListPort.h"
 #include "app/main/MainForm.h"
@@ -169,6 +170,23 @@ TEST_F(DamagedFileTest, ADamagedPageMetOutsideAnyHandlerEndsTheProgramWithItsBox
   EndsWithItsBox([this] {
     ui::TTimer timer(Main());
     timer.OnTimer = [](ui::TObject*) { ReadEveryBook(); };
+    ui::testing::FireTimer(&timer);
+  });
+}
+
+// Caught by a handler that tells its own error: the damage's box comes
+// instead of that one, and the program ends the same way.
+TEST_F(DamagedFileTest, ADamagedPageAHandlerTellsEndsTheProgramWithItsBox) {
+  EndsWithItsBox([this] {
+    ui::TTimer timer(Main());
+    timer.OnTimer = [](ui::TObject*) {
+      try {
+        ReadEveryBook();
+      } catch (const std::exception& e) {
+        app::ShowMsgBox(e.what(), "The books could not be read.", app::msgkind::Warning,
+                        app::msgbuttons::Ok);
+      }
+    };
     ui::testing::FireTimer(&timer);
   });
 }
