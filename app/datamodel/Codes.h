@@ -3,11 +3,13 @@
 // ToChar and ToText give the stored form, a stored character is read with
 // a static_cast (it is not checked: an unknown one is kept as it is, as
 // the stored rows have it), and a code of the wrong kind fails to compile.
+// The item list's views are the one code here that is a number.
 //
 // Who may change what: an enumerator is added only with the stored form it
 // stands for; the characters never change (they are in the files).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -121,6 +123,40 @@ enum class TEditorMode : char {
   Edit = 'E',
   View = 'V',
 };
+
+// The views of an item list window, and what the item editor, the item
+// search and the print box learn of the list that called them. A book's
+// window keeps its last view, WholeBook to PlaceAndRoom, in BK0170 (a
+// number, as the enumerator's value).
+enum class TItemListView : int32_t {
+  // A book's window just made: it takes its stored view as it shows.
+  NewBookWindow = -1,
+  // A book's items: all of them, or those of one box, category, place, or
+  // place and room.
+  WholeBook = 0,
+  BoxInBook = 1,
+  Category = 2,
+  Place = 3,
+  PlaceAndRoom = 4,
+  // The items of one box across the books, and every item of the bookset.
+  BoxInAllBooks = 6,
+  AllItems = 7,
+  // A box's or the all-items window while it is being set up.
+  SettingUp = 9,
+};
+// A book's window, its view taken or not yet.
+constexpr bool IsBookWindow(TItemListView view) {
+  return static_cast<int32_t>(view) < 5;
+}
+// One of a book's views (WholeBook to PlaceAndRoom).
+constexpr bool IsBookView(TItemListView view) {
+  return view >= TItemListView::WholeBook && view <= TItemListView::PlaceAndRoom;
+}
+// A book's view of one entry's items, with its selector (BoxInBook to
+// PlaceAndRoom).
+constexpr bool IsEntryView(TItemListView view) {
+  return view >= TItemListView::BoxInBook && view <= TItemListView::PlaceAndRoom;
+}
 
 // Whether the code is one of `letters` (list types "CLPRX": the types that
 // keep a size).

@@ -519,17 +519,17 @@ void TEditItem::ShowError(const std::string& text) {
 // ---- Modes
 
 std::string TEditItem::ScopeCaption() const {
-  const int32_t kind = EditorState.ItemEditorViewKind;
+  const TItemListView kind = EditorState.ItemEditorViewKind;
   switch (ItemEditorMode) {
     case TEditorMode::Add:
       return "New Items For Book: " + CurrentBookName;
     case TEditorMode::Edit:
     case TEditorMode::View: {
       const std::string verb = Editing() ? "Edit" : "View";
-      if (kind == 6)
+      if (kind == TItemListView::BoxInAllBooks)
         return verb +
                " Items In Box: " + ListEntryName(TListType::Box, EditorState.ItemEditorViewKeys[0]);
-      if (kind == 7) return verb + " All Items";
+      if (kind == TItemListView::AllItems) return verb + " All Items";
       return verb + " Items In Book: " + CurrentBookName;
     }
     default:
@@ -712,7 +712,7 @@ void TEditItem::FormPaint() {
       }
     }
   }
-  if (EditorViewKindAtCreate < 5 && EditorState.ItemEditorViewKind < 5 &&
+  if (IsBookWindow(EditorViewKindAtCreate) && IsBookWindow(EditorState.ItemEditorViewKind) &&
       HoldBook->Caption() != CurrentBookName) {
     SetMessageError();
     txtMessage->SetText(" The book has changed. Please refer to the window's title bar.");
@@ -739,19 +739,19 @@ void TEditItem::FormActivate() {
   RequestItemPictures();
   TDataMod& dm = *DataMod;
   int32_t count = 0;
-  const int32_t kind = EditorState.ItemEditorViewKind;
-  if (kind <= 4) {
+  const TItemListView kind = EditorState.ItemEditorViewKind;
+  if (IsBookWindow(kind)) {
     zdb::TZDBTable& books = *dm.Books;
     books.SetIndexName(schema::books::PrimaryIndex);
     if (books.LocateKey({CurrentBookset, CurrentBookNo}))
       count = rowfields::Int(books, schema::books::ItemCount);
-  } else if (kind == 6) {
+  } else if (kind == TItemListView::BoxInAllBooks) {
     zdb::TZDBTable& lists = *dm.Lists;
     lists.SetIndexName(schema::lists::PrimaryIndex);
     if (lists.LocateKey({CurrentBookset, 0, std::string(1, ToChar(TListType::Box)), 0,
                          EditorState.ItemEditorViewKeys[0]}))
       count = rowfields::Int(lists, schema::lists::ItemCount);
-  } else if (kind == 7) {
+  } else if (kind == TItemListView::AllItems) {
     count = std::max(0, Items20().RecordCount() - 1);
   }
   EditorState.EditorListCount = count;
@@ -964,8 +964,8 @@ void TEditItem::cmdFindClick() {
   search.ItemFindCaller = Caption();
   search.ItemFindGlobal = false;
   search.FoundItemBook = CurrentBookNo;
-  const int32_t view = EditorState.ItemEditorViewKind;
-  search.FoundItemBox = view == editorview::BoxInBook || view == editorview::BoxInAllBooks
+  const TItemListView view = EditorState.ItemEditorViewKind;
+  search.FoundItemBox = view == TItemListView::BoxInBook || view == TItemListView::BoxInAllBooks
                             ? EditorState.ItemEditorViewKeys[0]
                             : 0;
   search.FoundItemName.clear();

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/Codes.h"
 #include "app/items/EditorPage.h"
 #include "app/main/ChildWindows.h"
 #include "platform/rtl/Currency.h"
@@ -144,7 +145,7 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // action's handlers do nothing.
   bool SuppressCheckBoxEvents = false;
   bool SuppressInsureEvents = false;
-  int32_t EditorViewKindAtCreate = 0;
+  TItemListView EditorViewKindAtCreate = TItemListView::WholeBook;
   // What each drop-down and the claim action showed last (the view-mode
   // guards put it back).
   std::map<const ui::TComboBox*, int> SelectionMemory;

@@ -305,8 +305,9 @@ void TEditItem::cmdPrintClick() {
   request.BookName = CurrentBookName;
   request.BookNo = CurrentBookNo;
   request.FromItemList = false;
-  request.ViewKind =
-      EditorState.ItemEditorViewKind == editorview::AllItems ? editorview::AllItems : 0;
+  request.ViewKind = EditorState.ItemEditorViewKind == TItemListView::AllItems
+                         ? TItemListView::AllItems
+                         : TItemListView::WholeBook;
   request.EntryNo = -1;
   request.SubEntryNo = -1;
   ReportPort().PrintBox(request);

@@ -101,7 +101,7 @@ void TEditItem::cmdOkayClick() {
   if (!ConfirmChange()) return;
   const std::string before = item.ItemName.New;
   ChangeItem();
-  if (item.ItemName.New != before && EditorState.ItemEditorViewKind == editorview::BoxInAllBooks)
+  if (item.ItemName.New != before && EditorState.ItemEditorViewKind == TItemListView::BoxInAllBooks)
     ShowItemEditorPage();
   ItemSaved = true;
   Close();
@@ -206,9 +206,9 @@ void TEditItem::cmdChangeClick() {
   ChangeItem();
   std::string result = " Item Changed.";
   if (EditorState.EditorListCount <= 0) {
-    const int32_t kind = EditorState.ItemEditorViewKind;
-    const std::string line = kind <= 4 ? "Book " + CurrentBookName + " is now empty."
-                             : kind == editorview::BoxInAllBooks
+    const TItemListView kind = EditorState.ItemEditorViewKind;
+    const std::string line = IsBookWindow(kind) ? "Book " + CurrentBookName + " is now empty."
+                             : kind == TItemListView::BoxInAllBooks
                                  ? "Box " + rtl::AnsiUpperCase(item.BoxName.Old) + " is now empty."
                                  : "There are no more items in the bookset.";
     ShowMsgBox(line, "The Item Detail Window will now close.", msgkind::Information,
@@ -222,7 +222,7 @@ void TEditItem::cmdChangeClick() {
     EditorState.StatusWordAtLoad = StatusWord;
     EditorState.StatusWordRecorded = true;
     StatusDateText = item.StatusChangeDate.New;
-  } else if (EditorState.ItemEditorViewKind == editorview::BoxInAllBooks) {
+  } else if (EditorState.ItemEditorViewKind == TItemListView::BoxInAllBooks) {
     ShowMsgBox("The item " + rtl::AnsiUpperCase(before) +
                    " removed from box. Next item in box is displayed.",
                "", msgkind::Warning, msgbuttons::Ok);

@@ -20,26 +20,16 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/Types.h"
 
 namespace app {
 
-// The views of the item list that opened the editor.
-namespace editorview {
-inline constexpr int32_t WholeBook = 0;
-inline constexpr int32_t BoxInBook = 1;
-inline constexpr int32_t Category = 2;
-inline constexpr int32_t Place = 3;
-inline constexpr int32_t PlaceAndRoom = 4;
-inline constexpr int32_t BoxInAllBooks = 6;
-inline constexpr int32_t AllItems = 7;
-}  // namespace editorview
-
 struct TItemEditorState {
-  // The view of the list that opened the editor (editorview) and its keys:
+  // The view of the list that opened the editor and its keys:
   // the box, category or place number, and the room for PlaceAndRoom.
-  int32_t ItemEditorViewKind = editorview::WholeBook;
+  TItemListView ItemEditorViewKind = TItemListView::WholeBook;
   std::array<int32_t, 2> ItemEditorViewKeys{};
   // The number of items in that list.
   int32_t EditorListCount = 0;

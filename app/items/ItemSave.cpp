@@ -374,7 +374,7 @@ void AddItem() {
     PositionItemsOnItems20();
     CurrentItemName = rowfields::Text(row, items::UpperName);
     row.Insert();
-    if (EditorState.ItemEditorViewKind > 4) CurrentBookName = BookNameOf(CurrentBookNo);
+    if (!IsBookWindow(EditorState.ItemEditorViewKind)) CurrentBookName = BookNameOf(CurrentBookNo);
     RefreshAfterSave(SavedItem('A'));
     EditorState.EditorListCount = BookItemCount();
   } catch (const db::EDatabaseError&) {
@@ -399,7 +399,7 @@ void ChangeItem() {
     ChangeRows(renamed);
     TMainForm* main = MainForm;
     if (main) main->RefreshItemLists();
-    if (EditorState.ItemEditorViewKind == editorview::BoxInAllBooks &&
+    if (EditorState.ItemEditorViewKind == TItemListView::BoxInAllBooks &&
         c.Box.New != EditorState.ItemEditorViewKeys[0]) {
       --EditorState.EditorListCount;
       if (EditorState.EditorListCount <= 0) return;
@@ -441,7 +441,7 @@ void DeleteItem() {
     ReflectItemUpdate(itemupdate::DeletedInEditor, CurrentBookNo, -volume, c.ItemName.Old);
     transaction.Commit();
   }
-  if (EditorState.ItemEditorViewKind > 4) {
+  if (!IsBookWindow(EditorState.ItemEditorViewKind)) {
     CurrentBookName = BookNameOf(CurrentBookNo);
     --EditorState.EditorListCount;
   } else {

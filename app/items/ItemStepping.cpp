@@ -32,17 +32,17 @@ void TakeRowShown() {
   CurrentItemName = rowfields::Text(row, items::ItemName);
   std::array<int32_t, 2>& keys = EditorState.ItemEditorViewKeys;
   switch (EditorState.ItemEditorViewKind) {
-    case editorview::BoxInBook:
-    case editorview::BoxInAllBooks:
+    case TItemListView::BoxInBook:
+    case TItemListView::BoxInAllBooks:
       keys[0] = rowfields::Int(row, items::Box);
       break;
-    case editorview::Category:
+    case TItemListView::Category:
       keys[0] = rowfields::Int(row, items::Category);
       break;
-    case editorview::Place:
+    case TItemListView::Place:
       keys[0] = rowfields::Int(row, items::Place);
       break;
-    case editorview::PlaceAndRoom:
+    case TItemListView::PlaceAndRoom:
       keys[0] = rowfields::Int(row, items::Place);
       keys[1] = rowfields::Int(row, items::Room);
       break;
@@ -79,7 +79,7 @@ bool ShowRow() {
 
 // The all-items view skips the control rows (books below 25).
 bool BelowItemBooks() {
-  return EditorState.ItemEditorViewKind == editorview::AllItems &&
+  return EditorState.ItemEditorViewKind == TItemListView::AllItems &&
          rowfields::Int(Row(), items::Book) < 25;
 }
 
@@ -92,7 +92,7 @@ bool StepToPreviousItem(bool toFirst) {
   zdb::TZDBTable& row = Row();
   if (toFirst) {
     row.First();
-    if (EditorState.ItemEditorViewKind == editorview::AllItems) row.Next();
+    if (EditorState.ItemEditorViewKind == TItemListView::AllItems) row.Next();
     if (ShowsItemShown()) {
       row.Edit();
       EditorState.AtFirstItem = true;

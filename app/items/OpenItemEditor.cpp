@@ -57,10 +57,10 @@ void SetRange(const schema::Index& index, SetKeys keys) {
 
 void SetRangeForView() {
   switch (EditorState.ItemEditorViewKind) {
-    case editorview::BoxInAllBooks:
+    case TItemListView::BoxInAllBooks:
       SetItems20BoxRange();
       break;
-    case editorview::AllItems:
+    case TItemListView::AllItems:
       SetItems20AllRange();
       break;
     default:
@@ -126,7 +126,9 @@ void OpenNewEditor(const TEditorRequest& request) {
 struct TServed {
   TEditorMode Mode;
   std::string BookName, ItemName;
-  int32_t BookNo, ViewKind, ListCount;
+  int32_t BookNo;
+  TItemListView ViewKind;
+  int32_t ListCount;
   std::array<int32_t, 2> ViewKeys;
   static TServed Now() {
     return {ItemEditorMode,

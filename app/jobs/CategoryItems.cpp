@@ -43,7 +43,7 @@ constexpr TColor kMessageInfo = clTeal;
 constexpr TColor kMessageError = clMaroon;
 // More selected lines than this show the hourglass while they move.
 constexpr int kBusyLines = 100;
-// The book row of mode 'C', which the other modes leave out.
+// The book row of the category mode, which the other modes leave out.
 constexpr int kBookRow = 24;
 constexpr int kNameWidth = 24;
 constexpr int kDescriptionWidth = 64;
@@ -56,7 +56,7 @@ bool HeldByEditor(const std::string& key, bool evenWhenAdding = false) {
 }
 
 struct TModeTexts {
-  char Mode;
+  TMoveMode Mode;
   const char* Caption;
   const char* From;
   const char* To;
@@ -67,14 +67,14 @@ struct TModeTexts {
   const char* PrintPrefix;
 };
 constexpr TModeTexts kModes[] = {
-    {'C', "Move Items Between Categories", "From Cat&egory", "To Categ&ory", 261, "category",
-     " cannot be changed.", " cannot be changed.", "Category: "},
-    {'B', "Move Items Between Books", "From &Book", "T&o Book", 240, "book", " cannot be moved.",
-     " cannot be moved.", "Item Book: "},
-    {'X', "Move Items Between Boxes", "From &Box", "T&o Box", 250, "box", " cannot be moved. ",
-     " cannot be moved.", "Box: "},
+    {TMoveMode::Categories, "Move Items Between Categories", "From Cat&egory", "To Categ&ory", 261,
+     "category", " cannot be changed.", " cannot be changed.", "Category: "},
+    {TMoveMode::Books, "Move Items Between Books", "From &Book", "T&o Book", 240, "book",
+     " cannot be moved.", " cannot be moved.", "Item Book: "},
+    {TMoveMode::Boxes, "Move Items Between Boxes", "From &Box", "T&o Box", 250, "box",
+     " cannot be moved. ", " cannot be moved.", "Box: "},
 };
-const TModeTexts& TextsOf(char mode) {
+const TModeTexts& TextsOf(TMoveMode mode) {
   for (const TModeTexts& t : kModes)
     if (t.Mode == mode) return t;
   return kModes[0];
@@ -191,7 +191,7 @@ std::string TfrmCategoryItems::Noun() const {
 // ---- Showing.
 
 void TfrmCategoryItems::FormShow() {
-  const char mode = MoveMode();
+  const TMoveMode mode = MoveMode();
   const TModeTexts& texts = TextsOf(mode);
   TDataMod& dm = *DataMod;
   TDataMod::OpenOnFirstUse(*dm.Cross, schema::cross::PrimaryIndex);
@@ -208,7 +208,7 @@ void TfrmCategoryItems::FormShow() {
   Label1->SetCaption(texts.From);
   Label2->SetCaption(texts.To);
   SetHelpContext(texts.Help);
-  if (mode != 'C') {
+  if (mode != TMoveMode::Categories) {
     for (TControl* c : std::initializer_list<TControl*>{lblBook, cbxBook, Edit4, btnHome3})
       c->SetVisible(false);
     btnHome1->SetVisible(true);
@@ -220,7 +220,7 @@ void TfrmCategoryItems::FormShow() {
     SetClientHeight(ClientHeight() - kBookRow);
   }
 
-  if (mode == 'X') {
+  if (mode == TMoveMode::Boxes) {
     LoadBoxLists();
     SourceBoxNo = 0;
     cbxFrom->SetItemIndex(0);
@@ -233,7 +233,7 @@ void TfrmCategoryItems::FormShow() {
     Edit2->SetText(At(EntryDescriptions, cbxFrom->ItemIndex()));
     Edit3->SetText(Edit2->Text());
     LoadBoxItems();
-  } else if (mode == 'C') {
+  } else if (mode == TMoveMode::Categories) {
     LoadBookLists();
     SourceCategoryNo = Request.PresetSource.empty()
                            ? 0
@@ -275,7 +275,7 @@ void TfrmCategoryItems::FormShow() {
 // ---- Choice lists.
 
 void TfrmCategoryItems::LoadBookLists() {
-  const bool categories = MoveMode() == 'C';
+  const bool categories = MoveMode() == TMoveMode::Categories;
   BookDescriptions.clear();
   if (categories) {
     cbxBook->Items()->Clear();
@@ -499,11 +499,11 @@ void TfrmCategoryItems::cbxFromChange() {
   ClearMessage();
   const int index = cbxFrom->ItemIndex();
   switch (MoveMode()) {
-    case 'B':
+    case TMoveMode::Books:
       Edit2->SetText(At(BookDescriptions, index));
       LoadBookItems();
       break;
-    case 'C':
+    case TMoveMode::Categories:
       Edit2->SetText(At(EntryDescriptions, index));
       SourceCategoryNo = ListEntryNumber(TListType::Category, cbxFrom->Text());
       LoadCategoryItems();
@@ -518,7 +518,8 @@ void TfrmCategoryItems::cbxFromChange() {
 
 void TfrmCategoryItems::cbxToChange() {
   ClearMessage();
-  Edit3->SetText(At(MoveMode() == 'B' ? BookDescriptions : EntryDescriptions, cbxTo->ItemIndex()));
+  Edit3->SetText(At(MoveMode() == TMoveMode::Books ? BookDescriptions : EntryDescriptions,
+                    cbxTo->ItemIndex()));
 }
 
 void TfrmCategoryItems::cbxBookChange() {
@@ -573,7 +574,7 @@ bool TfrmCategoryItems::SameChoice() {
 
 void TfrmCategoryItems::MoveLine(const std::string& key) {
   switch (MoveMode()) {
-    case 'C': {
+    case TMoveMode::Categories: {
       ItemsMoved = true;
       const std::string target = cbxTo->Text();
       const int32_t targetNo = ListEntryNumber(TListType::Category, target);
@@ -584,7 +585,7 @@ void TfrmCategoryItems::MoveLine(const std::string& key) {
         SyncEditorCategory(key, cbxTo->ItemIndex() == 0 ? std::string() : target);
       break;
     }
-    case 'B': {
+    case TMoveMode::Books: {
       FromBookNo = BookNumberOf(cbxFrom->Text());
       if (FromBookNo <= 24)
         ShowAbortBox("0097", "FROM BOOK NUMBER IS INVALID",
@@ -621,8 +622,8 @@ void TfrmCategoryItems::MoveSelected(bool fromOk) {
   for (int i = ItemListBox1->Items()->Count() - 1; i >= 0; --i) {
     if (!ItemListBox1->Selected(i)) continue;
     const std::string key = KeyOfLine(i);
-    // OK's refusal in mode 'B' goes by the name alone.
-    if (HeldByEditor(key, fromOk && MoveMode() == 'B')) {
+    // OK's refusal between books goes by the name alone.
+    if (HeldByEditor(key, fromOk && MoveMode() == TMoveMode::Books)) {
       BeepForMessage();
       if (fromOk)
         ShowWarningBox(key + texts.OkRefusal, "Locked by ITEM DETAIL window.", 0, 0,
@@ -648,10 +649,10 @@ void TfrmCategoryItems::RefreshBookLists() {
 
 void TfrmCategoryItems::ReloadItems() {
   switch (MoveMode()) {
-    case 'C':
+    case TMoveMode::Categories:
       LoadCategoryItems();
       break;
-    case 'B':
+    case TMoveMode::Books:
       RefreshBookLists();
       LoadBookItems();
       break;
@@ -692,7 +693,7 @@ void TfrmCategoryItems::cmdOKClick() {
     std::optional<TBusyCursor> busy;
     if (ItemListBox1->SelCount() > kBusyLines) busy.emplace();
     MoveSelected(true);
-    if (MoveMode() == 'B') RefreshBookLists();
+    if (MoveMode() == TMoveMode::Books) RefreshBookLists();
   }
   SetModalResult(mrOk);
 }
@@ -701,7 +702,7 @@ void TfrmCategoryItems::cmdOKClick() {
 
 void TfrmCategoryItems::cmdPrintClick() {
   ClearMessage();
-  const char mode = MoveMode();
+  const TMoveMode mode = MoveMode();
   const TModeTexts& texts = TextsOf(mode);
   if (ItemLines.empty()) {
     ShowMsgBox("There are no items to print.", "", msgkind::Warning, msgbuttons::Ok);
@@ -711,15 +712,15 @@ void TfrmCategoryItems::cmdPrintClick() {
   }
   TReportItemsRequest request;
   const std::string from(Trim(cbxFrom->Text()));
-  if (mode == 'B') {
+  if (mode == TMoveMode::Books) {
     request.ReportType = TItemReport::AllItems;
     request.BookChoice = 2;
     request.PresetBook = from;
-  } else if (mode == 'X' && cbxFrom->ItemIndex() > 0) {
+  } else if (mode == TMoveMode::Boxes && cbxFrom->ItemIndex() > 0) {
     request.ReportType = TItemReport::BoxesByLocation;
     request.BookChoice = 2;
     request.PresetEntry = cbxFrom->Text();
-  } else if (mode == 'X') {
+  } else if (mode == TMoveMode::Boxes) {
     request.ReportType = TItemReport::AllItemsUnboxed;
     request.BookChoice = 1;
   } else {
@@ -760,13 +761,13 @@ void TfrmCategoryItems::sbtnHelpClick() {
 void TfrmCategoryItems::FormClose() {
   TRollUpWindows& windows = RollUpWindows();
   switch (MoveMode()) {
-    case 'C':
+    case TMoveMode::Categories:
       if (!ItemsMoved) break;
       windows.RefreshItemLists();
       windows.SetListWindowRefresh(TListType::Category);
       windows.RefreshListWindows({});
       break;
-    case 'X':
+    case TMoveMode::Boxes:
       for (TListType letter : {TListType::Box, TListType::Place, TListType::Room})
         windows.SetListWindowRefresh(letter);
       windows.RefreshListWindows({});

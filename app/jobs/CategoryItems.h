@@ -41,7 +41,7 @@ class TfrmCategoryItems : public ui::TForm {
   // The caller's fields (PresetTarget is kept and not used).
   TCategoryItemsRequest Request;
 
-  char MoveMode() const { return static_cast<char>(Request.MoveMode); }
+  TMoveMode MoveMode() const { return Request.MoveMode; }
 
   // ---- Controls.
   ui::TLabel *Label1, *Label2, *lblBook, *lblItem, *lblItemDesc;

@@ -47,10 +47,6 @@ void MarkJournalDone() {
   jobrows::PostIfModified(system);
 }
 
-bool IsOneOf(char letter, std::string_view letters) {
-  return letters.find(letter) != std::string_view::npos;
-}
-
 // The words of the role snapshots' messages, by role letter.
 const char* RoleWord(char role) {
   switch (role) {
@@ -100,8 +96,8 @@ class TBookDeletion {
   void DeleteItem(const TItemFigures& item);
   // The entry's loss; a missing entry is the serious error "0192", or
   // nullptr when it is not required.
-  TEntryLoss* EntryOf(char letter, int32_t number, int32_t subKey, bool required);
-  void TakeOut(char letter, int32_t roleIndex, int32_t number, int32_t subKey,
+  TEntryLoss* EntryOf(TListType letter, int32_t number, int32_t subKey, bool required);
+  void TakeOut(TListType letter, int32_t roleIndex, int32_t number, int32_t subKey,
                const TItemFigures& item, bool boxed, bool required = true);
   void WriteEntryLosses();
   void WriteEntityRoleSnapshots(const TEntryKey& key);
@@ -158,25 +154,25 @@ void TBookDeletion::RefuseClaimItems() {
   }
 }
 
-TEntryLoss* TBookDeletion::EntryOf(char letter, int32_t number, int32_t subKey, bool required) {
+TEntryLoss* TBookDeletion::EntryOf(TListType letter, int32_t number, int32_t subKey,
+                                   bool required) {
   const TEntryKey key{0, letter, subKey, number};
   const auto known = losses_.find(key);
   if (known != losses_.end()) return &known->second;
   if (missing_.count(key)) return nullptr;
   zdb::TZDBTable& lists = *DataMod->Lists;
   lists.SetIndexName(schema::lists::PrimaryIndex);
-  const bool found = lists.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, number});
+  const bool found = lists.LocateKey({CurrentBookset, 0, ToText(letter), subKey, number});
   if (!found && !required) {
     missing_.insert(key);
     return nullptr;
   }
   if (!found)
-    ShowAbortBox(
-        "0192",
-        "GLOBAL LIST TYPE " + std::string(1, letter) + "-" + std::to_string(number) + " NOT FOUND",
-        "");
+    ShowAbortBox("0192",
+                 "GLOBAL LIST TYPE " + ToText(letter) + "-" + std::to_string(number) + " NOT FOUND",
+                 "");
   TEntryLoss& loss = losses_[key];
-  if (letter == 'X') {
+  if (letter == TListType::Box) {
     loss.BoxPlace = Int(lists, schema::lists::BoxPlace);
     loss.BoxRoom = Int(lists, schema::lists::BoxRoom);
   }
@@ -184,7 +180,7 @@ TEntryLoss* TBookDeletion::EntryOf(char letter, int32_t number, int32_t subKey, 
   return &loss;
 }
 
-void TBookDeletion::TakeOut(char letter, int32_t roleIndex, int32_t number, int32_t subKey,
+void TBookDeletion::TakeOut(TListType letter, int32_t roleIndex, int32_t number, int32_t subKey,
                             const TItemFigures& item, bool boxed, bool required) {
   TEntryLoss* found = EntryOf(letter, number, subKey, required);
   if (!found) return;
@@ -196,7 +192,7 @@ void TBookDeletion::TakeOut(char letter, int32_t roleIndex, int32_t number, int3
   loss.Replacement += item.Replacement;
   loss.CubicInches += item.CubicInches();
   loss.Ounces += item.Ounces();
-  if (letter == 'E') {
+  if (letter == TListType::Entity) {
     TEntryLoss::TRole& role = loss.Roles[static_cast<size_t>(roleIndex - 1)];
     role.Value += item.Value;
     role.Paid += item.Paid;
@@ -208,39 +204,40 @@ void TBookDeletion::TakeOut(char letter, int32_t roleIndex, int32_t number, int3
 void TBookDeletion::DeleteItem(const TItemFigures& item) {
   const zdb::TZDBTable& items = *DataMod->Items;
   auto field = [&](const schema::IntField& name) { return Int(items, name); };
-  TakeOut('C', 0, field(schema::items::Category), 0, item, false);
+  TakeOut(TListType::Category, 0, field(schema::items::Category), 0, item, false);
   for (int32_t role = 1; role <= 8; ++role) {
     const int32_t entity = field(EntityRole(role).ItemField);
-    if (entity > 0) TakeOut('E', role, entity, 0, item, false);
+    if (entity > 0) TakeOut(TListType::Entity, role, entity, 0, item, false);
   }
   // The not-covered policy counts the uninsured items, as the category's
   // entry 0 counts those without a category.
   const int32_t policy = field(schema::items::Policy);
   if (policy > 0)
-    TakeOut('I', 0, policy, 0, item, false);
+    TakeOut(TListType::Policy, 0, policy, 0, item, false);
   else
-    TakeOut('I', 0, 0, 0, item, false, false);
-  if (field(schema::items::Claim) > 0) TakeOut('L', 0, field(schema::items::Claim), 0, item, false);
+    TakeOut(TListType::Policy, 0, 0, 0, item, false, false);
+  if (field(schema::items::Claim) > 0)
+    TakeOut(TListType::Claim, 0, field(schema::items::Claim), 0, item, false);
   if (field(schema::items::Warranty) > 0)
-    TakeOut('W', 0, field(schema::items::Warranty), 0, item, false);
+    TakeOut(TListType::Warranty, 0, field(schema::items::Warranty), 0, item, false);
   const int32_t box = field(schema::items::Box);
   int32_t place = field(schema::items::Place), room = field(schema::items::Room);
   const bool boxed = box > 0;
   if (boxed) {
-    TakeOut('X', 0, box, 0, item, false);
-    const TEntryLoss& boxLoss = losses_.at({0, 'X', 0, box});
+    TakeOut(TListType::Box, 0, box, 0, item, false);
+    const TEntryLoss& boxLoss = losses_.at({0, TListType::Box, 0, box});
     place = boxLoss.BoxPlace;
     room = boxLoss.BoxRoom;
   }
-  if (room > 0 && place > 0) TakeOut('R', 0, room, place, item, boxed);
-  if (place > 0) TakeOut('P', 0, place, 0, item, boxed);
+  if (room > 0 && place > 0) TakeOut(TListType::Room, 0, room, place, item, boxed);
+  if (place > 0) TakeOut(TListType::Place, 0, place, 0, item, boxed);
   // Zones and conditions lose their items as the full recovery counts
   // them (a zone its items in no box), so that their counts follow the
   // deletion instead of waiting for the next recovery.
   if (!boxed && field(schema::items::Zone) > 0)
-    TakeOut('Z', 0, field(schema::items::Zone), 0, item, false, false);
+    TakeOut(TListType::Zone, 0, field(schema::items::Zone), 0, item, false, false);
   if (field(schema::items::Condition) > 0)
-    TakeOut('O', 0, field(schema::items::Condition), 0, item, false, false);
+    TakeOut(TListType::Condition, 0, field(schema::items::Condition), 0, item, false, false);
   deleted_.AddItem(item);
 }
 
@@ -250,7 +247,8 @@ void TBookDeletion::WriteEntityRoleSnapshots(const TEntryKey& key) {
   for (const TEntityRole& role : kEntityRoles) {
     const TSnapshotFigures figures{Int(lists, role.Count), Money(lists, role.Value),
                                    Money(lists, role.Paid), Money(lists, role.Replacement)};
-    const TSnapshotKey snapshot{key.Book, 'E', key.Parent, key.Number, role.Letter};
+    const TSnapshotKey snapshot{key.Book, ToChar(TListType::Entity), key.Parent, key.Number,
+                                role.Letter};
     if (!rows.Locate(snapshot, year_)) {
       if (!TSnapshotRows::Empty(figures))
         Warn(std::string("Snapshot for ") + RoleWord(role.Letter) + " not found.");
@@ -266,16 +264,15 @@ void TBookDeletion::WriteEntryLosses() {
   TSnapshotRows rows;
   for (const TEntryKey& key : lossOrder_) {
     const TEntryLoss& loss = losses_.at(key);
-    const char letter = key.Letter;
-    if (!lists.LocateKey({CurrentBookset, 0, std::string(1, letter), key.Parent, key.Number}))
-      continue;
+    const TListType letter = key.Letter;
+    if (!lists.LocateKey({CurrentBookset, 0, ToText(letter), key.Parent, key.Number})) continue;
     lists.Edit();
-    if (letter == 'P' || letter == 'R') {
+    if (letter == TListType::Place || letter == TListType::Room) {
       AddInt(lists, schema::lists::ItemCount, -loss.Loose);
       AddInt(lists, schema::lists::ItemsLocated, -(loss.Loose + loss.Boxed));
       AddInt(lists, schema::lists::LooseItems, -loss.Loose);
       AddInt(lists, schema::lists::BoxedItems, -loss.Boxed);
-    } else if (letter != 'E') {
+    } else if (letter != TListType::Entity) {
       AddInt(lists, schema::lists::ItemCount, -loss.Items);
       AddInt(lists, schema::lists::ItemsLocated, -loss.Items);
     }
@@ -290,7 +287,7 @@ void TBookDeletion::WriteEntryLosses() {
                 kCubicInchesPerFoot);
       AddToPair(lists, schema::lists::Pounds, schema::lists::Ounces, -loss.Ounces, kOuncesPerPound);
     }
-    if (letter == 'E') {
+    if (letter == TListType::Entity) {
       for (int32_t index = 1; index <= 8; ++index) {
         const TEntryLoss::TRole& role = loss.Roles[static_cast<size_t>(index - 1)];
         const TEntityRole& fields = EntityRole(index);
@@ -302,17 +299,17 @@ void TBookDeletion::WriteEntryLosses() {
     }
     lists.Post();
     writes_.Wrote();
-    if (letter == 'E') {
+    if (letter == TListType::Entity) {
       WriteEntityRoleSnapshots(key);
       continue;
     }
     // Zones, conditions, claims and the not-covered policy keep no
     // snapshots.
-    if (IsOneOf(letter, "OZL") || (letter == 'I' && key.Number == 0)) continue;
+    if (IsOneOf(letter, "OZL") || (letter == TListType::Policy && key.Number == 0)) continue;
     const TSnapshotFigures figures{
         Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
         Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
-    if (!rows.Locate({0, letter, key.Parent, key.Number, '0'}, year_)) {
+    if (!rows.Locate({0, ToChar(letter), key.Parent, key.Number, '0'}, year_)) {
       if (!TSnapshotRows::Empty(figures)) Warn("Snapshot for list type not found [02]");
       continue;
     }

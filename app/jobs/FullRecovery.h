@@ -75,8 +75,8 @@ class TFullRecovery {
   // RebuildListTotals' parts.
   struct TItemWalk;
   void WalkBookItems(TItemWalk& walk, int32_t book);
-  int32_t CheckEntryReference(TItemWalk& walk, char letter, int32_t subKey, int32_t number);
-  void AddItemToEntries(TItemWalk& walk, char letter, int32_t book, int32_t number,
+  int32_t CheckEntryReference(TItemWalk& walk, TListType letter, int32_t subKey, int32_t number);
+  void AddItemToEntries(TItemWalk& walk, TListType letter, int32_t book, int32_t number,
                         int32_t roleIndex = 0);
   void RebuildCrossReferences(TItemWalk& walk);
   void WriteBooksetTotals(TItemWalk& walk);

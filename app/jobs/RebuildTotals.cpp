@@ -33,10 +33,6 @@ namespace app {
 
 namespace {
 
-bool IsOneOf(char letter, std::string_view letters) {
-  return letters.find(letter) != std::string_view::npos;
-}
-
 [[noreturn]] void BooksetMissing(int32_t bookset, const char* errorId) {
   ShowWarningBox("BOOKSET REQUIRED FOR RECOVERY", "NOT FOUND.", 0, 54, msgkind::Warning);
   BeepForMessage();
@@ -85,14 +81,19 @@ const std::array<TReferenceField, rCount>& ReferenceFields() {
 // The links of an item, in the order they are collected: letter, the
 // reference slot and, for a room, the slot of its place.
 struct TLinkOrder {
-  char Letter;
+  TListType Letter;
   uint8_t Slot;
 };
 constexpr TLinkOrder kLinkOrder[] = {
-    {'C', rCategory},  {'X', rBox},       {'Z', rZone},      {'R', rRoom},      {'P', rPlace},
-    {'E', rRoles + 6}, {'I', rPolicy},    {'E', rRoles + 4}, {'O', rCondition}, {'E', rRoles + 0},
-    {'E', rRoles + 1}, {'E', rRoles + 2}, {'E', rRoles + 7}, {'L', rClaim},     {'W', rWarranty},
-    {'E', rRoles + 3}, {'E', rRoles + 5},
+    {TListType::Category, rCategory},   {TListType::Box, rBox},
+    {TListType::Zone, rZone},           {TListType::Room, rRoom},
+    {TListType::Place, rPlace},         {TListType::Entity, rRoles + 6},
+    {TListType::Policy, rPolicy},       {TListType::Entity, rRoles + 4},
+    {TListType::Condition, rCondition}, {TListType::Entity, rRoles + 0},
+    {TListType::Entity, rRoles + 1},    {TListType::Entity, rRoles + 2},
+    {TListType::Entity, rRoles + 7},    {TListType::Claim, rClaim},
+    {TListType::Warranty, rWarranty},   {TListType::Entity, rRoles + 3},
+    {TListType::Entity, rRoles + 5},
 };
 
 std::string ItemKey(int32_t book, std::string_view name) {
@@ -133,7 +134,7 @@ struct TFullRecovery::TItemWalk {
 
   // The links every item is to have.
   struct TLink {
-    char Letter;
+    TListType Letter;
     int32_t Parent;
     int32_t Number;
     bool Seen;
@@ -164,9 +165,9 @@ struct TFullRecovery::TItemWalk {
   }
 };
 
-int32_t TFullRecovery::CheckEntryReference(TItemWalk& walk, char letter, int32_t subKey,
+int32_t TFullRecovery::CheckEntryReference(TItemWalk& walk, TListType letter, int32_t subKey,
                                            int32_t number) {
-  const bool numberZeroKept = letter == 'I' || letter == 'C';
+  const bool numberZeroKept = letter == TListType::Policy || letter == TListType::Category;
   if (number == 0 && !numberZeroKept) return 0;
   if (TEntry* entry = entries_.Find({0, letter, subKey, number})) {
     walk.Current = entry;
@@ -183,7 +184,8 @@ int32_t TFullRecovery::CheckEntryReference(TItemWalk& walk, char letter, int32_t
   // The unassigned category or the not-covered policy is missing: it is
   // made, with the first item it counts.
   TEntry& made = entries_.Make({0, letter, 0, 0});
-  made.SetTexts(letter == 'I' ? schema::kNotCoveredPolicy : schema::kUnassignedCategory);
+  made.SetTexts(letter == TListType::Policy ? schema::kNotCoveredPolicy
+                                            : schema::kUnassignedCategory);
   walk.Current = &made;
   return 0;
 }
@@ -191,9 +193,9 @@ int32_t TFullRecovery::CheckEntryReference(TItemWalk& walk, char letter, int32_t
 namespace {
 
 // One item into one entry (the row of the bookset or of the book).
-void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool boxed,
+void AddItemToEntry(TEntry& entry, TListType letter, const TItemFigures& item, bool boxed,
                     int32_t roleIndex) {
-  if (letter == 'E') {
+  if (letter == TListType::Entity) {
     if (roleIndex < 1 || roleIndex > 8) return;
     const uint8_t role = figure::Role(roleIndex);
     entry.AddMoney(role, item.Value);
@@ -202,7 +204,7 @@ void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool b
     entry.AddCount(role + 3, 1);
     return;
   }
-  if (letter != 'P' && letter != 'R') {
+  if (letter != TListType::Place && letter != TListType::Room) {
     entry.AddCount(figure::Count, 1);
     entry.AddCount(figure::AllItems, 1);
   } else if (boxed) {
@@ -213,7 +215,7 @@ void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool b
     entry.AddCount(figure::AllItems, 1);
     entry.AddCount(figure::Loose, 1);
   }
-  if (letter == 'O' || letter == 'Z') {
+  if (letter == TListType::Condition || letter == TListType::Zone) {
     // Conditions and zones count their items only.
     for (uint8_t f :
          {figure::Value, figure::Paid, figure::Replacement, figure::CubicFeet, figure::CubicInches})
@@ -223,7 +225,7 @@ void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool b
   entry.AddMoney(figure::Value, item.Value);
   entry.AddMoney(figure::Paid, item.Paid);
   entry.AddMoney(figure::Replacement, item.Replacement);
-  if (letter == 'L') entry.AddMoney(figure::ClaimAmount, item.ClaimAmount);
+  if (letter == TListType::Claim) entry.AddMoney(figure::ClaimAmount, item.ClaimAmount);
   if (IsOneOf(letter, "CLPRX") && entry.Key.Number != 0) {
     entry.AddPair(figure::CubicFeet, item.Volume);
     entry.AddPair(figure::Pounds, item.Weight);
@@ -232,14 +234,14 @@ void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool b
 
 }  // namespace
 
-void TFullRecovery::AddItemToEntries(TItemWalk& walk, char letter, int32_t book, int32_t number,
-                                     int32_t roleIndex) {
+void TFullRecovery::AddItemToEntries(TItemWalk& walk, TListType letter, int32_t book,
+                                     int32_t number, int32_t roleIndex) {
   if (!IsOneOf(letter, "CEILOPRWXZ")) return;
-  const bool zeroKept = letter == 'I' || letter == 'C';
+  const bool zeroKept = letter == TListType::Policy || letter == TListType::Category;
   // The bookset-level entry: the one the reference's check found.
   TEntry* master = number != 0 || zeroKept ? walk.Current : nullptr;
   if (master) {
-    if ((letter == 'P' || letter == 'R') && number > 0 && walk.Boxed) {
+    if ((letter == TListType::Place || letter == TListType::Room) && number > 0 && walk.Boxed) {
       // A boxed item's place and room get the rest through its box.
       master->AddCount(figure::AllItems, 1);
       master->AddCount(figure::Boxed, 1);
@@ -250,9 +252,9 @@ void TFullRecovery::AddItemToEntries(TItemWalk& walk, char letter, int32_t book,
   // Policies keep their copies per book as the categories do, so that the
   // book's not-covered policy counts its uninsured items.
   if (IsOneOf(letter, "LOEWZ")) return;
-  if ((letter == 'R' || letter == 'X') && number == 0) return;
+  if ((letter == TListType::Room || letter == TListType::Box) && number == 0) return;
   // A room's place is its key's sub-key, which its SR0090 repeats.
-  const int32_t subKey = letter == 'R' && master ? master->Key.Parent : 0;
+  const int32_t subKey = letter == TListType::Room && master ? master->Key.Parent : 0;
   TEntry* copy = entries_.Find({book, letter, subKey, number});
   if (!copy) {
     copy = &entries_.Make({book, letter, subKey, number});
@@ -262,12 +264,12 @@ void TFullRecovery::AddItemToEntries(TItemWalk& walk, char letter, int32_t book,
       copy->Description = master->Description;
     }
     if (number == 0) {
-      copy->SetTexts(letter == 'I'   ? schema::kNotCoveredPolicy
-                     : letter == 'C' ? schema::kBookUnassignedCategory
-                                     : schema::kBookUnassignedPlace);
+      copy->SetTexts(letter == TListType::Policy     ? schema::kNotCoveredPolicy
+                     : letter == TListType::Category ? schema::kBookUnassignedCategory
+                                                     : schema::kBookUnassignedPlace);
     }
   }
-  if (letter == 'R') copy->NewSr0090 = subKey;
+  if (letter == TListType::Room) copy->NewSr0090 = subKey;
   AddItemToEntry(*copy, letter, walk.Item, walk.Boxed, roleIndex);
 }
 
@@ -302,16 +304,16 @@ void TFullRecovery::WalkBookItems(TItemWalk& walk, int32_t bookNo) {
 
     // A reference dropped because its entry is gone takes the name the
     // item repeats from it along.
-    auto check = [&](uint8_t slot, char letter, int32_t subKey) {
+    auto check = [&](uint8_t slot, TListType letter, int32_t subKey) {
       const int32_t kept = CheckEntryReference(walk, letter, subKey, n[slot]);
       if (kept == 0 && n[slot] != 0 && fields[slot].Name) names[slot].clear();
       n[slot] = kept;
     };
     auto take = [&](uint8_t slot, const std::string& name) { names[slot] = name; };
 
-    check(rCategory, 'C', 0);
-    AddItemToEntries(walk, 'C', book, n[rCategory]);
-    check(rBox, 'X', 0);
+    check(rCategory, TListType::Category, 0);
+    AddItemToEntries(walk, TListType::Category, book, n[rCategory]);
+    check(rBox, TListType::Box, 0);
     walk.Boxed = n[rBox] > 0;
     if (walk.Boxed) {
       const TEntry& box = *walk.Current;
@@ -320,32 +322,32 @@ void TFullRecovery::WalkBookItems(TItemWalk& walk, int32_t bookNo) {
       n[rRoom] = box.Sr0100;
       n[rZone] = box.Sr0110;
     }
-    AddItemToEntries(walk, 'X', book, n[rBox]);
-    check(rZone, 'Z', 0);
+    AddItemToEntries(walk, TListType::Box, book, n[rBox]);
+    check(rZone, TListType::Zone, 0);
     if (n[rZone] > 0) take(rZone, walk.Current->Name);
-    if (!walk.Boxed) AddItemToEntries(walk, 'Z', book, n[rZone]);
-    check(rPlace, 'P', 0);
+    if (!walk.Boxed) AddItemToEntries(walk, TListType::Zone, book, n[rZone]);
+    check(rPlace, TListType::Place, 0);
     if (n[rPlace] > 0) take(rPlace, walk.Current->Name);
-    AddItemToEntries(walk, 'P', book, n[rPlace]);
-    check(rRoom, 'R', n[rPlace]);
+    AddItemToEntries(walk, TListType::Place, book, n[rPlace]);
+    check(rRoom, TListType::Room, n[rPlace]);
     if (n[rRoom] > 0) take(rRoom, walk.Current->Name);
-    AddItemToEntries(walk, 'R', book, n[rRoom]);
-    check(rPolicy, 'I', 0);
-    AddItemToEntries(walk, 'I', book, n[rPolicy]);
-    check(rCondition, 'O', 0);
-    AddItemToEntries(walk, 'O', book, n[rCondition]);
-    check(rClaim, 'L', 0);
+    AddItemToEntries(walk, TListType::Room, book, n[rRoom]);
+    check(rPolicy, TListType::Policy, 0);
+    AddItemToEntries(walk, TListType::Policy, book, n[rPolicy]);
+    check(rCondition, TListType::Condition, 0);
+    AddItemToEntries(walk, TListType::Condition, book, n[rCondition]);
+    check(rClaim, TListType::Claim, 0);
     // A claim no longer open keeps the totals it had.
     if (n[rClaim] > 0 && static_cast<TClaimStatus>(walk.Current->Status) == TClaimStatus::Open)
-      AddItemToEntries(walk, 'L', book, n[rClaim]);
-    check(rWarranty, 'W', 0);
-    AddItemToEntries(walk, 'W', book, n[rWarranty]);
+      AddItemToEntries(walk, TListType::Claim, book, n[rClaim]);
+    check(rWarranty, TListType::Warranty, 0);
+    AddItemToEntries(walk, TListType::Warranty, book, n[rWarranty]);
     for (int32_t role = 1; role <= 8; ++role) {
       const uint8_t slot = static_cast<uint8_t>(rRoles + role - 1);
-      check(slot, 'E', 0);
+      check(slot, TListType::Entity, 0);
       // An entity in two roles of the item has it in both, a beneficiary who is
       // also the contingent one too, as the roll-ups and the verifier count it.
-      AddItemToEntries(walk, 'E', book, n[slot], role);
+      AddItemToEntries(walk, TListType::Entity, book, n[slot], role);
     }
     RebuildCrossReferences(walk);
     walk.BookTotals.AddStatus(walk.Item);
@@ -375,7 +377,7 @@ void TFullRecovery::RebuildCrossReferences(TItemWalk& walk) {
   for (const TLinkOrder& link : kLinkOrder) {
     const int32_t number = n[link.Slot];
     if (number <= 0) continue;
-    const int32_t parent = link.Letter == 'R' ? n[rPlace] : 0;
+    const int32_t parent = link.Letter == TListType::Room ? n[rPlace] : 0;
     bool known = false;
     for (uint32_t i = item.First; i < walk.Links.size() && !known; ++i) {
       const TItemWalk::TLink& l = walk.Links[i];
@@ -457,7 +459,7 @@ void TFullRecovery::RebuildListTotals() {
         const int32_t parent = xParent->AsInteger(), number = xNumber->AsInteger();
         for (uint32_t i = item.First; i < item.First + item.Count && !wanted; ++i) {
           TItemWalk::TLink& l = walk.Links[i];
-          if (l.Seen || letter.size() != 1 || l.Letter != letter[0] || l.Parent != parent ||
+          if (l.Seen || letter.size() != 1 || ToChar(l.Letter) != letter[0] || l.Parent != parent ||
               l.Number != number)
             continue;
           l.Seen = true;
@@ -487,7 +489,7 @@ void TFullRecovery::RebuildListTotals() {
       if (l.Seen) continue;
       cross.Insert();
       xBookset->SetAsInteger(bookset_);
-      xLetter->SetAsString(std::string(1, l.Letter));
+      xLetter->SetAsString(ToText(l.Letter));
       xParent->SetAsInteger(l.Parent);
       xNumber->SetAsInteger(l.Number);
       xBook->SetAsInteger(item.Book);

@@ -27,25 +27,26 @@ namespace {
 
 // One list type's counters in System and the word its rows are named by.
 struct TListCounter {
-  char Letter;
+  TListType Letter;
   schema::IntField CountField;
   schema::IntField NextField;
   const char* Word;
 };
 constexpr TListCounter kListCounters[] = {
-    {'C', schema::system::CategoryCount, schema::system::NextCategory, "Category "},
-    {'O', schema::system::ConditionCount, schema::system::NextCondition, "Condition "},
-    {'I', schema::system::PolicyCount, schema::system::NextPolicy, "Policy "},
-    {'P', schema::system::PlaceCount, schema::system::NextPlace, "Place "},
-    {'E', schema::system::EntityCount, schema::system::NextEntity, "Entity "},
-    {'R', schema::system::RoomCount, schema::system::NextRoom, "Room "},
-    {'Z', schema::system::ZoneCount, schema::system::NextZone, "Zone "},
-    {'X', schema::system::BoxCount, schema::system::NextBox, "Box "},
-    {'L', schema::system::ClaimCount, schema::system::NextClaim, "Claim "},
-    {'W', schema::system::WarrantyCount, schema::system::NextWarranty, "Warranty "},
+    {TListType::Category, schema::system::CategoryCount, schema::system::NextCategory, "Category "},
+    {TListType::Condition, schema::system::ConditionCount, schema::system::NextCondition,
+     "Condition "},
+    {TListType::Policy, schema::system::PolicyCount, schema::system::NextPolicy, "Policy "},
+    {TListType::Place, schema::system::PlaceCount, schema::system::NextPlace, "Place "},
+    {TListType::Entity, schema::system::EntityCount, schema::system::NextEntity, "Entity "},
+    {TListType::Room, schema::system::RoomCount, schema::system::NextRoom, "Room "},
+    {TListType::Zone, schema::system::ZoneCount, schema::system::NextZone, "Zone "},
+    {TListType::Box, schema::system::BoxCount, schema::system::NextBox, "Box "},
+    {TListType::Claim, schema::system::ClaimCount, schema::system::NextClaim, "Claim "},
+    {TListType::Warranty, schema::system::WarrantyCount, schema::system::NextWarranty, "Warranty "},
 };
 
-const TListCounter* CounterOf(char letter) {
+const TListCounter* CounterOf(TListType letter) {
   for (const TListCounter& c : kListCounters)
     if (c.Letter == letter) return &c;
   return nullptr;
@@ -101,13 +102,15 @@ void TFullRecovery::RecountListEntries() {
     for (; !lists.Eof() && bookset->AsInteger() == bookset_; lists.Next()) {
       TEntry& e = entries_.Read(lists);
       const TEntryKey& k = e.Key;
-      const bool controlRow = k.Book == 0 && k.Letter == '0' && k.Parent == 0 && k.Number == 0;
+      const bool controlRow =
+          k.Book == 0 && k.Letter == TListType::None && k.Parent == 0 && k.Number == 0;
       if (controlRow) continue;
       if (k.Book == 0) {
         if (const TListCounter* c = CounterOf(k.Letter)) {
           const size_t i = static_cast<size_t>(c - kListCounters);
-          if ((k.Letter != 'C' && k.Letter != 'I') || k.Number != 0) ++counts.Count[i];
-          if (k.Letter == 'R') {
+          if ((k.Letter != TListType::Category && k.Letter != TListType::Policy) || k.Number != 0)
+            ++counts.Count[i];
+          if (k.Letter == TListType::Room) {
             if (k.Number + 1 > counts.Next[i]) counts.Next[i] = k.Number + 1;
           } else {
             counts.Next[i] = k.Number + 1;
@@ -115,13 +118,13 @@ void TFullRecovery::RecountListEntries() {
           window_.ShowWork(c->Word + e.Name + "...");
         }
       }
-      if (k.Letter == 'P') {
+      if (k.Letter == TListType::Place) {
         e.Clear(figure::Rooms);
         e.Clear(figure::Boxes);
-      } else if (k.Letter == 'R') {
+      } else if (k.Letter == TListType::Room) {
         e.Clear(figure::Boxes);
       }
-      if (k.Letter == 'L') {
+      if (k.Letter == TListType::Claim) {
         // A claim that is no longer open keeps the totals it had.
         if (static_cast<TClaimStatus>(e.Status) == TClaimStatus::Open) {
           e.Clear(figure::ClaimAmount);
@@ -129,7 +132,7 @@ void TFullRecovery::RecountListEntries() {
         }
       } else {
         ClearEntryTotals(e);
-        if (k.Letter == 'E')
+        if (k.Letter == TListType::Entity)
           for (uint8_t f = figure::Roles; f < figure::Total; ++f) e.Clear(f);
       }
       const std::string key =
@@ -158,7 +161,7 @@ void TFullRecovery::RecountListEntries() {
 }
 
 void TFullRecovery::AddBoxesToLocations() {
-  auto addBoxTo = [&](const TEntry& box, char letter, int32_t number, int32_t subKey) {
+  auto addBoxTo = [&](const TEntry& box, TListType letter, int32_t number, int32_t subKey) {
     TEntry* location = entries_.Find({0, letter, subKey, number});
     if (!location) return;
     location->AddCount(figure::Count, 1);
@@ -174,15 +177,16 @@ void TFullRecovery::AddBoxesToLocations() {
   TDataMod::OpenOnFirstUse(boxes, schema::lists::ByNameIndex);
   if (boxes.LocateKey({bookset_, 0, std::string("X")})) {
     for (; !boxes.Eof() && Int(boxes, schema::lists::Bookset) == bookset_ &&
-           Int(boxes, schema::lists::Book) == 0 && Letter(boxes, schema::lists::ListType) == 'X';
+           Int(boxes, schema::lists::Book) == 0 &&
+           static_cast<TListType>(Letter(boxes, schema::lists::ListType)) == TListType::Box;
          boxes.Next()) {
       window_.ShowWork("Box " + Text(boxes, schema::lists::Name) + "...");
       const TEntry* box = entries_.Find(
-          {0, 'X', Int(boxes, schema::lists::Parent), Int(boxes, schema::lists::Entry)});
+          {0, TListType::Box, Int(boxes, schema::lists::Parent), Int(boxes, schema::lists::Entry)});
       if (!box) continue;
       const int32_t place = box->Sr0090, room = box->Sr0100;
-      if (place > 0) addBoxTo(*box, 'P', place, 0);
-      if (room > 0) addBoxTo(*box, 'R', room, place);
+      if (place > 0) addBoxTo(*box, TListType::Place, place, 0);
+      if (room > 0) addBoxTo(*box, TListType::Room, room, place);
     }
   }
   window_.StepProgressBy(5);
@@ -194,13 +198,14 @@ void TFullRecovery::CountRoomsPerPlace() {
   TDataMod::OpenOnFirstUse(rooms, schema::lists::ByNameIndex);
   if (rooms.LocateKey({bookset_, 0, std::string("R")})) {
     for (; !rooms.Eof() && Int(rooms, schema::lists::Bookset) == bookset_ &&
-           Int(rooms, schema::lists::Book) == 0 && Letter(rooms, schema::lists::ListType) == 'R';
+           Int(rooms, schema::lists::Book) == 0 &&
+           static_cast<TListType>(Letter(rooms, schema::lists::ListType)) == TListType::Room;
          rooms.Next()) {
       window_.ShowWork("Room " + Text(rooms, schema::lists::Name) + "...");
       // The room's place is its key's sub-key, which SR0090 repeats.
       const int32_t place = Int(rooms, schema::lists::Parent);
       if (place <= 0) continue;
-      if (TEntry* p = entries_.Find({0, 'P', 0, place})) p->AddCount(figure::Rooms, 1);
+      if (TEntry* p = entries_.Find({0, TListType::Place, 0, place})) p->AddCount(figure::Rooms, 1);
     }
   }
   window_.AdvanceProgressTo(100);

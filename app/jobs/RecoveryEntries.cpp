@@ -85,8 +85,8 @@ void TRecoveryEntries::BindFields(const zdb::TZDBTable& lists) {
 TEntry& TRecoveryEntries::Read(const zdb::TZDBTable& lists) {
   BindFields(lists);
   TEntry entry;
-  entry.Key = {book_->AsInteger(), FirstLetter(letter_), parent_->AsInteger(),
-               number_->AsInteger()};
+  entry.Key = {book_->AsInteger(), static_cast<TListType>(FirstLetter(letter_)),
+               parent_->AsInteger(), number_->AsInteger()};
   entry.KeyName = keyName_->AsString();
   entry.Name = name_->AsString();
   entry.Description = description_->AsString();
@@ -128,7 +128,7 @@ int32_t TRecoveryEntries::Write(TJobWrites& writes) {
     if (!entry.Changed()) continue;
     const TEntryKey& k = entry.Key;
     if (entry.InFile) {
-      if (!lists.LocateKey({bookset_, k.Book, std::string(1, k.Letter), k.Parent, k.Number}))
+      if (!lists.LocateKey({bookset_, k.Book, ToText(k.Letter), k.Parent, k.Number}))
         continue;  // gone since it was read: nothing to rebuild
       lists.Edit();
     } else {
@@ -136,7 +136,7 @@ int32_t TRecoveryEntries::Write(TJobWrites& writes) {
       DataMod->SetListRecordDefaults();
       rowfields::Field(lists, schema::lists::Bookset)->SetAsInteger(bookset_);
       book_->SetAsInteger(k.Book);
-      letter_->SetAsString(std::string(1, k.Letter));
+      letter_->SetAsString(ToText(k.Letter));
       parent_->SetAsInteger(k.Parent);
       number_->SetAsInteger(k.Number);
       jobrows::SetText(name_, entry.Name);

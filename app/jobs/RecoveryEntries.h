@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/datamodel/Codes.h"
 #include "app/datamodel/KeyHash.h"
 #include "platform/db/Field.h"
 
@@ -65,7 +66,7 @@ constexpr uint8_t Role(int32_t index) {
 
 struct TEntryKey {
   int32_t Book = 0;
-  char Letter = ' ';
+  TListType Letter = TListType::Unset;
   int32_t Parent = 0;
   int32_t Number = 0;
   bool operator==(const TEntryKey&) const = default;
@@ -73,7 +74,7 @@ struct TEntryKey {
 
 struct TEntryKeyHash {
   size_t operator()(const TEntryKey& k) const {
-    return HashKeyParts({static_cast<uint32_t>(k.Book), static_cast<uint8_t>(k.Letter),
+    return HashKeyParts({static_cast<uint32_t>(k.Book), static_cast<uint8_t>(ToChar(k.Letter)),
                          static_cast<uint32_t>(k.Parent), static_cast<uint32_t>(k.Number)});
   }
 };

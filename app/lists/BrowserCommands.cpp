@@ -198,7 +198,7 @@ void TBrowserCommands::Box(TfrmListing& browser) {
   }
   // The box's item list (kind 6), opened or brought forward.
   RequestedBoxName = rowfields::Text(lists, lists::Name);
-  ActiveItemListView = 6;
+  ActiveItemListView = TItemListView::BoxInAllBooks;
   if (MainForm) MainForm->ShowBoxItems();
 }
 

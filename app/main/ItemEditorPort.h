@@ -19,7 +19,7 @@ struct TEditorRequest {
   std::string BookName;
   int32_t BookNo = 0;
   std::string ItemName;
-  int32_t ViewKind = 0;
+  TItemListView ViewKind = TItemListView::WholeBook;
   int32_t EntryNo = 0;
   int32_t RoomNo = 0;
   int32_t ItemsInView = 0;
@@ -34,7 +34,7 @@ struct TItemListFind {
   int32_t BookNo = 0;
   int32_t EntryNo = 0;
   int32_t RoomNo = 0;
-  int32_t ViewKind = 0;
+  TItemListView ViewKind = TItemListView::WholeBook;
   std::string BoxName;  // box windows only
   int32_t BoxNo = 0;
 };

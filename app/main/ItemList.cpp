@@ -301,7 +301,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
     ViewKind = ActiveItemListView;
     BoxName = RequestedBoxName;
     BookItemCount = 0;
-    if (ViewKind < 5) {
+    if (IsBookWindow(ViewKind)) {
       zdb::TZDBTable& books = *DataMod->Books;
       BookItemCount = ItemCount = rowfields::Field(books, schema::books::ItemCount)->AsInteger();
       ItemValue = rowfields::Field(books, schema::books::CurrentValue)->AsCurrency();
@@ -309,7 +309,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
       BookNo = rowfields::Field(books, schema::books::Book)->AsInteger();
       SetCaption("Item List: " + SelectedBookName);
     }
-    if (ViewKind == 7) {
+    if (ViewKind == TItemListView::AllItems) {
       cmdNew->SetVisible(false);
       cmdBlank->SetVisible(true);
     }
@@ -435,13 +435,13 @@ void TItemList::FormShow() {
   ColumnMode = mode.empty() ? ' ' : mode[0];
 
   TWindowPlacement place;
-  if (ViewKind < 5) {
+  if (IsBookWindow(ViewKind)) {
     zdb::TZDBTable& books = *dm.Books;
     place = {rowfields::Field(books, schema::books::ItemListHeight)->AsInteger(),
              rowfields::Field(books, schema::books::ItemListLeft)->AsInteger(),
              rowfields::Field(books, schema::books::ItemListTop)->AsInteger(),
              rowfields::Field(books, schema::books::ItemListWidth)->AsInteger()};
-  } else if (ViewKind == 6) {
+  } else if (ViewKind == TItemListView::BoxInAllBooks) {
     SetHelpContext(151);
     for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
     N6->SetVisible(false);
@@ -459,7 +459,7 @@ void TItemList::FormShow() {
     }
     cmdNew->SetVisible(false);
     cmdAdd->SetVisible(true);
-  } else if (ViewKind == 7) {
+  } else if (ViewKind == TItemListView::AllItems) {
     SetHelpContext(152);
     N5->SetVisible(false);
     for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
@@ -474,7 +474,7 @@ void TItemList::FormShow() {
       ColumnMode = options.size() >= 13 ? options[12] : ' ';
     }
   }
-  if (ViewKind >= 5) {
+  if (!IsBookWindow(ViewKind)) {
     N2->SetVisible(false);
     for (int i = 0; i < 5; ++i) PopupViewItems[i]->SetVisible(false);
   }
@@ -509,42 +509,46 @@ void TItemList::FormShow() {
   FormResize();
   txtEmptyMsg->SetColor(Settings.GridGrayedOut ? clBtnFace : clWindow);
 
-  if (ViewKind < 5) {
+  if (IsBookWindow(ViewKind)) {
     ViewFallback = false;
     ItemsGrid->SetFixedColor(clYellow);
-    switch (rowfields::Field(*DataMod->Books, schema::books::ItemListView)->AsInteger()) {
-      case 1:
+    switch (static_cast<TItemListView>(
+        rowfields::Field(*DataMod->Books, schema::books::ItemListView)->AsInteger())) {
+      case TItemListView::BoxInBook:
         ViewByBoxClick();
         break;
-      case 2:
+      case TItemListView::Category:
         ViewByCategoryClick();
         break;
-      case 3:
+      case TItemListView::Place:
         ViewByPlaceClick();
         break;
-      case 4:
+      case TItemListView::PlaceAndRoom:
         ViewByRoomClick();
         break;
       default:
         ViewAllItemsClick();
         break;
     }
-    if (ViewFallback || ViewKind == -1) ViewAllItemsClick();
-  } else if (ViewKind == 6) {
+    if (ViewFallback || ViewKind == TItemListView::NewBookWindow) ViewAllItemsClick();
+  } else if (ViewKind == TItemListView::BoxInAllBooks) {
     if (BoxName.empty()) {
       Screen->SetCursor(NormalCursor);
       ShowMsgBox("ERROR: No box was specified [69]", "", msgkind::Warning, msgbuttons::Ok);
       setCursor_ = false;
       return;
     }
-    ViewKind = 9;
+    ViewKind = TItemListView::SettingUp;
     ShowBoxView();
   } else {
-    ViewKind = 9;
+    ViewKind = TItemListView::SettingUp;
     ShowAllBooksView();
   }
 
-  const int32_t toCheck = ViewKind == 6 || ViewKind == 7 ? RowsInView : BookItemCount;
+  const int32_t toCheck =
+      ViewKind == TItemListView::BoxInAllBooks || ViewKind == TItemListView::AllItems
+          ? RowsInView
+          : BookItemCount;
   if (toCheck <= 0) {
     SetEmptyMessage();
     CentreEmptyMessage(true);
@@ -583,20 +587,19 @@ void TItemList::ApplyViewRange() {
   items.CancelKeyRange();
   auto key = [&](const std::string& name) {
     rowfields::Field(items, schema::items::Bookset)->SetAsInteger(CurrentBookset);
-    if (ViewKind >= 0 && ViewKind <= 4)
-      rowfields::Field(items, schema::items::Book)->SetAsInteger(BookNo);
+    if (IsBookView(ViewKind)) rowfields::Field(items, schema::items::Book)->SetAsInteger(BookNo);
     switch (ViewKind) {
-      case 1:
-      case 6:
+      case TItemListView::BoxInBook:
+      case TItemListView::BoxInAllBooks:
         rowfields::Field(items, schema::items::Box)->SetAsInteger(EntryNo);
         break;
-      case 2:
+      case TItemListView::Category:
         rowfields::Field(items, schema::items::Category)->SetAsInteger(EntryNo);
         break;
-      case 3:
+      case TItemListView::Place:
         rowfields::Field(items, schema::items::Place)->SetAsInteger(EntryNo);
         break;
-      case 4:
+      case TItemListView::PlaceAndRoom:
         rowfields::Field(items, schema::items::Place)->SetAsInteger(EntryNo);
         rowfields::Field(items, schema::items::Room)->SetAsInteger(RoomNo);
         break;
@@ -614,7 +617,7 @@ void TItemList::ApplyViewRange() {
 
 void TItemList::RecountView() {
   TDataMod& dm = *DataMod;
-  if (ViewKind < 5) {
+  if (IsBookWindow(ViewKind)) {
     zdb::TZDBTable& books = *dm.Books;
     books.SetIndexName(schema::books::PrimaryIndex);
     if (!books.LocateKey({CurrentBookset, BookNo})) {
@@ -630,26 +633,26 @@ void TItemList::RecountView() {
   }
   zdb::TZDBTable& lists20 = *dm.Lists20;
   switch (ViewKind) {
-    case 0:
+    case TItemListView::WholeBook:
       RowsInView = BookItemCount;
       break;
-    case 1:
+    case TItemListView::BoxInBook:
       RowsInView = EntryItemCount('X', cbxSelect->Text());
       break;
-    case 2:
+    case TItemListView::Category:
       RowsInView = EntryItemCount('C', cbxSelect->Text());
       break;
-    case 3:
+    case TItemListView::Place:
       RowsInView = EntryItemCount('P', cbxSelect->Text());
       break;
-    case 4:
+    case TItemListView::PlaceAndRoom:
       RoomNo = RoomNumberOf(EntryNo, cbxRoom->Text());
       lists20.SetIndexName(schema::lists::PrimaryIndex);
       RowsInView = lists20.LocateKey({CurrentBookset, BookNo, "R", EntryNo, RoomNo})
                        ? ListField(lists20, schema::lists::ItemsLocated)->AsInteger()
                        : 0;
       break;
-    case 6:
+    case TItemListView::BoxInAllBooks:
       EntryNo = ListEntryNumber(TListType::Box, BoxName);
       lists20.SetIndexName(schema::lists::PrimaryIndex);
       if (lists20.LocateKey({CurrentBookset, 0, "X", 0, EntryNo})) {
@@ -661,7 +664,7 @@ void TItemList::RecountView() {
       }
       ShowTotals();
       break;
-    case 7:
+    case TItemListView::AllItems:
       if (FindBooksetRecord(CurrentBookset, "")) {
         RowsInView = ItemCount =
             rowfields::Field(*dm.System, schema::system::ItemCount)->AsInteger();
@@ -707,8 +710,8 @@ std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo
 }
 
 void TItemList::ViewAllItemsClick() {
-  if (ViewKind == 0) return;
-  ViewKind = 0;
+  if (ViewKind == TItemListView::WholeBook) return;
+  ViewKind = TItemListView::WholeBook;
   ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   ItemTable->SetIndexName(schema::items::PrimaryIndex);
@@ -719,7 +722,7 @@ void TItemList::ViewAllItemsClick() {
   FocusGrid();
 }
 
-bool TItemList::GroupedViewWanted(int32_t view) {
+bool TItemList::GroupedViewWanted(TItemListView view) {
   if (BookItemCount <= 0) {
     Inform("This book is empty!");
     return false;
@@ -736,7 +739,7 @@ void TItemList::ShowGroupedView() {
   FocusGrid();
 }
 
-void TItemList::ViewByEntry(int32_t view, char letter) {
+void TItemList::ViewByEntry(TItemListView view, char letter) {
   if (!GroupedViewWanted(view)) return;
   const std::vector<std::string> choices = EntryChoices(letter, letter != 'X');
   if (choices.empty()) {
@@ -744,7 +747,7 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
         "No boxes designated for this book.",
         "No categories designated for this book - check boxes.",
         "No places designated for this book - check boxes."};
-    Inform(kNothing[view - 1]);
+    Inform(kNothing[static_cast<int32_t>(view) - 1]);
     ViewFallback = true;
     return;
   }
@@ -756,26 +759,26 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
   cbxSelect->SetItemIndex(0);
   static constexpr const schema::Index* kIndexes[] = {
       &schema::items::ByBoxIndex, &schema::items::ByCategoryIndex, &schema::items::ByPlaceIndex};
-  ItemTable->SetIndexName(*kIndexes[view - 1]);
+  ItemTable->SetIndexName(*kIndexes[static_cast<int32_t>(view) - 1]);
   EntryNo = 0;
-  LastChoice = view == 1 ? std::string() : cbxSelect->Text();
+  LastChoice = view == TItemListView::BoxInBook ? std::string() : cbxSelect->Text();
   ShowGroupedView();
 }
 
 void TItemList::ViewByBoxClick() {
-  ViewByEntry(1, 'X');
+  ViewByEntry(TItemListView::BoxInBook, 'X');
 }
 
 void TItemList::ViewByCategoryClick() {
-  ViewByEntry(2, 'C');
+  ViewByEntry(TItemListView::Category, 'C');
 }
 
 void TItemList::ViewByPlaceClick() {
-  ViewByEntry(3, 'P');
+  ViewByEntry(TItemListView::Place, 'P');
 }
 
 void TItemList::ViewByRoomClick() {
-  if (!GroupedViewWanted(4)) return;
+  if (!GroupedViewWanted(TItemListView::PlaceAndRoom)) return;
   std::set<std::string> places;
   {
     TListsByName byName;
@@ -796,7 +799,7 @@ void TItemList::ViewByRoomClick() {
     ViewFallback = true;
     return;
   }
-  ViewKind = 4;
+  ViewKind = TItemListView::PlaceAndRoom;
   ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   cbxSelect->Items()->Clear();
@@ -811,8 +814,8 @@ void TItemList::ViewByRoomClick() {
 }
 
 void TItemList::ShowBoxView() {
-  if (ViewKind == 6) return;
-  ViewKind = 6;
+  if (ViewKind == TItemListView::BoxInAllBooks) return;
+  ViewKind = TItemListView::BoxInAllBooks;
   ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   BoxName = RequestedBoxName;
@@ -826,8 +829,8 @@ void TItemList::ShowBoxView() {
 }
 
 void TItemList::ShowAllBooksView() {
-  if (ViewKind == 7) return;
-  ViewKind = 7;
+  if (ViewKind == TItemListView::AllItems) return;
+  ViewKind = TItemListView::AllItems;
   ItemTable->SetFiltered(true);
   txtEmptyMsg->SetVisible(false);
   ItemsGrid->SetFixedColor(clAqua);
@@ -843,7 +846,7 @@ void TItemList::ShowAllBooksView() {
 
 void TItemList::cbxSelectClick() {
   if (cbxSelect->Text() == LastChoice) return;
-  if (ViewKind == 4) {
+  if (ViewKind == TItemListView::PlaceAndRoom) {
     EntryNo = SelectorShows(cbxSelect, kNotAssigned)
                   ? 0
                   : ListEntryNumber(TListType::Place, cbxSelect->Text());
@@ -953,13 +956,13 @@ void TItemList::RefillRoomChoices(int32_t placeNo) {
 void TItemList::ShowTotals() {
   TLabel* labels[] = {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue};
   const char* captions[2] = {nullptr, nullptr};
-  if (ViewKind >= 0 && ViewKind <= 4) {
+  if (IsBookView(ViewKind)) {
     captions[0] = "Total Items in Book";
     captions[1] = "Total Value in Book";
-  } else if (ViewKind == 6) {
+  } else if (ViewKind == TItemListView::BoxInAllBooks) {
     captions[0] = "Total Items in Box";
     captions[1] = "Total Value in Box";
-  } else if (ViewKind == 7) {
+  } else if (ViewKind == TItemListView::AllItems) {
     captions[0] = "Total Items in All Books";
     captions[1] = "Total Value in All Books";
   }
@@ -989,14 +992,16 @@ void TItemList::ShowTotals() {
 
 void TItemList::SetEmptyMessage() {
   struct Message {
-    int32_t view;
+    TItemListView view;
     const char* text;
     int width;
   };
-  static constexpr Message kMessages[] = {{0, "BOOK IS EMPTY", 156},  {1, "BOX IS EMPTY", 139},
-                                          {6, "BOX IS EMPTY", 139},   {2, "CATEGORY IS EMPTY", 206},
-                                          {3, "PLACE IS EMPTY", 162}, {4, "ROOM IS EMPTY", 157},
-                                          {7, "NO ITEMS EXIST", 156}};
+  using enum TItemListView;
+  static constexpr Message kMessages[] = {
+      {WholeBook, "BOOK IS EMPTY", 156},    {BoxInBook, "BOX IS EMPTY", 139},
+      {BoxInAllBooks, "BOX IS EMPTY", 139}, {Category, "CATEGORY IS EMPTY", 206},
+      {Place, "PLACE IS EMPTY", 162},       {PlaceAndRoom, "ROOM IS EMPTY", 157},
+      {AllItems, "NO ITEMS EXIST", 156}};
   for (const Message& m : kMessages)
     if (m.view == ViewKind) {
       txtEmptyMsg->SetText(m.text);
@@ -1072,7 +1077,7 @@ void TItemList::LayoutRows() {
     cbxRoom->SetLeft(r.RoomLeft);
     cbxRoom->SetTop(r.RoomTop);
   }
-  if (ViewKind == 0) ShowEmptyIfNone();
+  if (ViewKind == TItemListView::WholeBook) ShowEmptyIfNone();
 }
 
 void TItemList::SetColumnMode(char mode) {
@@ -1156,7 +1161,7 @@ void TItemList::FormPaint() {
   }
   if (ShowAllAfterFind) {
     ShowAllAfterFind = false;
-    if (ViewKind >= 1 && ViewKind <= 4) ViewAllItemsClick();
+    if (IsEntryView(ViewKind)) ViewAllItemsClick();
   }
   items.Refresh();
   RecountView();
@@ -1165,8 +1170,8 @@ void TItemList::FormPaint() {
     LayoutRows();
   }
   std::string refind = rtl::AnsiUpperCase(ItemToRefind.Name);
-  if (ViewKind == 6 && ItemEditorOpen && ItemEditorMode == TEditorMode::Edit &&
-      CurrentItem.Box.Old == BoxNo)
+  if (ViewKind == TItemListView::BoxInAllBooks && ItemEditorOpen &&
+      ItemEditorMode == TEditorMode::Edit && CurrentItem.Box.Old == BoxNo)
     refind = rtl::AnsiUpperCase(CurrentItem.ItemName.Old);
   const bool any = RowsInView > 0;
   EditItem1->SetEnabled(any);
@@ -1188,20 +1193,21 @@ void TItemList::FormPaint() {
   }
   bool here = true;
   switch (ViewKind) {
-    case 1:
+    case TItemListView::BoxInBook:
       here = ItemToRefind.BoxName == cbxSelect->Text();
       break;
-    case 2:
+    case TItemListView::Category:
       here = ItemToRefind.Category == EntryNo;
       break;
-    case 3:
+    case TItemListView::Place:
       here = ItemToRefind.Place == EntryNo;
       break;
-    case 4:
+    case TItemListView::PlaceAndRoom:
       here = ItemToRefind.Place == EntryNo && ItemToRefind.Room == RoomNo;
       break;
     default:
-      here = ViewKind >= 0 && ViewKind != 5 && ViewKind <= 7;
+      here = ViewKind == TItemListView::WholeBook || ViewKind == TItemListView::BoxInAllBooks ||
+             ViewKind == TItemListView::AllItems;
       break;
   }
   if (here) items.LocateNearestKey(ViewKey(refind));
@@ -1217,16 +1223,16 @@ void TItemList::FormActivate() {
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
     label->Font()->SetName(Settings.ListFont.Name());
   switch (ViewKind) {
-    case 1:
+    case TItemListView::BoxInBook:
       RefillBoxChoices();
       break;
-    case 2:
+    case TItemListView::Category:
       RefillCategoryChoices();
       break;
-    case 3:
+    case TItemListView::Place:
       RefillPlaceChoices();
       break;
-    case 4:
+    case TItemListView::PlaceAndRoom:
       RefillRoomChoices(EntryNo);
       break;
     default:
@@ -1251,7 +1257,7 @@ void TItemList::FormClose(TCloseAction& action) {
   SetWindowState(wsNormal);
   SaveWindowPlacement();
   ItemTable->Close();
-  if (ViewKind == 7) AllItemsOpen = false;
+  if (ViewKind == TItemListView::AllItems) AllItemsOpen = false;
   action = caFree;
   if (setCursor_) {
     Screen->SetCursor(NormalCursor);
@@ -1275,7 +1281,7 @@ void TItemList::SaveWindowPlacement() {
     rowfields::Field(row, fields[2])->SetAsInteger(t);
     rowfields::Field(row, fields[3])->SetAsInteger(w);
   };
-  if (ViewKind >= 0 && ViewKind <= 4) {
+  if (IsBookView(ViewKind)) {
     static constexpr schema::IntField kFields[] = {
         schema::books::ItemListHeight, schema::books::ItemListLeft, schema::books::ItemListTop,
         schema::books::ItemListWidth};
@@ -1283,16 +1289,18 @@ void TItemList::SaveWindowPlacement() {
     books.SetIndexName(schema::books::PrimaryIndex);
     if (!books.LocateKey({CurrentBookset, BookNo})) return;
     if (!differs(books, kFields) &&
-        rowfields::Field(books, schema::books::ItemListView)->AsInteger() == ViewKind &&
+        rowfields::Field(books, schema::books::ItemListView)->AsInteger() ==
+            static_cast<int32_t>(ViewKind) &&
         rowfields::Field(books, schema::books::ItemListViewLetter)->AsString() == mode)
       return;
     PostRowEdit(books, [&] {
       write(books, kFields);
-      rowfields::Field(books, schema::books::ItemListView)->SetAsInteger(ViewKind);
+      rowfields::Field(books, schema::books::ItemListView)
+          ->SetAsInteger(static_cast<int32_t>(ViewKind));
       rowfields::Field(books, schema::books::ItemListViewLetter)->SetAsString(mode);
       rowfields::Field(books, schema::books::ItemListFlag)->SetAsBoolean(false);
     });
-  } else if (ViewKind == 6) {
+  } else if (ViewKind == TItemListView::BoxInAllBooks) {
     static constexpr schema::IntField kFields[] = {
         schema::lists::BorrowerItems, schema::lists::BuyerItems, schema::lists::MadeByItems,
         schema::lists::MerchantItems};
@@ -1306,7 +1314,7 @@ void TItemList::SaveWindowPlacement() {
       write(lists, kFields);
       rowfields::Field(lists, schema::lists::BoxView)->SetAsString(mode);
     });
-  } else if (ViewKind == 7) {
+  } else if (ViewKind == TItemListView::AllItems) {
     static constexpr schema::IntField kFields[] = {
         schema::system::AllItemsListHeight, schema::system::AllItemsListLeft,
         schema::system::AllItemsListTop, schema::system::AllItemsListWidth};

@@ -122,7 +122,7 @@ class TItemList : public ui::TForm, public TItemListWindow {
   ui::TMenuItem* ViewItem1;
 
   // ---- Per-window state.
-  int32_t ViewKind = -1;
+  TItemListView ViewKind = TItemListView::NewBookWindow;
   int32_t BookNo = 0;
   std::string BookName;
   std::string BoxName;
@@ -190,9 +190,10 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void FormClose(ui::TCloseAction& action);
   // The jump of a typed letter or digit.
   void TypeAhead(char upper);
-  // The key of the view's index before the name: (bookset, book) in view
-  // 0, with the entry in views 1 to 3, the place and room in view 4,
-  // (bookset, box) in view 6, (bookset) in view 7; then `name`.
+  // The key of the view's index before the name: (bookset, book) in
+  // WholeBook, with the entry in BoxInBook, Category and Place, the place
+  // and room in PlaceAndRoom, (bookset, box) in BoxInAllBooks, (bookset)
+  // in AllItems; then `name`.
   std::vector<rtl::Variant> ViewKey(const std::string& name) const;
   // The deletion's writes, in one transaction.
   void DeleteCurrentItem();
@@ -203,11 +204,12 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void SetModeMenus();
   void CentreEmptyMessage(bool top);
   void FocusGrid();
-  // Switches to a grouped view of the letter X, C or P (view 1, 2 or 3).
-  void ViewByEntry(int32_t view, char letter);
+  // Switches to a grouped view of the letter X, C or P (BoxInBook, Category
+  // or Place).
+  void ViewByEntry(TItemListView view, char letter);
   // A grouped view's start (false: an empty book, told, or the view shown
   // already) and its end (the range, the layout, the selection).
-  bool GroupedViewWanted(int32_t view);
+  bool GroupedViewWanted(TItemListView view);
   void ShowGroupedView();
   // The items of the book of an entry: "*not assigned" for its entry 0
   // when `unassignedToo`, then the names of those above 0 with items.
@@ -224,7 +226,8 @@ class TItemList : public ui::TForm, public TItemListWindow {
 };
 
 // The item list made for the main window (the window port's maker): the
-// kind comes from ActiveItemListView (-1 a book, 6 a box, 7 all items).
+// kind comes from ActiveItemListView (NewBookWindow, BoxInAllBooks or
+// AllItems).
 ui::TForm* NewItemList(ui::TComponent* owner);
 
 }  // namespace app

@@ -59,15 +59,15 @@ void ShowNotice(const std::string& text, uint8_t kind) {
 std::vector<rtl::Variant> TItemList::ViewKey(const std::string& name) const {
   const int32_t b = CurrentBookset;
   switch (ViewKind) {
-    case 1:
-    case 2:
-    case 3:
+    case TItemListView::BoxInBook:
+    case TItemListView::Category:
+    case TItemListView::Place:
       return {b, BookNo, EntryNo, name};
-    case 4:
+    case TItemListView::PlaceAndRoom:
       return {b, BookNo, EntryNo, RoomNo, name};
-    case 6:
+    case TItemListView::BoxInAllBooks:
       return {b, BoxNo, name};
-    case 7:
+    case TItemListView::AllItems:
       return {b, name};
     default:
       return {b, BookNo, name};
@@ -90,7 +90,7 @@ void TItemList::OpenEditor(TEditorMode mode, const std::string& itemName) {
 }
 
 void TItemList::cmdNewClick() {
-  if (ViewKind > 4) {
+  if (!IsBookWindow(ViewKind)) {
     Inform("Function not available for this display.");
     return;
   }
@@ -204,7 +204,7 @@ void TItemList::DeleteCurrentItem() {
   const rtl::Currency paid = field(schema::items::PaidAmount)->AsCurrency();
   const rtl::Currency replacement = field(schema::items::ReplacementValue)->AsCurrency();
   const std::string name = Current(schema::items::ItemName);
-  if (ViewKind > 4) BookNo = field(schema::items::Book)->AsInteger();
+  if (!IsBookWindow(ViewKind)) BookNo = field(schema::items::Book)->AsInteger();
   {
     // The item's entries, its row and its book's and bookset's totals go
     // together or not at all; a failure reads the list's rows again.
@@ -222,7 +222,7 @@ void TItemList::DeleteCurrentItem() {
                      -value, -paid, -replacement);
     transaction.Commit();
   }
-  if (ViewKind <= 4) {
+  if (IsBookWindow(ViewKind)) {
     ItemCount = BookItemCount;
     ItemValue = ItemValue - value;
     ShowTotals();
@@ -232,7 +232,7 @@ void TItemList::DeleteCurrentItem() {
 
 void TItemList::cmdFindClick() {
   if (RowsInView <= 0) {
-    Inform(ViewKind == 6 ? "This box is empty." : "This book is empty!");
+    Inform(ViewKind == TItemListView::BoxInAllBooks ? "This box is empty." : "This book is empty!");
     return;
   }
   TItemListFind request;
@@ -259,16 +259,16 @@ void TItemList::cmdPrintClick() {
   request.ItemName = Current(schema::items::ItemName);
   request.BookName = BookName;
   request.BookNo = BookNo;
-  request.FromItemList = ViewKind >= 1 && ViewKind <= 4;
+  request.FromItemList = IsEntryView(ViewKind);
   request.ViewKind = ViewKind;
   if (request.FromItemList) {
     request.EntryName = Trim(cbxSelect->Text());
     request.EntryNo = EntryNo;
-  } else if (ViewKind == 6) {
+  } else if (ViewKind == TItemListView::BoxInAllBooks) {
     request.EntryName = BoxName;
     request.EntryNo = BoxNo;
   }
-  if (ViewKind == 4) {
+  if (ViewKind == TItemListView::PlaceAndRoom) {
     request.SubEntryName = Trim(cbxRoom->Text());
     request.SubEntryNo = RoomNo;
   }

@@ -90,8 +90,8 @@ char NextColumnMode(char mode) {
 TItemListRows ItemListRowsLayout(const TItemListRowsInput& in) {
   TItemListRows out;
   const int panel = in.ButtonPanelHeight;
-  const bool grouped = in.ViewKind >= 1 && in.ViewKind <= 4;
-  out.TwoLines = in.ViewKind == 4 && in.ClientWidth <= 580;
+  const bool grouped = IsEntryView(in.ViewKind);
+  out.TwoLines = in.ViewKind == TItemListView::PlaceAndRoom && in.ClientWidth <= 580;
   int a = in.ClientHeight - panel - (grouped ? 122 : 96);
   if (out.TwoLines) a -= 26;
   out.Rows = in.RowHeight > 0 ? a / in.RowHeight : 0;
@@ -112,19 +112,19 @@ TItemListRows ItemListRowsLayout(const TItemListRowsInput& in) {
   out.SelectLabelTop = labelTop;
   out.SelectTop = comboTop;
   switch (in.ViewKind) {
-    case 1:
+    case TItemListView::BoxInBook:
       out.SelectCaption = "Bo&x";
       out.SelectLeft = 51;
       break;
-    case 2:
+    case TItemListView::Category:
       out.SelectCaption = "Categ&ory";
       out.SelectLeft = 80;
       break;
-    case 3:
+    case TItemListView::Place:
       out.SelectCaption = "Pl&ace";
       out.SelectLeft = 62;
       break;
-    case 4:
+    case TItemListView::PlaceAndRoom:
       out.SelectCaption = "Pl&ace";
       out.ShowRoom = true;
       if (out.TwoLines) {

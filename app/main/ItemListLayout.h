@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/datamodel/Codes.h"
+
 namespace app {
 
 // A column of the grid: the field it shows, its title and its width.
@@ -45,7 +47,8 @@ struct TItemListRows {
   int GridHeight = 0;
   // Rows of items the height shows (at most the rows in view).
   int Rows = 0;
-  // The selectors shown (views 1 to 4; the room selector in view 4 only).
+  // The selectors shown (the entry views; the room selector in PlaceAndRoom
+  // only).
   bool ShowSelect = false;
   bool ShowRoom = false;
   // The by-room selectors on two lines (a narrow window).
@@ -58,7 +61,7 @@ struct TItemListRows {
 };
 
 struct TItemListRowsInput {
-  int32_t ViewKind = 0;
+  TItemListView ViewKind = TItemListView::WholeBook;
   int ClientWidth = 0;
   int ClientHeight = 0;
   int ButtonPanelHeight = 0;

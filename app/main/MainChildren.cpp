@@ -88,7 +88,7 @@ void TMainForm::ShowItems() {
     return;
   }
   MakeRoom();
-  ActiveItemListView = -1;
+  ActiveItemListView = TItemListView::NewBookWindow;
   TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
@@ -107,7 +107,7 @@ void TMainForm::ShowBoxItems() {
     }
   }
   MakeRoom();
-  ActiveItemListView = 6;
+  ActiveItemListView = TItemListView::BoxInAllBooks;
   TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
@@ -120,7 +120,7 @@ void TMainForm::ItemsAllClick() {
     open->Update();
     return;
   }
-  ActiveItemListView = 7;
+  ActiveItemListView = TItemListView::AllItems;
   MakeRoom();
   TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
@@ -356,11 +356,11 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
   if (found.OverBoxes) {
     boxName = ListEntryName(TListType::Box, found.Box);
     ItemToRefind.BoxName = RequestedBoxName = boxName;
-    ActiveItemListView = 6;
+    ActiveItemListView = TItemListView::BoxInAllBooks;
   }
   if (!found.OverBoxes || found.Box <= 0 || boxName.empty()) {
     const std::string bookName = BookNameOf(found.Book);
-    ActiveItemListView = 0;
+    ActiveItemListView = TItemListView::WholeBook;
     if (TForm* open = FindChild(std::string(kItemList) + bookName)) {
       ItemListRefresh = true;
       open->Repaint();
@@ -386,7 +386,7 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
     return;
   }
   MakeRoom();
-  ActiveItemListView = 6;
+  ActiveItemListView = TItemListView::BoxInAllBooks;
   ShowBoxItems();
   ItemToRefind.BoxName = RequestedBoxName;
   ItemListRefresh = true;

@@ -21,7 +21,7 @@ TItemToRefind ItemToRefind;
 bool ItemListRefresh = false;
 bool QuietItemListRefresh = false;
 bool ShowAllAfterFind = false;
-int32_t ActiveItemListView = -1;
+TItemListView ActiveItemListView = TItemListView::NewBookWindow;
 std::string SelectedBookName;
 std::string SelectedBookKey;
 std::string RequestedBoxName;
@@ -75,7 +75,7 @@ void ResetMainState() {
   ItemListRefresh = false;
   QuietItemListRefresh = false;
   ShowAllAfterFind = false;
-  ActiveItemListView = -1;
+  ActiveItemListView = TItemListView::NewBookWindow;
   SelectedBookName.clear();
   SelectedBookKey.clear();
   RequestedBoxName.clear();

@@ -79,9 +79,9 @@ extern bool ItemListRefresh;
 extern bool QuietItemListRefresh;
 // The item search found an item.
 extern bool ShowAllAfterFind;
-// The view of the item list about to be made: -1 a book, 0 a book after a
-// search, 6 a box, 7 all items.
-extern int32_t ActiveItemListView;
+// The view of the item list about to be made: NewBookWindow a book,
+// WholeBook a book after a search, BoxInAllBooks a box, AllItems all items.
+extern TItemListView ActiveItemListView;
 // The book whose item list is to be shown, as typed and in upper case.
 extern std::string SelectedBookName;
 extern std::string SelectedBookKey;

@@ -122,7 +122,8 @@ struct TReportItemsRequest {
 };
 
 // The caller's fields of the print box of an item list: the list's book
-// and view, its entry (views 1 to 4; the box in view 6) and room (view 4);
+// and view, its entry (the entry views; the box in BoxInAllBooks) and room
+// (PlaceAndRoom);
 // -1 where the view has none. EntryNo and SubEntryNo are kept, unused by
 // the print box.
 struct TPrintBoxRequest {
@@ -133,8 +134,8 @@ struct TPrintBoxRequest {
   std::string ItemName;
   std::string BookName;
   int32_t BookNo = 0;
-  bool FromItemList = false;  // views 1 to 4
-  int32_t ViewKind = 0;
+  bool FromItemList = false;  // the entry views (IsEntryView)
+  TItemListView ViewKind = TItemListView::WholeBook;
   std::string EntryName;
   int32_t EntryNo = -1;
   std::string SubEntryName;

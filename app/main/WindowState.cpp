@@ -377,7 +377,7 @@ void TMainForm::RestoreActiveForms() {
       if (ec != std::errc() || end != digits.data() + digits.size()) continue;
       RequestedBoxName = ListEntryName(TListType::Box, number);
       if (RequestedBoxName.empty()) continue;
-      ActiveItemListView = 6;
+      ActiveItemListView = TItemListView::BoxInAllBooks;
       if (TForm* list = ListWindowMakers().NewItemList(this)) {
         if (!list->Released()) list->Show();
         ItemListRefresh = true;

@@ -120,21 +120,25 @@ void TfrmPrintBox::FormShow() {
   rbtnLightDetail->SetChecked(!PrintBoxUnit.PrintBoxHeavyDetail);
   // 3., 4. The view of the list: its entry, and a place's room.
   bbtnPrintView->SetEnabled(Request.FromItemList);
-  const int32_t view = Request.ViewKind;
-  const bool entry = view >= 1 && view <= 4;
+  const TItemListView view = Request.ViewKind;
+  const bool entry = IsEntryView(view);
   lblView1->SetVisible(entry);
   txtView1->SetEnabled(entry);
   txtView1->SetText(entry ? " " + Request.EntryName : std::string());
-  if (entry) lblView1->SetCaption(view == 1 ? "     Box" : view == 2 ? "   Category" : "    Place");
-  lblView2->SetVisible(view == 4);
-  txtView2->SetEnabled(view == 4);
-  txtView2->SetText(view == 4 ? " " + Request.SubEntryName : std::string());
+  if (entry)
+    lblView1->SetCaption(view == TItemListView::BoxInBook  ? "     Box"
+                         : view == TItemListView::Category ? "   Category"
+                                                           : "    Place");
+  lblView2->SetVisible(view == TItemListView::PlaceAndRoom);
+  txtView2->SetEnabled(view == TItemListView::PlaceAndRoom);
+  txtView2->SetText(view == TItemListView::PlaceAndRoom ? " " + Request.SubEntryName
+                                                        : std::string());
   // 5. A box across the books, or all books.
-  if (view == 6) {
+  if (view == TItemListView::BoxInAllBooks) {
     bbtnPrintItems->SetCaption(" Print All Items In &Box");
     lblBook->SetCaption("      Box");
     txtBookName->SetText(" " + Request.EntryName);
-  } else if (view == 7) {
+  } else if (view == TItemListView::AllItems) {
     bbtnPrintItems->SetCaption(" Print All Item&s");
     txtBookName->SetText("              ALL ITEM BOOKS");
   }
@@ -152,23 +156,23 @@ void TfrmPrintBox::FormClose() {
 void TfrmPrintBox::bbtnPrintItemsClick() {
   using enum TItemReport;
   switch (Request.ViewKind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case TItemListView::WholeBook:
+    case TItemListView::BoxInBook:
+    case TItemListView::Category:
+    case TItemListView::Place:
+    case TItemListView::PlaceAndRoom:
       Options.ReportType = AllItems;
       Options.BookChoice = 2;
       Options.PresetBook = Request.BookName;
       Options.PresetEntry.clear();
       break;
-    case 6:
+    case TItemListView::BoxInAllBooks:
       Options.ReportType = BoxesByLocation;
       Options.BookChoice = 0;
       Options.PresetBook.clear();
       Options.PresetEntry = Request.EntryName;
       break;
-    case 7:
+    case TItemListView::AllItems:
       Options.ReportType = AllItems;
       Options.BookChoice = 1;
       Options.PresetBook.clear();
@@ -189,17 +193,17 @@ void TfrmPrintBox::bbtnPrintViewClick() {
   Options.PresetRoom.clear();
   Options.PresetZone.clear();
   switch (Request.ViewKind) {
-    case 1:
+    case TItemListView::BoxInBook:
       Options.ReportType = ItemsInBoxes;
       break;
-    case 2:
+    case TItemListView::Category:
       Options.ReportType = Categories;
       break;
-    case 3:
+    case TItemListView::Place:
       Options.ReportType = Locations;
       Options.PresetPlace = Request.EntryName == kNoPlace ? "*UNASSIGNED" : Request.EntryName;
       break;
-    case 4:
+    case TItemListView::PlaceAndRoom:
       Options.ReportType = Locations;
       Options.PresetPlace = Request.EntryName;
       Options.PresetRoom = Request.SubEntryName;

@@ -5,9 +5,10 @@
 //   - the detail of the one item (RP0500): the request goes into the data
 //     module's report fields and the one parameter row of Reports, and
 //     RunReportById previews it;
-//   - the items of the list's view (views 1 to 4: a box, a category, a
+//   - the items of the list's entry view (a box, a category, a
 //     place, a place and room) and
-//   - all items of the book, of the box (view 6) or of all books (view 7):
+//   - all items of the book, of the box (BoxInAllBooks) or of all books
+//     (AllItems):
 //     both handed to the report options (TfrmReportItems) with the request
 //     it prepares in Options, the caller being the print dialog and every
 //     status chosen.

@@ -218,7 +218,7 @@ TEST_F(ItemRecordTest, AtEitherEndOfEachViewTheItemShownIsFoundAgain) {
   using Prefix = std::vector<std::pair<schema::IntField, int32_t>>;
   struct Case {
     const char* view;
-    int32_t kind;
+    TItemListView kind;
     const char* index;
     Prefix range;  // the range's leading fields; the name runs open
     const char* first;
@@ -230,16 +230,17 @@ TEST_F(ItemRecordTest, AtEitherEndOfEachViewTheItemShownIsFoundAgain) {
     return p;
   };
   const std::vector<Case> cases = {
-      {"the book", editorview::WholeBook, "idxPrimaryKey", book, "Lamp", "Toaster"},
-      {"a category", editorview::Category, "ByCategory", with(book, {{items::Category, 1}}), "Lamp",
+      {"the book", TItemListView::WholeBook, "idxPrimaryKey", book, "Lamp", "Toaster"},
+      {"a category", TItemListView::Category, "ByCategory", with(book, {{items::Category, 1}}),
+       "Lamp", "Toaster"},
+      {"a place", TItemListView::Place, "ByPlace", with(book, {{items::Place, 1}}), "Lamp",
        "Toaster"},
-      {"a place", editorview::Place, "ByPlace", with(book, {{items::Place, 1}}), "Lamp", "Toaster"},
-      {"a room", editorview::PlaceAndRoom, "ByRoom",
+      {"a room", TItemListView::PlaceAndRoom, "ByRoom",
        with(book, {{items::Place, 1}, {items::Room, 1}}), "Lamp", "Toaster"},
-      {"a box", editorview::BoxInBook, "ByBox", with(book, {{items::Box, 1}}), "Toaster",
+      {"a box", TItemListView::BoxInBook, "ByBox", with(book, {{items::Box, 1}}), "Toaster",
        "Toaster"},
       {"a box in all books",
-       editorview::BoxInAllBooks,
+       TItemListView::BoxInAllBooks,
        "ByBoxAll",
        {{items::Bookset, 0}, {items::Box, 1}},
        "Toaster",

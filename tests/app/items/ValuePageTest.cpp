@@ -545,14 +545,14 @@ TEST_F(ValuePageTest, PrintHandsThePrintBoxTheItemAndRefusesWhileAdding) {
   EXPECT_EQ(r.MinBookNo, 25);
   EXPECT_EQ(r.BooksetNo, 0);
   EXPECT_FALSE(r.FromItemList);
-  EXPECT_EQ(r.ViewKind, 0);
+  EXPECT_EQ(r.ViewKind, app::TItemListView::WholeBook);
   EXPECT_EQ(r.EntryNo, -1);
   EXPECT_EQ(r.SubEntryNo, -1);
   // Opened from ALL ITEMS, the request names that view.
-  app::EditorState.ItemEditorViewKind = app::editorview::AllItems;
+  app::EditorState.ItemEditorViewKind = app::TItemListView::AllItems;
   Click(e->cmdPrint);
   ASSERT_EQ(print_.Requests.size(), 2u);
-  EXPECT_EQ(print_.Requests.back().ViewKind, 7);
+  EXPECT_EQ(print_.Requests.back().ViewKind, app::TItemListView::AllItems);
   CloseGivingUp(e);
   e = OpenIn("Kitchen", TEditorMode::Add, "");
   ASSERT_NE(e, nullptr);

@@ -581,7 +581,7 @@ TEST_F(BrowserCommandsTest, BoxOpensTheBoxsItemListOnceAndRoomsTheRoomsOfThePlac
     ui::testing::Idle();
     EXPECT_EQ(boxLists(), 1);
   }
-  EXPECT_EQ(app::ActiveItemListView, 6);
+  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
 
   TfrmListing* places = Open(TListType::Place);
   ASSERT_NE(places, nullptr);

@@ -228,7 +228,7 @@ TEST_F(ItemListCommandsTest, FindPrintAndMoveHandTheirCallersTheListsView) {
   TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
   kitchen->ViewByRoomClick();
-  ASSERT_EQ(kitchen->ViewKind, 4);
+  ASSERT_EQ(kitchen->ViewKind, app::TItemListView::PlaceAndRoom);
   ui::testing::Click(kitchen->cmdFind);
   EXPECT_EQ(app::ItemSearchContext.StartKey, "LAMP") << "the search starts on the current row";
   EXPECT_EQ(app::ItemSearchContext.StartBook, 25);

@@ -102,57 +102,64 @@ TEST(ItemListColumns, TheModesCycle) {
 TEST(ItemListRows, TheGridAndTheSelectorRowOfEachView) {
   // Client 460 x 400, buttons 30 high, rows of 20.
   struct Case {
-    int32_t view;
+    TItemListView view;
     int width;
     bool grayed;
     int32_t inView;
     int top, height, rows;
     const char* caption;
     bool twoLines;
-  } cases[] = {
+  };
+  using enum TItemListView;
+  const Case cases[] = {
       // A = 400 - 30 - 96 = 274 shows 13 rows; the grid ends at the totals
       // panel, 400 - 66.
-      {0, 460, false, 50, 30, 304, 13, "", false},
-      {1, 460, false, 50, 56, 278, 12, "Bo&x", false},  // A = 248
-      {2, 460, false, 50, 56, 278, 12, "Categ&ory", false},
-      {3, 460, false, 50, 56, 278, 12, "Pl&ace", false},
-      {4, 581, false, 50, 56, 278, 12, "Pl&ace", false},
-      {4, 580, false, 50, 82, 252, 11, "Pl&ace", true},  // A = 222
-      {6, 460, false, 50, 30, 304, 13, "", false},
-      {7, 460, false, 50, 30, 304, 13, "", false},
+      {WholeBook, 460, false, 50, 30, 304, 13, "", false},
+      {BoxInBook, 460, false, 50, 56, 278, 12, "Bo&x", false},  // A = 248
+      {Category, 460, false, 50, 56, 278, 12, "Categ&ory", false},
+      {Place, 460, false, 50, 56, 278, 12, "Pl&ace", false},
+      {PlaceAndRoom, 581, false, 50, 56, 278, 12, "Pl&ace", false},
+      {PlaceAndRoom, 580, false, 50, 82, 252, 11, "Pl&ace", true},  // A = 222
+      {BoxInAllBooks, 460, false, 50, 30, 304, 13, "", false},
+      {AllItems, 460, false, 50, 30, 304, 13, "", false},
       // Grayed out: only as high as the rows (3 items: 3 rows + 24).
-      {0, 460, true, 3, 30, 84, 3, "", false},
-      {0, 460, true, 0, 30, 24, 0, "", false},
-      {0, 460, true, 99, 30, 284, 13, "", false},
+      {WholeBook, 460, true, 3, 30, 84, 3, "", false},
+      {WholeBook, 460, true, 0, 30, 24, 0, "", false},
+      {WholeBook, 460, true, 99, 30, 284, 13, "", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("view " + std::to_string(c.view) + " width " + std::to_string(c.width));
+    SCOPED_TRACE("view " + std::to_string(static_cast<int>(c.view)) + " width " +
+                 std::to_string(c.width));
     const TItemListRows r = ItemListRowsLayout({c.view, c.width, 400, 30, 20, c.inView, c.grayed});
     EXPECT_EQ(r.GridTop, c.top);
     EXPECT_EQ(r.GridHeight, c.height);
     EXPECT_EQ(r.Rows, c.rows);
     EXPECT_EQ(r.SelectCaption, c.caption);
-    EXPECT_EQ(r.ShowSelect, c.view >= 1 && c.view <= 4);
-    EXPECT_EQ(r.ShowRoom, c.view == 4);
+    EXPECT_EQ(r.ShowSelect, *c.caption != 0);
+    EXPECT_EQ(r.ShowRoom, c.view == PlaceAndRoom);
     EXPECT_EQ(r.TwoLines, c.twoLines);
   }
 }
 
 TEST(ItemListRows, TheSelectorsStandWhereEachViewPutsThem) {
-  const TItemListRows box = ItemListRowsLayout({1, 460, 400, 30, 20, 5, false});
+  const TItemListRows box =
+      ItemListRowsLayout({TItemListView::BoxInBook, 460, 400, 30, 20, 5, false});
   EXPECT_EQ(box.SelectLabelLeft, 14);
   EXPECT_EQ(box.SelectLeft, 51);
-  EXPECT_EQ(ItemListRowsLayout({2, 460, 400, 30, 20, 5, false}).SelectLeft, 80);
-  EXPECT_EQ(ItemListRowsLayout({3, 460, 400, 30, 20, 5, false}).SelectLeft, 62);
+  EXPECT_EQ(ItemListRowsLayout({TItemListView::Category, 460, 400, 30, 20, 5, false}).SelectLeft,
+            80);
+  EXPECT_EQ(ItemListRowsLayout({TItemListView::Place, 460, 400, 30, 20, 5, false}).SelectLeft, 62);
   // By room on one line: the room selector beside the place.
-  const TItemListRows wide = ItemListRowsLayout({4, 700, 400, 30, 20, 5, false});
+  const TItemListRows wide =
+      ItemListRowsLayout({TItemListView::PlaceAndRoom, 700, 400, 30, 20, 5, false});
   EXPECT_EQ(wide.SelectLeft, 59);
   EXPECT_EQ(wide.RoomLeft, 343);
   EXPECT_EQ(wide.RoomTop, wide.SelectTop);
   EXPECT_EQ(wide.RoomLabelLeft, 295);
   EXPECT_EQ(wide.RoomLabelTop, wide.SelectLabelTop);
   // On two lines: under it, its label 3 pixels below its top.
-  const TItemListRows narrow = ItemListRowsLayout({4, 500, 400, 30, 20, 5, false});
+  const TItemListRows narrow =
+      ItemListRowsLayout({TItemListView::PlaceAndRoom, 500, 400, 30, 20, 5, false});
   EXPECT_EQ(narrow.SelectLeft, 62);
   EXPECT_EQ(narrow.RoomLeft, 62);
   EXPECT_EQ(narrow.RoomTop, narrow.SelectTop + 25);

@@ -49,7 +49,7 @@ TEST_F(ItemListTest, ABooksWindowListsItsItemsWithTheStoredTotals) {
   ASSERT_TRUE(Run());
   TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
-  EXPECT_EQ(kitchen->ViewKind, 0);
+  EXPECT_EQ(kitchen->ViewKind, app::TItemListView::WholeBook);
   EXPECT_EQ(Names(kitchen), "LAMP TOASTER");
   EXPECT_EQ(kitchen->RowsInView, 2);
   EXPECT_EQ(kitchen->lblTotalItems->Caption(), "Total Items in Book");
@@ -72,7 +72,7 @@ TEST_F(ItemListTest, GroupedViewsShowTheRangeOfTheirEntryAndFallBackWhenEmpty) {
   ASSERT_TRUE(Run(rows));
   TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
-  EXPECT_EQ(kitchen->ViewKind, 1);
+  EXPECT_EQ(kitchen->ViewKind, app::TItemListView::BoxInBook);
   EXPECT_EQ(kitchen->cbxSelect->Text(), "Box A");
   EXPECT_EQ(Names(kitchen), "TOASTER");
   EXPECT_EQ(kitchen->RowsInView, 1);
@@ -80,23 +80,23 @@ TEST_F(ItemListTest, GroupedViewsShowTheRangeOfTheirEntryAndFallBackWhenEmpty) {
   EXPECT_EQ(kitchen->lblSelect->Caption(), "Bo&x");
   // By place: the house holds both.
   kitchen->ViewByPlaceClick();
-  EXPECT_EQ(kitchen->ViewKind, 3);
+  EXPECT_EQ(kitchen->ViewKind, app::TItemListView::Place);
   EXPECT_EQ(kitchen->cbxSelect->Text(), "House");
   EXPECT_EQ(Names(kitchen), "LAMP TOASTER");
   // By room: the cellar of the house.
   kitchen->ViewByRoomClick();
-  EXPECT_EQ(kitchen->ViewKind, 4);
+  EXPECT_EQ(kitchen->ViewKind, app::TItemListView::PlaceAndRoom);
   EXPECT_EQ(kitchen->cbxRoom->Text(), "Cellar");
   EXPECT_EQ(Names(kitchen), "LAMP TOASTER");
   kitchen->ViewAllItemsClick();
-  EXPECT_EQ(kitchen->ViewKind, 0);
+  EXPECT_EQ(kitchen->ViewKind, app::TItemListView::WholeBook);
   EXPECT_FALSE(kitchen->cbxSelect->Visible());
 
   ModalScript script;
   ExpectMsgBox(script, "No boxes designated for this book.", "", app::msganswer::Ok);
   TItemList* garage = OpenBook("Garage");
   ASSERT_NE(garage, nullptr);
-  EXPECT_EQ(garage->ViewKind, 0);
+  EXPECT_EQ(garage->ViewKind, app::TItemListView::WholeBook);
   EXPECT_EQ(Names(garage), "DRILL SAW");
 }
 
@@ -111,7 +111,7 @@ TEST_F(ItemListTest, AnEmptyBookOpensOnAllItemsWithItsMessage) {
   ExpectMsgBox(script, "This book is empty!", "", app::msganswer::Ok);
   TItemList* list = OpenBook("Attic");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->ViewKind, 0);
+  EXPECT_EQ(list->ViewKind, app::TItemListView::WholeBook);
   EXPECT_TRUE(list->txtEmptyMsg->Visible());
   EXPECT_EQ(list->txtEmptyMsg->Text(), "BOOK IS EMPTY");
   EXPECT_FALSE(list->lblTotalItems->Visible());
@@ -126,7 +126,7 @@ TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   Main()->ShowBoxItems();
   TItemList* box = ItemList("Items In Box: Box A");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->ViewKind, 6);
+  EXPECT_EQ(box->ViewKind, app::TItemListView::BoxInAllBooks);
   EXPECT_EQ(Names(box), "SAW TOASTER");
   EXPECT_EQ(box->ItemsGrid->FixedColor(), ui::clLime);
   EXPECT_EQ(box->lblTotalItems->Caption(), "Total Items in Box");
@@ -139,7 +139,7 @@ TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   TItemList* all = ItemList("ALL ITEMS");
   ASSERT_NE(all, nullptr);
   EXPECT_TRUE(app::AllItemsOpen);
-  EXPECT_EQ(all->ViewKind, 7);
+  EXPECT_EQ(all->ViewKind, app::TItemListView::AllItems);
   // Every item of the bookset, the control row ("000000", book 0) left out.
   EXPECT_EQ(Names(all), "DRILL LAMP SAW TOASTER");
   EXPECT_EQ(all->txtTotalItems->Caption(), "4");

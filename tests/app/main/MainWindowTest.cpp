@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
   ASSERT_NO_FATAL_FAILURE(Open());
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
-  EXPECT_EQ(app::ActiveItemListView, -1);
+  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::NewBookWindow);
   EXPECT_EQ(app::SelectedBookKey, "ATTIC");
   Main()->ItemsAllClick();
   Main()->ShowItems();
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
   app::RequestedBoxName = "CRATE";
   Main()->ShowBoxItems();
   EXPECT_EQ(Main()->MDIChildCount(), 4);
-  EXPECT_EQ(app::ActiveItemListView, 6);
+  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
 
   // A book that is not there: a warning, and nothing opens.
   ModalScript script;
@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
   Main()->GoToFoundItem({"VASE", 25, 4, true});
   EXPECT_EQ(calls_, std::vector<std::string>{"item list Items In Box: Trunk"});
   EXPECT_EQ(app::ItemToRefind.BoxName, "Trunk");
-  EXPECT_EQ(app::ActiveItemListView, 6);
+  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
   // Over boxes, but the item is in none: its book's window.
   Main()->GoToFoundItem({"CUP", 25, 0, true});
   EXPECT_EQ(Captions().front(), "Item List: Attic");

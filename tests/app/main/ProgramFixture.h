@@ -293,10 +293,10 @@ class ProgramTest : public ::testing::Test {
     ui::TForm* NewItemList(ui::TComponent* owner) override {
       std::string caption;
       switch (app::ActiveItemListView) {
-        case 6:
+        case app::TItemListView::BoxInAllBooks:
           caption = "Items In Box: " + app::RequestedBoxName;
           break;
-        case 7:
+        case app::TItemListView::AllItems:
           caption = "ALL ITEMS";
           break;
         default:
@@ -304,7 +304,7 @@ class ProgramTest : public ::testing::Test {
           break;
       }
       Log("item list " + caption);
-      bool all = app::ActiveItemListView == 7;
+      bool all = app::ActiveItemListView == app::TItemListView::AllItems;
       return NewChild(owner, caption, [all] {
         if (all) app::AllItemsOpen = false;
       });
@@ -323,7 +323,8 @@ class ProgramTest : public ::testing::Test {
     }
     void FindInItemList(const app::TItemListFind& r) override {
       Log("list find " + r.CallerCaption + " " + std::to_string(r.BookNo) + " view " +
-          std::to_string(r.ViewKind) + " box " + r.BoxName + " " + std::to_string(r.BoxNo));
+          std::to_string(static_cast<int>(r.ViewKind)) + " box " + r.BoxName + " " +
+          std::to_string(r.BoxNo));
     }
     ui::TForm* NewImageWindow(ui::TComponent* owner) override {
       Log("pictures " + std::string(1, app::ImageSubject.Kind) + " " +
@@ -372,8 +373,9 @@ class ProgramTest : public ::testing::Test {
     explicit TStubReports(ProgramTest& test) : TStub(test) {}
     void PrintBox(const app::TPrintBoxRequest& r) override {
       Log("print box " + r.ItemName + " " + r.BookName + " " + std::to_string(r.BookNo) + " view " +
-          std::to_string(r.ViewKind) + (r.FromItemList ? " list " : " ") + r.EntryName + " " +
-          std::to_string(r.EntryNo) + " " + r.SubEntryName + " " + std::to_string(r.SubEntryNo));
+          std::to_string(static_cast<int>(r.ViewKind)) + (r.FromItemList ? " list " : " ") +
+          r.EntryName + " " + std::to_string(r.EntryNo) + " " + r.SubEntryName + " " +
+          std::to_string(r.SubEntryNo));
     }
     void ReportMenu(const app::TReportMenuRequest& r) override {
       Log("report menu " + std::to_string(static_cast<int32_t>(r.ReportKind)) + " " +

@@ -42,7 +42,7 @@ class PrintBoxTest : public ReportTest {
   }
 
   // The kitchen's list in a view, on its lamp.
-  static TPrintBoxRequest Request(int32_t view, const std::string& entry = "",
+  static TPrintBoxRequest Request(TItemListView view, const std::string& entry = "",
                                   const std::string& room = "") {
     TPrintBoxRequest r;
     r.BooksetNo = 0;
@@ -50,7 +50,7 @@ class PrintBoxTest : public ReportTest {
     r.ItemName = "Lamp";
     r.BookName = "Kitchen";
     r.BookNo = 25;
-    r.FromItemList = view >= 1 && view <= 4;
+    r.FromItemList = IsEntryView(view);
     r.ViewKind = view;
     r.EntryName = entry;
     r.EntryNo = entry.empty() ? -1 : 1;
@@ -87,35 +87,37 @@ TEST_F(PrintBoxTest, EachViewShowsItsEntriesAndHandsTheOptionsItsRequest) {
     const char *optionsBook, *optionsPlace;
   };
   const Case cases[] = {
-      {"the book", Request(0), false, nullptr, "", "", " Print Items in Item &Book", "Item Book",
-       " Kitchen", AllItems, 2, "Kitchen", "", "", "", "Kitchen", ""},
-      {"a box's items", Request(1, "Box A"), true, "     Box", " Box A", "",
-       " Print Items in Item &Book", "Item Book", " Kitchen", ItemsInBoxes, 2, "Kitchen", "Box A",
-       "", "", "Kitchen", ""},
-      {"a box's book", Request(1, "Box A"), false, "     Box", " Box A", "",
+      {"the book", Request(TItemListView::WholeBook), false, nullptr, "", "",
        " Print Items in Item &Book", "Item Book", " Kitchen", AllItems, 2, "Kitchen", "", "", "",
        "Kitchen", ""},
-      {"a category", Request(2, "Tools"), true, "   Category", " Tools", "",
+      {"a box's items", Request(TItemListView::BoxInBook, "Box A"), true, "     Box", " Box A", "",
+       " Print Items in Item &Book", "Item Book", " Kitchen", ItemsInBoxes, 2, "Kitchen", "Box A",
+       "", "", "Kitchen", ""},
+      {"a box's book", Request(TItemListView::BoxInBook, "Box A"), false, "     Box", " Box A", "",
+       " Print Items in Item &Book", "Item Book", " Kitchen", AllItems, 2, "Kitchen", "", "", "",
+       "Kitchen", ""},
+      {"a category", Request(TItemListView::Category, "Tools"), true, "   Category", " Tools", "",
        " Print Items in Item &Book", "Item Book", " Kitchen", Categories, 2, "Kitchen", "Tools", "",
        "", "Kitchen", ""},
-      {"a place", Request(3, "House"), true, "    Place", " House", "",
+      {"a place", Request(TItemListView::Place, "House"), true, "    Place", " House", "",
        " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen", "House",
        "House", "", "Kitchen", "House"},
-      {"no place", Request(3, "*not assigned"), true, "    Place", " *not assigned", "",
-       " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen",
-       "*not assigned", "*UNASSIGNED", "", "Kitchen", "UNASSIGNED"},
+      {"no place", Request(TItemListView::Place, "*not assigned"), true, "    Place",
+       " *not assigned", "", " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2,
+       "Kitchen", "*not assigned", "*UNASSIGNED", "", "Kitchen", "UNASSIGNED"},
       // The place and room as the list's view may hold them, padded: the
       // options take them trimmed.
-      {"a place's room", Request(4, "House ", "Cellar "), true, "    Place", " House ", " Cellar ",
-       " Print Items in Item &Book", "Item Book", " Kitchen", Locations, 2, "Kitchen", "House ",
-       "House", "Cellar", "Kitchen", "House"},
-      {"a box of every book", Request(6, "Box A"), false, nullptr, "", "",
-       " Print All Items In &Box", "      Box", " Box A", BoxesByLocation, 0, "", "Box A", "", "",
-       "Box A", ""},
-      {"every book", Request(7), false, nullptr, "", "", " Print All Item&s", "Item Book",
-       "              ALL ITEM BOOKS", AllItems, 1, "", "", "", "", "CONSOLIDATED", ""},
-      {"a view the box does not know", Request(5), false, nullptr, "", "",
-       " Print Items in Item &Book", "Item Book", " Kitchen", None, 0, "", "", "", "", "", ""},
+      {"a place's room", Request(TItemListView::PlaceAndRoom, "House ", "Cellar "), true,
+       "    Place", " House ", " Cellar ", " Print Items in Item &Book", "Item Book", " Kitchen",
+       Locations, 2, "Kitchen", "House ", "House", "Cellar", "Kitchen", "House"},
+      {"a box of every book", Request(TItemListView::BoxInAllBooks, "Box A"), false, nullptr, "",
+       "", " Print All Items In &Box", "      Box", " Box A", BoxesByLocation, 0, "", "Box A", "",
+       "", "Box A", ""},
+      {"every book", Request(TItemListView::AllItems), false, nullptr, "", "", " Print All Item&s",
+       "Item Book", "              ALL ITEM BOOKS", AllItems, 1, "", "", "", "", "CONSOLIDATED",
+       ""},
+      {"a view the box does not know", Request(static_cast<TItemListView>(5)), false, nullptr, "",
+       "", " Print Items in Item &Book", "Item Book", " Kitchen", None, 0, "", "", "", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +173,7 @@ TEST_F(PrintBoxTest, EachViewShowsItsEntriesAndHandsTheOptionsItsRequest) {
 }
 
 TEST_F(PrintBoxTest, AnEmptyListLeavesOnlyTheListReports) {
-  TPrintBoxRequest r = Request(2, "Tools");
+  TPrintBoxRequest r = Request(TItemListView::Category, "Tools");
   r.ItemName.clear();
   ModalScript script;
   Open(r, script, [&](TfrmPrintBox& f) {
@@ -187,7 +189,7 @@ TEST_F(PrintBoxTest, AnEmptyListLeavesOnlyTheListReports) {
 TEST_F(PrintBoxTest, TheDetailsOptionsStayForTheNextDialogOfTheRun) {
   // The first of the run: heavy detail without the picture.
   ModalScript script;
-  Open(Request(0), script, [&](TfrmPrintBox& f) {
+  Open(Request(TItemListView::WholeBook), script, [&](TfrmPrintBox& f) {
     EXPECT_EQ(f.ActiveControl(), f.bbtnPrintDetail);
     EXPECT_TRUE(f.rbtnHeavyDetail->Checked());
     EXPECT_FALSE(f.rbtnLightDetail->Checked());
@@ -197,7 +199,7 @@ TEST_F(PrintBoxTest, TheDetailsOptionsStayForTheNextDialogOfTheRun) {
     f.cbxPrimaryImage->SetChecked(true);
   });
   // The next starts with what the last one chose, whatever way it closed.
-  Open(Request(0), script, [&](TfrmPrintBox& f) {
+  Open(Request(TItemListView::WholeBook), script, [&](TfrmPrintBox& f) {
     EXPECT_TRUE(f.rbtnLightDetail->Checked());
     EXPECT_FALSE(f.rbtnHeavyDetail->Checked());
     EXPECT_TRUE(f.cbxPrimaryImage->Checked());
@@ -212,7 +214,7 @@ TEST_F(PrintBoxTest, TheDetailLeavesOnlyItsParameterRowInTheWorkTable) {
   // Lines of an earlier report first.
   Fill(Choices(AllItems));
   ASSERT_GT(Lines().size(), 1u);
-  TPrintBoxRequest r = Request(0);
+  TPrintBoxRequest r = Request(TItemListView::WholeBook);
   r.ItemName = "Toaster";
   r.DayFirst = true;
   ModalScript script;
@@ -269,7 +271,7 @@ TEST_F(PrintBoxTest, EscapeAndCloseCloseItAndHelpOpensItsPage) {
       close(f);
       return ui::mrNone;
     });
-    ReportPort().PrintBox(Request(0));
+    ReportPort().PrintBox(Request(TItemListView::WholeBook));
     script.Verify();
     ASSERT_FALSE(ui::testing::HelpCalls().empty());
     EXPECT_EQ(ui::testing::HelpCalls().back().context, 1390);
