@@ -40,13 +40,12 @@ TEST_F(EntryTotalsTest, ABoxedItemCountsInItsRoomThroughItsBox) {
       for (const char* field : {"SR0140", "SR1110", "SR1120", "SR1130"})
         before[std::to_string(book) + field] = count(book, "R", place, room, field);
     const rtl::Currency value = ListMoney(0, "R", place, room, "SR0150");
-    TestItem mixer;
-    mixer.Name = "Mixer" + std::to_string(box);
-    mixer.Box = box;
-    mixer.Place = place;
-    mixer.Room = room;
-    mixer.Zone = box == 2 ? 1 : 0;
-    mixer.Value = 30;
+    TestItem mixer{.Name = "Mixer" + std::to_string(box),
+                   .Box = box,
+                   .Place = place,
+                   .Room = room,
+                   .Zone = box == 2 ? 1 : 0,
+                   .Value = 30};
     AddItem(mixer);
     for (int32_t book : {0, 25}) {
       const std::string b = std::to_string(book);
@@ -66,11 +65,7 @@ TEST_F(EntryTotalsTest, ABoxedItemCountsInItsRoomThroughItsBox) {
 }
 
 TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) {
-  TestItem heavy;
-  heavy.Name = "Anvil";
-  heavy.Category = 2;
-  heavy.Pounds = 2;
-  heavy.Ounces = 10;
+  TestItem heavy{.Name = "Anvil", .Category = 2, .Pounds = 2, .Ounces = 10};
   AddItem(heavy);
   TestItem light = heavy;
   light.Name = "Feather";
@@ -83,11 +78,8 @@ TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) 
   EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3000"), 2);
   EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3010"), 10);
 
-  TestItem crate;
-  crate.Name = "Crate";
-  crate.HeightFeet = crate.LengthFeet = crate.WidthFeet = 2;
-  crate.Pounds = 5;
-  crate.Value = 7;
+  TestItem crate{
+      .Name = "Crate", .Value = 7, .HeightFeet = 2, .LengthFeet = 2, .WidthFeet = 2, .Pounds = 5};
   const int32_t count = ListInt(25, "C", 0, 0, "SR0140");
   const int32_t placeless = ListInt(25, "P", 0, 0, "SR0140");
   AddItem(crate);
@@ -143,17 +135,16 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
     // Copies made on the way start level.
     for (const auto& [key, d] : now) EXPECT_EQ(d, start.count(key) ? start.at(key) : 0) << key;
   };
-  TestItem t;
-  t.Name = "Kettle";
-  t.Status = "C";
-  t.Claim = 1;
-  t.Category = 2;
-  t.Policy = 2;
-  t.Warranty = 1;
-  t.Condition = 1;
-  t.Place = 2;
-  t.Zone = 1;
-  t.Value = 10;
+  TestItem t{.Name = "Kettle",
+             .Status = "C",
+             .Category = 2,
+             .Condition = 1,
+             .Policy = 2,
+             .Claim = 1,
+             .Warranty = 1,
+             .Place = 2,
+             .Zone = 1,
+             .Value = 10};
   AddItem(t);
   EXPECT_EQ(ListInt(0, "C", 0, 2, "SR1110"), 1);
   same("added");
@@ -209,8 +200,7 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
 // An entity in two roles of one item is posted once per role, keeps its
 // link while a role names it, and each role's snapshot follows.
 TEST_F(EntryTotalsTest, AnEntityInTwoRolesIsPostedOncePerRole) {
-  TestItem clock;
-  clock.Name = "Clock";
+  TestItem clock{.Name = "Clock"};
   clock.Roles = {0, 0, 0, 0, 0, 0, 2, 2};  // merchant and owner Bob
   clock.Value = 40;
   AddItem(clock);
@@ -263,11 +253,7 @@ class MissingUnassignedCategoryTest : public RollUpTest {
 // Without the bookset-level unassigned category the category is warned of
 // and left alone, the book's copy too; the item's other entries are rolled.
 TEST_F(MissingUnassignedCategoryTest, UpdateEntryTotalsWarnsAndGoesOn) {
-  TestItem t;
-  t.Book = 26;
-  t.Name = "Rake";
-  t.Place = 2;
-  t.Value = 3;
+  TestItem t{.Book = 26, .Name = "Rake", .Place = 2, .Value = 3};
   const TableDump before = DumpNow();
   {
     ui::testing::ModalScript script;
@@ -343,10 +329,7 @@ TEST_F(EntryTotalsTest, TheBooksetIsDatedByTheClockTheEntriesByToday) {
   TakeToday();
   clock_.SetNow(verifier::test::FixtureToday());
   CurrentItem.Reset();
-  TestItem t;
-  t.Name = "Fan";
-  t.Category = 2;
-  t.Value = 9;
+  TestItem t{.Name = "Fan", .Category = 2, .Value = 9};
   FillNew(t);
   WriteItemRow(true);
   ApplyTotalsDelta(25, 0, 0, 1, rtl::Currency::FromInt(9), {}, {});

@@ -15,24 +15,25 @@ using Changed = std::set<std::string>;
 // Good, policy Auto, warranty Extended, made by and merchant Bob (one
 // entity, two roles), owner Café; 1 cubic foot, 3 lb 2 oz.
 TestItem Mixer() {
-  TestItem t;
-  t.Book = 25;
-  t.Name = "Mixer";
-  t.Category = 2;
-  t.Box = 2;
-  t.Place = 2;
-  t.Room = 2;
-  t.Zone = 1;
-  t.Condition = 1;
-  t.Policy = 2;
-  t.Warranty = 1;
-  t.Roles = {0, 0, 0, 0, 0, 2, 2, 1};
-  t.Value = 30;
-  t.Paid = 25;
-  t.Replacement = 35;
-  t.HeightFeet = t.LengthFeet = t.WidthFeet = 1;
-  t.Pounds = 3;
-  t.Ounces = 2;
+  TestItem t{.Book = 25,
+             .Name = "Mixer",
+             .Category = 2,
+             .Condition = 1,
+             .Policy = 2,
+             .Warranty = 1,
+             .Box = 2,
+             .Place = 2,
+             .Room = 2,
+             .Zone = 1,
+             .Roles = {0, 0, 0, 0, 0, 2, 2, 1},
+             .Value = 30,
+             .Paid = 25,
+             .Replacement = 35,
+             .HeightFeet = 1,
+             .LengthFeet = 1,
+             .WidthFeet = 1,
+             .Pounds = 3,
+             .Ounces = 2};
   return t;
 }
 
@@ -40,21 +41,20 @@ TestItem Mixer() {
 // North, no category and no policy; Bob benefactor, beneficiary and buyer,
 // Café contingent beneficiary and borrower; 1 lb.
 TestItem Radio() {
-  TestItem t;
-  t.Book = 26;
-  t.Name = "Radio";
-  t.Status = "C";
-  t.Claim = 1;
-  t.ClaimRepair = true;
-  t.Repair = 8;
-  t.Place = 2;
-  t.Room = 2;
-  t.Zone = 1;
-  t.Roles = {2, 2, 1, 1, 2, 0, 0, 0};
-  t.Value = 12;
-  t.Paid = 10;
-  t.Replacement = 15;
-  t.Pounds = 1;
+  TestItem t{.Book = 26,
+             .Name = "Radio",
+             .Status = "C",
+             .Claim = 1,
+             .Place = 2,
+             .Room = 2,
+             .Zone = 1,
+             .Roles = {2, 2, 1, 1, 2, 0, 0, 0},
+             .Value = 12,
+             .Paid = 10,
+             .Replacement = 15,
+             .Repair = 8,
+             .ClaimRepair = true,
+             .Pounds = 1};
   return t;
 }
 
@@ -285,21 +285,22 @@ TEST_F(ItemRoadTest, ABoxedItemCountsInNoZoneOnAnyPath) {
 
 // Lamp as the inventory holds it.
 TestItem Lamp() {
-  TestItem t;
-  t.Book = 25;
-  t.Name = "Lamp";
-  t.Category = 1;
-  t.Place = 1;
-  t.Room = 1;
-  t.Policy = 1;
-  t.Roles = {0, 0, 0, 0, 1, 0, 0, 1};
-  t.Value = 100;
-  t.Paid = 80;
-  t.Replacement = 120;
-  t.HeightFeet = t.LengthFeet = t.WidthFeet = 1;
-  t.WidthInches = 6;
-  t.Pounds = 10;
-  t.Ounces = 10;
+  TestItem t{.Book = 25,
+             .Name = "Lamp",
+             .Category = 1,
+             .Policy = 1,
+             .Place = 1,
+             .Room = 1,
+             .Roles = {0, 0, 0, 0, 1, 0, 0, 1},
+             .Value = 100,
+             .Paid = 80,
+             .Replacement = 120,
+             .HeightFeet = 1,
+             .LengthFeet = 1,
+             .WidthFeet = 1,
+             .WidthInches = 6,
+             .Pounds = 10,
+             .Ounces = 10};
   return t;
 }
 

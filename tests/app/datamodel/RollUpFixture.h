@@ -231,7 +231,8 @@ class TRecordingWindows : public TRollUpWindows {
   void RefreshItemLists() override { ++ItemListRefreshes; }
 };
 
-// The item as a test describes it (New values of CurrentItem).
+// The item as a test describes it (New values of CurrentItem), named field
+// by field in the members' order: TestItem{.Name = "Lamp", .Place = 2}.
 struct TestItem {
   int32_t Book = 25;
   std::string Name;

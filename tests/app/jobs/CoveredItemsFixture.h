@@ -98,23 +98,17 @@ class CoveredItemsJobTest : public JobsTest {
     AddExtraItems();
   }
   void AddExtraItems() {
-    TestItem bike;
-    bike.Name = "Bike";
-    bike.Status = "7";
-    bike.Policy = 1;
-    bike.Value = 300;
-    bike.Paid = 250;
-    bike.Replacement = 400;
+    TestItem bike{
+        .Name = "Bike", .Status = "7", .Policy = 1, .Value = 300, .Paid = 250, .Replacement = 400};
     AddItem(bike);
-    TestItem shelf;
-    shelf.Name = "Shelf";
-    shelf.Policy = 1;
-    shelf.Value = 10;
-    shelf.Replacement = 15;
-    shelf.LengthFeet = 2;
-    shelf.WidthFeet = 1;
-    shelf.Pounds = 3;
-    shelf.Ounces = 4;
+    TestItem shelf{.Name = "Shelf",
+                   .Policy = 1,
+                   .Value = 10,
+                   .Replacement = 15,
+                   .LengthFeet = 2,
+                   .WidthFeet = 1,
+                   .Pounds = 3,
+                   .Ounces = 4};
     AddItem(shelf);
   }
 

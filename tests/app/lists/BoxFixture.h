@@ -51,39 +51,38 @@ class BoxTest : public RollUpTest {
   Rows StartRows() override { return BoxRows(); }
   void SetUp() override {
     RollUpTest::SetUp();
-    TestItem widget;
-    widget.Name = "Widget";
-    widget.Box = 3;
-    widget.Place = 3;
-    widget.Room = 3;
-    widget.HeightInches = widget.LengthInches = widget.WidthInches = 10;
-    widget.Pounds = 1;
-    widget.Ounces = 2;
-    widget.Value = 10;
-    widget.Paid = 8;
-    widget.Replacement = 12;
+    TestItem widget{.Name = "Widget",
+                    .Box = 3,
+                    .Place = 3,
+                    .Room = 3,
+                    .Value = 10,
+                    .Paid = 8,
+                    .Replacement = 12,
+                    .HeightInches = 10,
+                    .LengthInches = 10,
+                    .WidthInches = 10,
+                    .Pounds = 1,
+                    .Ounces = 2};
     AddItem(widget);
-    TestItem gadget;
-    gadget.Book = 26;
-    gadget.Name = "Gadget";
-    gadget.Box = 3;
-    gadget.Place = 3;
-    gadget.Room = 3;
-    gadget.Ounces = 3;
-    gadget.Value = 5;
-    gadget.Paid = 4;
-    gadget.Replacement = 6;
+    TestItem gadget{.Book = 26,
+                    .Name = "Gadget",
+                    .Box = 3,
+                    .Place = 3,
+                    .Room = 3,
+                    .Value = 5,
+                    .Paid = 4,
+                    .Replacement = 6,
+                    .Ounces = 3};
     AddItem(gadget);
-    TestItem bale;
-    bale.Name = "Bale";
-    bale.Place = 3;
-    bale.Room = 4;
-    bale.HeightFeet = 3;
-    bale.HeightInches = 3;
-    bale.LengthFeet = 1;
-    bale.WidthFeet = 1;
-    bale.WidthInches = 1;
-    bale.Value = 2;
+    TestItem bale{.Name = "Bale",
+                  .Place = 3,
+                  .Room = 4,
+                  .Value = 2,
+                  .HeightFeet = 3,
+                  .HeightInches = 3,
+                  .LengthFeet = 1,
+                  .WidthFeet = 1,
+                  .WidthInches = 1};
     AddItem(bale);
     CurrentItem.Reset();
   }

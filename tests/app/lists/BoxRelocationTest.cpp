@@ -79,14 +79,8 @@ TEST_F(BoxRelocationTest, AnotherRoomOfThePlaceMovesOnlyTheRoomsAndTheRoomLinks)
 // Two items of one book in the crate: moved into the garage, they make one
 // copy of it in their book, which takes both their amounts and counts.
 TEST_F(BoxRelocationTest, TwoItemsOfOneBookMakeOneCopyOfTheNewPlaceWithBothFigures) {
-  TestItem sprocket;
-  sprocket.Name = "Sprocket";
-  sprocket.Box = 3;
-  sprocket.Place = 3;
-  sprocket.Room = 3;
-  sprocket.Value = 7;
-  sprocket.Paid = 5;
-  sprocket.Replacement = 9;
+  TestItem sprocket{
+      .Name = "Sprocket", .Box = 3, .Place = 3, .Room = 3, .Value = 7, .Paid = 5, .Replacement = 9};
   AddItem(sprocket);
   ExpectVerified("a second item of book 25 in the crate");
   Relocate("Crate", {4, 0, 0});

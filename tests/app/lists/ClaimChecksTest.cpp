@@ -16,53 +16,21 @@
 #include "app/lists/ClaimChecks.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Buttons.h"
-#include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/lists/ClaimFixture.h"
 
 namespace app::test {
 namespace {
 
 using ui::testing::ModalScript;
 
-class ClaimChecksTest : public RollUpTest {
+class ClaimChecksTest : public ClaimTest {
  protected:
-  Rows StartRows() override {
-    Rows rows = RollUpRows();
-    verifier::test::Change(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-        {{"SR0290", rtl::EncodeDate(2023, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 5, 31)}});
-    verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-                           {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
-    return rows;
-  }
-  void SetUp() override {
-    RollUpTest::SetUp();
-    Settings.MaxListEntries = 32000;
-    DayFirstOption = DashDatesOption = false;
-  }
-
-  // The flood claim (one item, the drill) on the Auto policy, as the editor
-  // shows it in mode E: it passes every check.
-  static TClaimEntry Flood() {
-    TClaimEntry e;
-    e.Mode = TListEditorMode::Edit;
-    e.Name = e.LoadedName = "Flood";
-    e.PolicyName = e.LoadedPolicyName = "Auto";
-    e.EventDate = "05/01/2024";
-    e.Number = 1;
-    e.UpperName = "FLOOD";
-    e.Items = 1;
-    e.ClaimAmount = rtl::Currency::FromDouble(30);
-    return e;
-  }
-  // A filed claim with everything filing needs.
+  // A filed claim with everything filing needs (and paying, past filed).
   static TClaimEntry Filed(TClaimStatus status = TClaimStatus::Filed) {
-    TClaimEntry e = Flood();
-    e.Status = status;
-    e.ClaimNumber = "C-17";
-    e.DateFiled = "05/02/2024";
-    if (status != TClaimStatus::Filed) {
-      e.DateReceived = "05/20/2024";
-      e.AmountReceived = rtl::Currency::FromDouble(25);
+    TClaimEntry e = FloodWithPapers(status);
+    if (status == TClaimStatus::Filed) {
+      e.DateReceived.clear();
+      e.AmountReceived = {};
     }
     return e;
   }

@@ -16,7 +16,7 @@
 #include "app/lists/CloseClaim.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
-#include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/lists/ClaimFixture.h"
 
 namespace app::test {
 namespace {
@@ -24,47 +24,14 @@ namespace {
 using ui::testing::ModalScript;
 using S = TClaimStatus;
 
-class ClaimStatusRequestTest : public RollUpTest {
+class ClaimStatusRequestTest : public ClaimTest {
  protected:
-  Rows StartRows() override {
-    Rows rows = RollUpRows();
-    verifier::test::Change(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-        {{"SR0290", rtl::EncodeDate(2023, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 5, 31)}});
-    verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-                           {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
-    return rows;
-  }
-  void SetUp() override {
-    RollUpTest::SetUp();
-    Settings.MaxListEntries = 32000;
-    DayFirstOption = DashDatesOption = false;
-  }
   void TearDown() override {
     ItemEditorOpen = false;
     ItemEditorMode = TEditorMode::Closed;
     CurrentItemName.clear();
     CurrentItem.ClaimName = {};
-    RollUpTest::TearDown();
-  }
-  // Flood as the editor shows it in mode E with the status given and all
-  // that paying it needs.
-  static TClaimEntry Flood(S status) {
-    TClaimEntry e;
-    e.Mode = TListEditorMode::Edit;
-    e.Name = e.LoadedName = "Flood";
-    e.PolicyName = e.LoadedPolicyName = "Auto";
-    e.EventDate = "05/01/2024";
-    e.Number = 1;
-    e.UpperName = "FLOOD";
-    e.Items = 1;
-    e.ClaimAmount = rtl::Currency::FromDouble(30);
-    e.Status = status;
-    e.ClaimNumber = "C-17";
-    e.DateFiled = "05/02/2024";
-    e.DateReceived = "05/20/2024";
-    e.AmountReceived = rtl::Currency::FromDouble(25);
-    return e;
+    ClaimTest::TearDown();
   }
 };
 
@@ -156,7 +123,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
     ItemEditorOpen = false;
     ItemEditorMode = TEditorMode::Closed;
     CurrentItem.ClaimName = {};
-    TClaimEntry entry = Flood(c.from);
+    TClaimEntry entry = FloodWithPapers(c.from);
     ModalScript script;
     c.set(entry, script);
     TClaimRefusal refusal;
