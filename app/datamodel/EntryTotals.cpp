@@ -12,6 +12,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
 #include "app/datamodel/Today.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "schema/DeliveredRows.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
@@ -83,7 +84,98 @@ void ChangeEntrySize(zdb::TZDBTable& lists, TListType letter, int64_t cubicInche
     AddToPair(lists, schema::lists::Pounds, schema::lists::Ounces, ounces, kOuncesPerPound);
 }
 
+namespace {
+
+bool IsLocation(TListType letter) {
+  return letter == TListType::Place || letter == TListType::Room;
+}
+
+// The adds on the Lists row being edited, with the row's snapshot for this
+// month (of Today).
+void ApplyEntryAdds(const TEntryRoll& roll, const TEntryAdds& adds) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  TSnapshotFigures& figures = DataMod->SnapshotFigures;
+  figures = {};
+  const TListType letter = roll.Letter;
+  const int32_t items = adds.Loose + adds.Boxed;
+  if (letter == TListType::Entity) {
+    if (roll.RoleIndex < 1 || roll.RoleIndex > 8) return;
+    figures = AddToRole(lists, EntityRole(roll.RoleIndex), items, adds.Value, adds.Paid,
+                        adds.Replacement);
+    UpdateSnapshot(0, 0, Int(lists, schema::lists::Entry), Today.Year, Today.Month,
+                   TListType::Entity, EntityRoleLetter(roll.RoleIndex), adds.SnapshotEvenWhenEmpty);
+    return;
+  }
+  const bool location = IsLocation(letter);
+  // A boxed item counts in its place and room through its box.
+  AddInt(lists, schema::lists::ItemCount, location ? adds.Loose : items);
+  // SR1110 counts every item there, in every type that counts its items.
+  AddInt(lists, schema::lists::ItemsLocated, items);
+  if (letter == TListType::Zone || letter == TListType::Condition) return;
+  if (location) {
+    AddInt(lists, schema::lists::LooseItems, adds.Loose);
+    AddInt(lists, schema::lists::BoxedItems, adds.Boxed);
+  }
+  AddMoney(lists, schema::lists::CurrentValue, adds.Value);
+  AddMoney(lists, schema::lists::PaidAmount, adds.Paid);
+  AddMoney(lists, schema::lists::ReplacementValue, adds.Replacement);
+  if (letter == TListType::Claim) AddMoney(lists, schema::lists::ClaimAmount, adds.ClaimAmount);
+  const int32_t entry = Int(lists, schema::lists::Entry);
+  ChangeEntrySize(lists, letter, adds.CubicInches, adds.Ounces);
+  if (letter == TListType::Policy && entry == 0) return;
+  if (IsOneOf(letter, "CIPRWX")) {
+    figures = EntryFigures(lists);
+    UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent), entry,
+                   Today.Year, Today.Month, letter, '0', adds.SnapshotEvenWhenEmpty);
+  }
+}
+
+// The copy of the item's book: edited, or inserted from the list-entry
+// defaults and the remembered names.
+void UpdateBookEntryTotals(const TEntryRoll& roll, const TEntryAdds& adds) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  lists.SetIndexName(schema::lists::PrimaryIndex);
+  const bool room = roll.Letter == TListType::Room;
+  TRollUpTransaction transaction;
+  if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry)))
+    lists.Edit();
+  else
+    InsertBookCopy(lists, roll.BookNo, roll.Letter, roll.Parent, roll.Entry, roll.Names);
+  // A room's copy names its place.
+  if (room) SetInt(lists, schema::lists::RoomPlace, roll.Parent);
+  ApplyEntryAdds(roll, adds);
+  lists.Post();
+  transaction.Commit();
+}
+
+}  // namespace
+
+TEntryAdds AddsOf(const TEntryRoll& roll) {
+  TEntryAdds adds;
+  (roll.Box >= 1 ? adds.Boxed : adds.Loose) = roll.ItemCount;
+  adds.Value = roll.Value;
+  adds.Paid = roll.Paid;
+  adds.Replacement = roll.Replacement;
+  adds.ClaimAmount = roll.ClaimAmount;
+  adds.CubicInches = roll.CubicInches;
+  adds.Ounces = roll.Ounces;
+  return adds;
+}
+
+TSnapshotFigures SnapshotAdds(TListType letter, const TEntryAdds& adds) {
+  const int32_t items = adds.Loose + adds.Boxed;
+  return {IsLocation(letter) ? adds.Loose : items, adds.Value, adds.Paid, adds.Replacement};
+}
+
 void UpdateEntryTotals(TEntryRoll& roll) {
+  if (TTotalsBatch* batch = TTotalsBatch::Open()) {
+    batch->AddEntry(roll);
+    return;
+  }
+  PostEntryAdds(roll, AddsOf(roll));
+}
+
+void PostEntryAdds(TEntryRoll& roll, const TEntryAdds& adds) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (roll.Letter == TListType::Policy || roll.Letter == TListType::Category || roll.Entry != 0) {
     lists.SetIndexName(schema::lists::PrimaryIndex);
@@ -99,67 +191,15 @@ void UpdateEntryTotals(TEntryRoll& roll) {
                   Text(lists, schema::lists::Description)};
     TRollUpTransaction transaction;
     lists.Edit();
-    ApplyEntryDelta(roll);
+    ApplyEntryAdds(roll, adds);
     lists.Post();
     // Policies keep their copies per book too, the not-covered one included,
     // as the job road and the full recovery keep them.
-    if (IsOneOf(roll.Letter, "XCPRI")) UpdateBookEntryTotals(roll);
+    if (IsOneOf(roll.Letter, "XCPRI")) UpdateBookEntryTotals(roll, adds);
     transaction.Commit();
   } else if (roll.Letter == TListType::Place) {
     // The unassigned place is kept at book level only.
-    UpdateBookEntryTotals(roll);
-  }
-}
-
-void UpdateBookEntryTotals(const TEntryRoll& roll) {
-  zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(schema::lists::PrimaryIndex);
-  const bool room = roll.Letter == TListType::Room;
-  TRollUpTransaction transaction;
-  if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry)))
-    lists.Edit();
-  else
-    InsertBookCopy(lists, roll.BookNo, roll.Letter, roll.Parent, roll.Entry, roll.Names);
-  // A room's copy names its place.
-  if (room) SetInt(lists, schema::lists::RoomPlace, roll.Parent);
-  ApplyEntryDelta(roll);
-  lists.Post();
-  transaction.Commit();
-}
-
-void ApplyEntryDelta(const TEntryRoll& roll) {
-  zdb::TZDBTable& lists = *DataMod->Lists;
-  TSnapshotFigures& figures = DataMod->SnapshotFigures;
-  figures = {};
-  const TListType letter = roll.Letter;
-  if (letter == TListType::Entity) {
-    if (roll.RoleIndex < 1 || roll.RoleIndex > 8) return;
-    figures = AddToRole(lists, EntityRole(roll.RoleIndex), roll.ItemCount, roll.Value, roll.Paid,
-                        roll.Replacement);
-    UpdateSnapshot(0, 0, Int(lists, schema::lists::Entry), Today.Year, Today.Month,
-                   TListType::Entity, EntityRoleLetter(roll.RoleIndex));
-    return;
-  }
-  const bool location = letter == TListType::Place || letter == TListType::Room;
-  const bool boxed = roll.Box >= 1;
-  // A boxed item counts in its place and room through its box.
-  if (!location || !boxed) AddInt(lists, schema::lists::ItemCount, roll.ItemCount);
-  // SR1110 counts every item there, in every type that counts its items.
-  AddInt(lists, schema::lists::ItemsLocated, roll.ItemCount);
-  if (letter == TListType::Zone || letter == TListType::Condition) return;
-  if (location)
-    AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, roll.ItemCount);
-  AddMoney(lists, schema::lists::CurrentValue, roll.Value);
-  AddMoney(lists, schema::lists::PaidAmount, roll.Paid);
-  AddMoney(lists, schema::lists::ReplacementValue, roll.Replacement);
-  if (letter == TListType::Claim) AddMoney(lists, schema::lists::ClaimAmount, roll.ClaimAmount);
-  const int32_t entry = Int(lists, schema::lists::Entry);
-  ChangeEntrySize(lists, letter, roll.CubicInches, roll.Ounces);
-  if (letter == TListType::Policy && entry == 0) return;
-  if (IsOneOf(letter, "CIPRWX")) {
-    figures = EntryFigures(lists);
-    UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent), entry,
-                   Today.Year, Today.Month, letter, '0');
+    UpdateBookEntryTotals(roll, adds);
   }
 }
 

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/DataModRecords.h"
 #include "platform/rtl/Currency.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
@@ -104,23 +105,40 @@ struct TEntryRoll {
   TEntryNames Names;
 };
 
+// What rolls add to one entry row: one roll's (AddsOf), or the sum of many
+// that a TTotalsBatch holds.
+struct TEntryAdds {
+  int32_t Loose = 0;  // items not in a box
+  int32_t Boxed = 0;  // items in a box (a place or room counts them through it)
+  rtl::Currency Value, Paid, Replacement, ClaimAmount;
+  int64_t CubicInches = 0;
+  int64_t Ounces = 0;
+  // The row's snapshot of this year is made also for figures all 0: the
+  // rolls summed did not leave the same figures each time, so one of them
+  // was not 0 and made it.
+  bool SnapshotEvenWhenEmpty = false;
+};
+TEntryAdds AddsOf(const TEntryRoll& roll);
+// The figures of an entry's snapshot that the adds change (SR0140 or the
+// role's count, value, paid, replacement).
+TSnapshotFigures SnapshotAdds(TListType letter, const TEntryAdds& adds);
+
 // Applies the roll to the entry's bookset-level row (Lists, "idxPrimaryKey"),
 // then for "X", "C", "P", "R" and "I" to the copy of the item's book; for a
 // place of entry 0 (no place) only the book's unassigned place. A missing
 // bookset-level row is the warning "ERROR: Global list type not found [23]"
-// and changes nothing. Other letters with entry 0 change nothing.
+// and changes nothing. Other letters with entry 0 change nothing. While a
+// TTotalsBatch is open, the roll is added to it instead (a box's place and
+// room are read all the same).
 void UpdateEntryTotals(TEntryRoll& roll);
-// The changes of the roll on the Lists row being edited, with the row's
-// snapshot for this month (of Today).
-void ApplyEntryDelta(const TEntryRoll& roll);
+// UpdateEntryTotals of `adds` on the entry the roll names, also while a
+// batch is open (the batch's own posting).
+void PostEntryAdds(TEntryRoll& roll, const TEntryAdds& adds);
 // The size of the item changed on the Lists row being edited, for the
 // letters that keep one ("C", "L", "P", "R", "X"): the volume pair by
 // cubicInches, the weight pair by ounces, normalised; entry 0 (the
 // unassigned category and place) is kept at no size.
 void ChangeEntrySize(zdb::TZDBTable& lists, TListType letter, int64_t cubicInches, int64_t ounces);
-// The copy of the item's book: edited, or inserted from the list-entry
-// defaults and the remembered names.
-void UpdateBookEntryTotals(const TEntryRoll& roll);
 
 // Puts the Lists cursor into insert state with a book's copy of an entry:
 // the list-entry defaults, the key (CurrentBookset, book, letter, parent,

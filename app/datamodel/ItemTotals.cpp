@@ -13,6 +13,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
@@ -74,15 +75,14 @@ TSnapshotFigures FiguresOf(const zdb::TZDBTable& row, const TTotalsFields& f) {
 }
 
 // ApplyTotalsDelta's change of one row.
-void ApplyTotals(zdb::TZDBTable& row, const TTotalsFields& f, int32_t cubicInches, int32_t ounces,
-                 int32_t items, rtl::Currency value, rtl::Currency paid,
-                 rtl::Currency replacement) {
-  if (cubicInches != 0) AddToPair(row, f.Feet, f.Inches, cubicInches, kCubicInchesPerFoot);
-  if (ounces != 0) AddToPair(row, f.Pounds, f.Ounces, ounces, kOuncesPerPound);
-  AddInt(row, f.Items, items);
-  AddMoney(row, f.Value, value);
-  AddMoney(row, f.Paid, paid);
-  AddMoney(row, f.Replacement, replacement);
+void ApplyTotals(zdb::TZDBTable& row, const TTotalsFields& f, const TTotalsAdds& adds) {
+  if (adds.CubicInches != 0)
+    AddToPair(row, f.Feet, f.Inches, adds.CubicInches, kCubicInchesPerFoot);
+  if (adds.Ounces != 0) AddToPair(row, f.Pounds, f.Ounces, adds.Ounces, kOuncesPerPound);
+  AddInt(row, f.Items, adds.Items);
+  AddMoney(row, f.Value, adds.Value);
+  AddMoney(row, f.Paid, adds.Paid);
+  AddMoney(row, f.Replacement, adds.Replacement);
 }
 
 // PostItemDelta's change of one row: every total whose delta is not 0, the
@@ -138,6 +138,22 @@ bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month) {
 void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDelta,
                       int32_t itemsDelta, rtl::Currency valueDelta, rtl::Currency paidDelta,
                       rtl::Currency replacementDelta) {
+  TTotalsAdds adds;
+  adds.CubicInches = cubicInchesDelta;
+  adds.Ounces = ouncesDelta;
+  adds.Items = itemsDelta;
+  adds.Value = valueDelta;
+  adds.Paid = paidDelta;
+  adds.Replacement = replacementDelta;
+  adds.Deletions = itemsDelta < 0 ? 1 : 0;
+  if (TTotalsBatch* batch = TTotalsBatch::Open()) {
+    batch->AddTotals(bookNo, adds);
+    return;
+  }
+  PostTotalsAdds(bookNo, adds);
+}
+
+void PostTotalsAdds(int32_t bookNo, const TTotalsAdds& adds) {
   uint16_t year = 0, month = 0, day = 0;
   rtl::DecodeDate(rtl::Now(), year, month, day);
   TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
@@ -152,11 +168,10 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
     return;
   }
   system.Edit();
-  ApplyTotals(system, kSystemTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta,
-              paidDelta, replacementDelta);
-  if (itemsDelta < 0) AddInt(system, schema::system::ItemsDeleted, 1);
+  ApplyTotals(system, kSystemTotals, adds);
+  AddInt(system, schema::system::ItemsDeleted, adds.Deletions);
   figures = FiguresOf(system, kSystemTotals);
-  UpdateSnapshot(0, 0, 0, year, month, TListType::None, '0');
+  UpdateSnapshot(0, 0, 0, year, month, TListType::None, '0', adds.SnapshotEvenWhenEmpty);
   system.Post();
   const TSnapshotFigures bookset = figures;
 
@@ -167,10 +182,10 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
     return;
   }
   books.Edit();
-  ApplyTotals(books, kBookTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta, paidDelta,
-              replacementDelta);
+  ApplyTotals(books, kBookTotals, adds);
   figures = FiguresOf(books, kBookTotals);
-  UpdateSnapshot(Int(books, schema::books::Book), 0, 0, year, month, TListType::None, '0');
+  UpdateSnapshot(Int(books, schema::books::Book), 0, 0, year, month, TListType::None, '0',
+                 adds.SnapshotEvenWhenEmpty);
   books.Post();
   const TSnapshotFigures book = figures;
   const std::string bookKey = Text(books, schema::books::UpperName);
@@ -186,7 +201,45 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
   if (book.Value < zero) Warn("Bookset " + bookKey + " total value < 0 [51]");
   if (book.Paid < zero) Warn("Bookset " + bookKey + " total paid < 0 [52]");
   if (book.Replacement < zero) Warn("Bookset " + bookKey + " total replacement cost < 0 [53]");
-  RollUpWindows().BookTotalsChanged(bookName, itemsDelta, valueDelta, book.Count, book.Value);
+  RollUpWindows().BookTotalsChanged(bookName, adds.Items, adds.Value, book.Count, book.Value);
+}
+
+void UpdateStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value,
+                        rtl::Currency claim, int32_t count) {
+  if (TTotalsBatch* batch = TTotalsBatch::Open()) {
+    batch->AddStatusTotals(status, bookNo, value, claim, count);
+    return;
+  }
+  PostStatusTotals(status, bookNo, value, claim, count);
+}
+
+void PostStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value, rtl::Currency claim,
+                      int32_t count) {
+  const TStatusTotals* totals = StatusTotalsOf(status);
+  auto apply = [&](zdb::TZDBTable& row, bool bookset) {
+    row.Edit();
+    if (totals) {
+      AddMoney(row, bookset ? totals->SystemAmount : totals->BookAmount, value);
+      AddInt(row, bookset ? totals->SystemCount : totals->BookCount, count);
+    } else if (status == TItemStatus::Claim) {
+      AddMoney(row, bookset ? schema::system::ClaimAmount : schema::books::ClaimAmount, claim);
+      AddMoney(row, bookset ? schema::system::ClaimValue : schema::books::ClaimValue, value);
+      AddInt(row, bookset ? schema::system::ClaimItems : schema::books::ClaimItems, count);
+    }
+    row.Post();
+  };
+  zdb::TZDBTable& books = *DataMod->Books;
+  books.SetIndexName(schema::books::PrimaryIndex);
+  if (!books.LocateKey({CurrentBookset, bookNo})) {
+    Warn("ERROR: Book was not found [57]");
+    return;
+  }
+  apply(books, false);
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset was not found [58]");
+    return;
+  }
+  apply(*DataMod->System, true);
 }
 
 void ClearItemDelta() {

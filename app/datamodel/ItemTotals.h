@@ -62,10 +62,37 @@ const TStatusTotals* StatusTotalsOf(TItemStatus status);
 // month's (by the clock) bookset and book snapshots, tells the book list,
 // and warns about totals below 0. A deletion (itemsDelta below 0) counts
 // one deleted item in SC1770. A missing System or Books row is a warning
-// ("[27]", "[54]") and ends the call.
+// ("[27]", "[54]") and ends the call. While a TTotalsBatch is open, the
+// deltas are added to it instead.
 void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDelta,
                       int32_t itemsDelta, rtl::Currency valueDelta, rtl::Currency paidDelta,
                       rtl::Currency replacementDelta);
+
+// What ApplyTotalsDelta adds: one call's, or the sum of many that a
+// TTotalsBatch holds.
+struct TTotalsAdds {
+  int64_t CubicInches = 0;
+  int64_t Ounces = 0;
+  int32_t Items = 0;
+  rtl::Currency Value, Paid, Replacement;
+  int32_t Deletions = 0;  // the calls that took an item out (SC1770)
+  // The snapshots of this year are made also for figures all 0 (as
+  // TEntryAdds::SnapshotEvenWhenEmpty).
+  bool SnapshotEvenWhenEmpty = false;
+};
+// ApplyTotalsDelta of `adds`, also while a batch is open (the batch's own
+// posting).
+void PostTotalsAdds(int32_t bookNo, const TTotalsAdds& adds);
+
+// Applies the value, claim amount and count deltas to the status totals of
+// the book and the bookset ("1" to "8" by StatusTotalsOf, "C" in the claim
+// fields); a missing Books or System row is a warning ("[57]", "[58]").
+// While a TTotalsBatch is open, the deltas are added to it instead.
+void UpdateStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value,
+                        rtl::Currency claim, int32_t count);
+// UpdateStatusTotals, also while a batch is open.
+void PostStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value, rtl::Currency claim,
+                      int32_t count);
 
 // Resets DataMod->ItemDelta; Backdate, Month and Year keep their values.
 void ClearItemDelta();

@@ -83,37 +83,6 @@ void CountDeletedLinks(int32_t count) {
   system.Post();
 }
 
-// Applies the value, claim amount and count deltas to the status totals of
-// the book and the bookset.
-void UpdateStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value,
-                        rtl::Currency claim, int32_t count) {
-  const TStatusTotals* totals = StatusTotalsOf(status);
-  auto apply = [&](zdb::TZDBTable& row, bool bookset) {
-    row.Edit();
-    if (totals) {
-      AddMoney(row, bookset ? totals->SystemAmount : totals->BookAmount, value);
-      AddInt(row, bookset ? totals->SystemCount : totals->BookCount, count);
-    } else if (status == TItemStatus::Claim) {
-      AddMoney(row, bookset ? schema::system::ClaimAmount : schema::books::ClaimAmount, claim);
-      AddMoney(row, bookset ? schema::system::ClaimValue : schema::books::ClaimValue, value);
-      AddInt(row, bookset ? schema::system::ClaimItems : schema::books::ClaimItems, count);
-    }
-    row.Post();
-  };
-  zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, bookNo})) {
-    Warn("ERROR: Book was not found [57]");
-    return;
-  }
-  apply(books, false);
-  if (!FindBooksetRecord(CurrentBookset, "")) {
-    Warn("ERROR: Bookset was not found [58]");
-    return;
-  }
-  apply(*DataMod->System, true);
-}
-
 // Deletes from the cursor, from the first row of the key on its index,
 // every row whose leading fields equal the key; answers how many.
 int32_t DeleteRowsOfKey(zdb::TZDBTable& cursor, const std::vector<rtl::Variant>& key,

@@ -7,6 +7,7 @@
 #include "app/datamodel/ItemMaximum.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ItemValidation.h"
 #include "app/main/BooksetSettings.h"
@@ -128,6 +129,9 @@ bool CheckValueLimits(TItemSave save) {
     return Refuse("Book " + CurrentBookName + " not found [22]", "",
                   " Add failed - [book not found]", -1);
   rtl::Currency total = rowfields::Money(books, schema::books::CurrentValue);
+  // The saves of a unit not posted yet count as posted.
+  if (const TTotalsBatch* batch = TTotalsBatch::Open())
+    total += batch->HeldBookValue(CurrentBookNo);
   // The book's total holds the changed item's old value already.
   if (save == TItemSave::Change) total = total - Item().CurrentValue.Old;
   if (total + value > Settings.MaxBookValue)

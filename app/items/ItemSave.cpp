@@ -17,6 +17,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "app/datamodel/ValueHistory.h"
 #include "app/datamodel/ValueTypes.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -84,7 +85,8 @@ int32_t BookItemCount() {
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, CurrentBookNo})) return 0;
-  return Int(books, schema::books::ItemCount);
+  const TTotalsBatch* batch = TTotalsBatch::Open();
+  return Int(books, schema::books::ItemCount) + (batch ? batch->HeldBookItems(CurrentBookNo) : 0);
 }
 
 // The value change of the item in Items20 into DataMod->HistoryChange:

@@ -13,6 +13,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "app/datamodel/ValueTypes.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorState.h"
@@ -134,8 +135,11 @@ bool CapacityExceeded(char letter, int32_t parent, const std::string& name, bool
       (12LL * Int(entry, lists::HeightFeet) + Int(entry, lists::HeightInches)) *
       (12LL * Int(entry, lists::LengthFeet) + Int(entry, lists::LengthInches)) *
       (12LL * Int(entry, lists::WidthFeet) + Int(entry, lists::WidthInches));
-  const int64_t holds = int64_t{schema::kCubicInchesPerFoot} * Int(entry, lists::CubicFeet) +
-                        Int(entry, lists::CubicInches);
+  int64_t holds = int64_t{schema::kCubicInchesPerFoot} * Int(entry, lists::CubicFeet) +
+                  Int(entry, lists::CubicInches);
+  // The saves of a unit not posted yet count as posted.
+  if (const TTotalsBatch* batch = TTotalsBatch::Open())
+    holds += batch->HeldVolume(static_cast<TListType>(letter), parent, Int(entry, lists::Entry));
   entry.SetIndexName(index);
   if (!limited) return false;
   if (testFull && full) return !sameEntry;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <type_traits>
@@ -18,6 +19,8 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
+#include "app/datamodel/TotalsBatch.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemChecks.h"
 #include "app/items/ItemRecord.h"
@@ -46,6 +49,9 @@ using K = TItemColumnKind;
 namespace {
 
 constexpr size_t kSampleBytes = 64 * 1024;
+
+bool totalsPerUnit = true;
+const TStateReset kTotalsPerUnitReset([] { totalsPerUnit = true; });
 
 // Letters and digits only, in lower case: "Amount Paid", "amount_paid" and
 // "AMOUNT-PAID" are one name.
@@ -845,6 +851,7 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
     TEditorStand stand(bookNo);
     const TItemListRepaintsHeld held;
     size_t begin = 0;
+    bool unitRowByRow = false;
     while (begin < plan.Rows.size()) {
       // The unit: the next unitRows rows that passed, and the refused ones
       // between them.
@@ -857,6 +864,9 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       int32_t added = 0;
       try {
         TRollUpTransaction unit;
+        // The unit's totals, posted once at its end in its transaction.
+        std::optional<TTotalsBatch> totals;
+        if (totalsPerUnit && !unitRowByRow) totals.emplace();
         for (size_t r = begin; r < end; ++r) {
           if (!plan.Rows[r].Refused.empty()) continue;
           if (AddRow(stand, plan, plan.Rows[r], failure)) {
@@ -870,12 +880,27 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
             break;
           }
         }
-        if (failedAt == end) unit.Commit();
+        if (failedAt == end) {
+          if (totals) {
+            TMessagesKept kept;
+            totals->Post();
+          }
+          unit.Commit();
+        }
       } catch (const zdb::EZDBWriteError& e) {
         failure.Written = failure.Write = true;
         failure.Reason = e.Message();
         failedAt = begin;
+      } catch (const rtl::Exception&) {
+        // The unit's totals could not be posted together (a sum past what
+        // its column holds): the unit is written again with each row's
+        // totals posted on their own, which refuse the row that takes a
+        // total too far.
+        if (unitRowByRow) throw;
+        unitRowByRow = true;
+        continue;
       }
+      unitRowByRow = false;
       if (failedAt == end) {
         summary.Imported += added;
         begin = end;
@@ -906,6 +931,10 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
     if (!plan.Rows[r].Refused.empty()) summary.Refused.push_back(plan.Rows[r]);
   if (summary.Imported > 0 && MainForm) MainForm->RefreshItemLists();
   return summary;
+}
+
+void SetImportTotalsPerUnit(bool on) {
+  totalsPerUnit = on;
 }
 
 TExportResult SaveRefusedRows(const TImportPlan& plan, const TImportSummary& summary,

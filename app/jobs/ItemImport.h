@@ -41,8 +41,10 @@
 // Importing. The rows go to the file in write units of kImportUnitRows
 // rows, each one transaction: each row added as the item editor adds it
 // (PrepareNewItem, the row's values, the editor's checks, AddItem with its
-// roll-ups, snapshots and name caches) inside the unit's transaction, the
-// item lists repainted once at the end. A kill leaves every unit before it
+// links, pictures and name caches) inside the unit's transaction, its
+// totals (the bookset's, the book's, the entries' with their snapshots)
+// held in a TTotalsBatch and posted once for the unit before its commit,
+// the item lists repainted once at the end. A kill leaves every unit before it
 // whole and nothing of the unit it was in, so the file keeps a first part
 // of the rows, each once. A row the editor's checks refuse (they run again
 // right before each save, on the file as the rows before left it) is
@@ -174,6 +176,10 @@ using TImportProgress = std::function<bool(int32_t done, int32_t total)>;
 // when createEntries, else refusing their rows).
 TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntries,
                              const TImportProgress& progress = {});
+
+// For the tests that compare the two: off, each row's totals are posted
+// with the row (as the item editor posts them) instead of once per unit.
+void SetImportTotalsPerUnit(bool on);
 
 // The refused rows with their reasons as CSV: the file's headers and a
 // "Line" and a "Reason" column first.

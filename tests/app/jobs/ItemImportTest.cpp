@@ -24,6 +24,7 @@
 #include "app/jobs/ItemImport.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/JobWrites.h"
+#include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "platform/os/File.h"
 #include "schema/BooksFields.h"
@@ -194,6 +195,49 @@ TEST_F(ItemImportTest, AnAmountOrATotalTheColumnsCannotHoldRefusesItsRowAlone) {
   EXPECT_EQ(app::rowfields::Money(*app::DataMod->Items, schema::items::PaidAmount),
             rtl::Currency::FromScaled(25000));
   ExpectVerifiedAfterExit("amounts beyond the columns");
+}
+
+// A row's checks before its save count the rows saved before it in its
+// unit, whose totals are posted only at the unit's end: a box that holds
+// one of two crates, a book whose value limit leaves room for one of two
+// vases.
+TEST_F(ItemImportTest, TheChecksOfARowCountTheRowsBeforeItInItsUnit) {
+  Rows rows = EditorRows();
+  // Box A, limited to 10 x 10 x 10 feet: one crate of 8 x 8 x 8 fits.
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}},
+                         {{"SR0390", true}, {"SR0160", 10}, {"SR0180", 10}, {"SR0200", 10}});
+  ASSERT_TRUE(Run(rows));
+  zdb::TZDBTable& books = *app::DataMod->Books;
+  app::TDataMod::OpenOnFirstUse(books, schema::books::PrimaryIndex);
+  books.SetIndexName(schema::books::PrimaryIndex);
+  ASSERT_TRUE(books.LocateKey({0, 25}));
+  app::Settings.MaxBookValue =
+      app::rowfields::Money(books, schema::books::CurrentValue) + rtl::Currency::FromDouble(15);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string refused;  // the second row's reason
+  } cases[] = {
+      {"a box's capacity",
+       "Item,Box,Purchase Date,Height Feet,Length Feet,Width Feet\r\n"
+       "Crate one,Box A,2024-03-01,8,8,8\r\nCrate two,Box A,2024-03-01,8,8,8\r\n",
+       "Line 3: the Height Feet \"8\": Item's size exceeds box limit."},
+      {"the book's value limit",
+       "Item,Purchase Date,Current Value\r\nVase one,2024-03-01,10\r\n"
+       "Vase two,2024-03-01,10\r\n",
+       "Line 3: the Current Value \"10\": Total book value at maximum - add not allowed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::TImportPlan plan = app::ReadItemImport(File(c.file), 0, 25);
+    ASSERT_EQ(plan.Error, "");
+    EXPECT_EQ(plan.RefusedRows(), 0);
+    const app::TImportSummary summary = app::RunItemImport(plan, 25, false);
+    EXPECT_EQ(summary.Imported, 1);
+    ASSERT_EQ(summary.Refused.size(), 1u);
+    EXPECT_EQ(summary.Refused[0].Refused, c.refused);
+  }
+  ExpectVerifiedAfterExit("rows refused for the rows before them");
 }
 
 // A name taken in the bookset (by an item or a box) or by an earlier row,

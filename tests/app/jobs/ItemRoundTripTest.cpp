@@ -4,16 +4,20 @@
 // breaks, leading and trailing blanks, accents, the euro sign and the
 // other letters of code page 1252's 0x80-0x9F, formula-looking text in
 // items and entries, amounts with cents and large ones, every date field,
-// every status the export takes, boxes, and the categories, places, rooms
-// and zones the file names made on the user's consent. Imported into an empty
-// book and exported, the file is the one generated; imported into the
-// empty book of a fresh start and exported again, it is the same file
+// every status the export takes (DELETE too), boxes, pictures (one and
+// two, kept in the pictures folder or not), and the categories, places,
+// rooms and zones the file names made on the user's consent. Imported into
+// an empty book (the items then given their pictures, which the import
+// leaves out) and exported, the file is the one generated; imported into
+// the empty book of a fresh start and exported again, it is the same file
 // byte for byte, and the two files hold the same rows field by field, the
-// same totals, and pass Run All.
+// same totals, and pass Run All; and the totals the import posts once per
+// unit are those it posts row by row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,12 +27,17 @@
 #include <vector>
 
 #include "app/datamodel/CsvExport.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
 #include "app/jobs/ItemExport.h"
 #include "app/jobs/ItemImport.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/JobWrites.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/CsvRows.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/jobs/JobsTestSupport.h"
@@ -104,8 +113,18 @@ const TBox kBoxes[] = {{"Box A", "House", "Cellar", ""},
 // Entities with every role, the conditions: in the inventory already.
 const char* const kPeople[] = {"Bob", "M\xFCller, \"Hans\"", "=Cash; Store"};
 const char* const kConditions[] = {"Good", "Tr\xE8s bon, \"A\""};
-const char* const kStatuses[] = {"CLAIM", "GIFT", "LOST",   "OWN",  "RECYCLE",
-                                 "SELL",  "SOLD", "STOLEN", "TRASH"};
+const char* const kStatuses[] = {"CLAIM", "GIFT", "LOST",   "OWN",   "RECYCLE",
+                                 "SELL",  "SOLD", "STOLEN", "TRASH", "DELETE"};
+
+// The pictures of the item numbered n (none but for every seventh), as the
+// file names the export writes: the first one's full path, a second one's
+// name in the pictures folder.
+std::vector<std::string> PicturesOf(int n) {
+  if (n % 7 != 0) return {};
+  std::vector<std::string> files = {"/photos/I" + std::to_string(n) + " front, \"a\".jpg"};
+  if (n % 14 == 0) files.push_back("I" + std::to_string(n) + "-side.jpg");
+  return files;
+}
 
 // The items of the attic as the export writes them: a row of texts in
 // code page 1252 by column header, each value in the export's own form.
@@ -161,6 +180,8 @@ class TBookGenerator {
                                           : "";
     }
     r["Book"] = "Attic";
+    for (const std::string& file : PicturesOf(i))
+      r["Pictures"] += (r["Pictures"].empty() ? "" : "\r\n") + file;
     char number[8];
     std::snprintf(number, sizeof number, "I%04d", i);
     r["Item"] = number + From(kNameTails);
@@ -360,6 +381,7 @@ class ItemRoundTripTest : public EditorTest {
     for (const app::TImportRow& r : summary.Refused)
       if (shown++ < 10) ADD_FAILURE() << r.Refused;
     EXPECT_EQ(summary.Imported, kItems);
+    AttachPictures();
     app::TItemExportRequest request;
     request.BookNo = kAttic;
     request.Statuses.fill(true);
@@ -385,15 +407,55 @@ class ItemRoundTripTest : public EditorTest {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-};
 
-TEST_F(ItemRoundTripTest, AThousandHardItemsComeBackTheSameThroughTheFile) {
+  // The import leaves pictures out (a file it cannot fetch): the attic's
+  // items get theirs as the picture window stores them, the first on the
+  // item's control row.
+  static void AttachPictures() {
+    namespace im = schema::images;
+    namespace rf = app::rowfields;
+    zdb::TZDBTable& items = *app::DataMod->Items;
+    app::TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
+    std::vector<std::pair<std::string, int>> keys;
+    for (items.First(); !items.Eof(); items.Next())
+      if (rf::Int(items, schema::items::Book) == kAttic)
+        keys.emplace_back(rf::Text(items, schema::items::UpperName),
+                          std::atoi(rf::Text(items, schema::items::ItemName).c_str() + 1));
+    zdb::TZDBTable& images = *app::DataMod->Images;
+    app::TDataMod::OpenOnFirstUse(images, im::PrimaryIndex);
+    for (const auto& [key, n] : keys) {
+      const std::vector<std::string> files = PicturesOf(n);
+      const int count = static_cast<int>(files.size());
+      for (int picture = 0; picture < count; ++picture) {
+        images.Insert();
+        rf::SetInt(images, im::Bookset, 0);
+        rf::SetInt(images, im::Marker, 0);
+        rf::SetText(images, im::SubjectKind, "0");
+        rf::SetInt(images, im::SubjectParent, 0);
+        rf::SetInt(images, im::SubjectNumber, 0);
+        rf::SetText(images, im::SubjectItem, key);
+        rf::SetInt(images, im::Picture, picture);
+        const bool inFolder = files[static_cast<size_t>(picture)].front() != '/';
+        rf::SetFlag(images, im::InPictureFolder, inFolder);
+        rf::SetText(images, inFolder ? im::FolderFileName : im::FileName,
+                    files[static_cast<size_t>(picture)]);
+        if (picture == 0) {
+          rf::SetInt(images, im::LastPicture, count - 1);
+          rf::SetInt(images, im::NextNumber, count);
+        } else {
+          rf::SetInt(images, im::Previous, picture - 1);
+        }
+        images.Post();
+      }
+    }
+  }
+
   // The generated book, written as the export writes a book.
-  const std::string generated = PathOf("generated.csv");
-  const std::vector<std::map<std::string, std::string>> items = TBookGenerator().Items();
-  {
+  std::string WriteGenerated() {
+    const std::string generated = PathOf("generated.csv");
+    const std::vector<std::map<std::string, std::string>> items = TBookGenerator().Items();
     app::TCsvExportFile file;
-    ASSERT_TRUE(file.Open(generated));
+    EXPECT_TRUE(file.Open(generated));
     for (const app::TItemColumn& c : app::ItemColumns()) file.Plain(c.Header);
     file.EndRow();
     for (const auto& item : items) {
@@ -405,11 +467,15 @@ TEST_F(ItemRoundTripTest, AThousandHardItemsComeBackTheSameThroughTheFile) {
         else
           file.Plain(value);
       }
-      ASSERT_TRUE(file.EndRow());
+      EXPECT_TRUE(file.EndRow());
     }
-    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(file.Commit());
+    return generated;
   }
+};
 
+TEST_F(ItemRoundTripTest, AThousandHardItemsComeBackTheSameThroughTheFile) {
+  const std::string generated = WriteGenerated();
   const std::string first = PathOf("first.csv");
   ImportAndExport(generated, first, "the generated file");
   const app::test::TableDump once = app::test::StableDump(data_);
@@ -429,6 +495,21 @@ TEST_F(ItemRoundTripTest, AThousandHardItemsComeBackTheSameThroughTheFile) {
   // Every row of the two files (the items, their entries, links,
   // snapshots, the books' and the bookset's totals), time stamps aside.
   EXPECT_EQ(app::test::Differences(once, app::test::StableDump(data_)), "");
+}
+
+// The generated book imported with each row's totals posted with the row,
+// as the item editor posts them, and in units of seven rows whose totals
+// are posted once per unit: the same file, row for row.
+TEST_F(ItemRoundTripTest, TotalsPostedOncePerUnitAreTheTotalsPostedRowByRow) {
+  const std::string generated = WriteGenerated();
+  app::SetImportTotalsPerUnit(false);
+  ImportAndExport(generated, PathOf("row-by-row.csv"), "totals row by row");
+  const app::test::TableDump rowByRow = app::test::StableDump(data_);
+  app::SetImportTotalsPerUnit(true);
+  app::TJobWrites::SetBatchRows(7);
+  ImportAndExport(generated, PathOf("per-unit.csv"), "totals per unit");
+  app::TJobWrites::SetBatchRows(0);
+  EXPECT_EQ(app::test::Differences(rowByRow, app::test::StableDump(data_)), "");
 }
 
 // Rows the item editor could have stored, as the export writes them: each
