@@ -8,6 +8,9 @@
 // verifier's Run All passes on the closed file. Then a file the import
 // cannot read told in its box, and a sheet of rooms without places put
 // under a new place the user types, the amount paid its current value.
+// And a long sheet: the progress bar advancing unit by unit, Escape
+// (Cancel) stopping it after the unit being written, the units done kept
+// in the file's order.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,10 +19,12 @@
 #include <string>
 
 #include "app/jobs/ImportItemsDialog.h"
+#include "app/jobs/ItemImport.h"
 #include "app/jobs/JobServices.h"
+#include "app/jobs/JobWrites.h"
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
-#include "tests/app/items/EditorFixture.h"
+#include "tests/app/jobs/ImportFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 
@@ -28,7 +33,7 @@ namespace {
 
 using ui::display::TUser;
 
-class ImportItemsDisplayTest : public EditorTest {
+class ImportItemsDisplayTest : public ImportTest {
  protected:
   ImportItemsDisplayTest() {
     app::AddJobServices();
@@ -257,6 +262,75 @@ TEST_F(ImportItemsDisplayTest, ABrokenFileIsToldAndRoomsWithoutPlacesGoUnderTheP
   });
   End();
   ExpectVerifiedClosed("rooms under a new place");
+}
+
+constexpr int kRows = 4000;
+constexpr int kUnit = 20;
+
+TEST_F(ImportItemsDisplayTest, TheProgressAdvancesAndCancelKeepsTheUnitsDone) {
+  ASSERT_TRUE(Run(EditorRows()));
+  // Units of 20 rows, each committed: the bar moves at each.
+  {
+    std::ofstream sheet(documents_ + "/long.csv", std::ios::binary);
+    sheet << "Item,Purchase Date,Amount Paid\r\n";
+    for (int n = 1; n <= kRows; ++n) sheet << "Long item " << n << ",2024-03-01," << n << "\r\n";
+  }
+  app::TJobWrites::SetBatchRows(kUnit);
+  auto form = [] { return Shown<app::TfrmImportItems>(); };
+  int32_t imported = 0;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    user.Key("alt+f");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("i");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items From"));
+    Type(user, "long.csv");
+    user.Key("Return");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items"));
+    EXPECT_EQ(user.GuiValue<bool>([&] { return form()->Progress->Visible(); }), false);
+    user.Key("alt+i");
+    // The bar shows and moves on: seen at one unit, then at a later one.
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return form() && form()->Progress->Visible() && form()->Progress->Position() >= kUnit;
+    }));
+    const int first = user.GuiValue<int>([&] { return form()->Progress->Position(); }).value_or(0);
+    ASSERT_TRUE(user.WaitUntil([&] { return form()->Progress->Position() > first; }));
+    EXPECT_EQ(user.GuiValue<int>([&] { return form()->Progress->Max(); }), kRows);
+    Shoot<app::TfrmImportItems>(user, "import_items_display_progress");
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return Shown<app::TfrmImportSummary>() != nullptr; }));
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Import Items"));
+    auto summary = [] { return Shown<app::TfrmImportSummary>(); };
+    const std::string stopped =
+        user.GuiValue<std::string>([&] { return summary()->lblStopped->Caption(); }).value_or("");
+    EXPECT_NE(stopped.find(": You cancelled the import.\r\n"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("; the rows before it are kept."), std::string::npos) << stopped;
+    Shoot<app::TfrmImportSummary>(user, "import_items_display_cancelled");
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    // The rows imported are the file's first ones (-1: not so).
+    imported = user.GuiValue<int32_t>([] {
+                     int32_t n = 0;
+                     bool gap = false;
+                     for (int i = 1; i <= kRows; ++i) {
+                       const bool present = FindItem("Long item " + std::to_string(i));
+                       if (present && gap) return -1;
+                       if (present) ++n;
+                       gap = !present;
+                     }
+                     return n;
+                   })
+                   .value_or(-2);
+    ASSERT_TRUE(ExitByTheFileMenu(user));
+  });
+  app::TJobWrites::SetBatchRows(0);
+  End();
+  // Whole units, the first of the file, none after the cancel.
+  EXPECT_GT(imported, kUnit);
+  EXPECT_LT(imported, kRows);
+  EXPECT_EQ(imported % kUnit, 0) << imported;
+  ExpectVerifiedClosed("an import cancelled");
 }
 
 }  // namespace
