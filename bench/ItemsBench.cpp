@@ -16,16 +16,15 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
 #include "app/items/EditorState.h"
-#include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
+#include "bench/common/BenchItems.h"
 #include "bench/common/RecoveredInventory.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "schema/DataFolder.h"
-#include "schema/KeyName.h"
 #include "verifier/VerifyOracle.h"
 
 namespace {
@@ -70,35 +69,6 @@ class TItemsRun {
     return books.FieldByName("BK0260")->AsInteger();
   }
 
-  // A new item of the book, prepared as the editor leaves it.
-  void Prepare(int n) {
-    zdb::TZDBTable& row = *dataMod_->Items20;
-    if (row.State() != db::dsInsert) row.Insert();
-    app::ItemEditorMode = app::TEditorMode::Add;
-    app::PrepareNewItem();
-    app::TCurrentItem& c = app::CurrentItem;
-    c.ItemName.New = "Bench Item " + std::to_string(n);
-    c.PurchaseDate.New = "01/01/2024";
-    row.FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(25));
-    row.FieldByName("IT0230")->SetAsInteger(1);
-    row.FieldByName("IT0250")->SetAsInteger(1);
-    row.FieldByName("IT0270")->SetAsInteger(1);
-    row.FieldByName("IT3000")->SetAsInteger(2);
-  }
-  // The current value on the editor's row.
-  void SetValue(int value) {
-    dataMod_->Items20->FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(value));
-  }
-  // The editor in edit mode on a bench item.
-  void Load(int n) {
-    zdb::TZDBTable& row = *dataMod_->Items20;
-    if (row.State() == db::dsInsert || row.State() == db::dsEdit) row.Cancel();
-    row.LocateKey({0, 25, schema::KeyName("Bench Item " + std::to_string(n))});
-    app::ItemEditorMode = app::TEditorMode::Edit;
-    app::LoadCurrentItem();
-    row.Edit();
-  }
-
  private:
   std::string work_;
   std::filesystem::path before_;
@@ -113,7 +83,7 @@ void BM_AddItem(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    run.Prepare(++n);
+    tallyo::bench::PrepareBenchItem(++n);
     state.ResumeTiming();
     app::AddItem();
   }
@@ -132,16 +102,16 @@ void BM_ChangeItem(benchmark::State& state) {
   rtl::TScopedClock scoped(clock);
   TItemsRun run(state.range(0) != 0);
   for (int n = 1; n <= 20; ++n) {
-    run.Prepare(n);
+    tallyo::bench::PrepareBenchItem(n);
     app::AddItem();
   }
   int i = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const int n = i++ % 20 + 1;
-    run.Load(n);
+    tallyo::bench::LoadBenchItem(n);
     app::CurrentItem.Color.New = "Colour " + std::to_string(i);
-    run.SetValue(25 + i % 7);
+    tallyo::bench::SetBenchItemValue(25 + i % 7);
     state.ResumeTiming();
     app::ChangeItem();
   }
@@ -154,13 +124,13 @@ void BM_DeleteItem(benchmark::State& state) {
   rtl::TScopedClock scoped(clock);
   TItemsRun run(state.range(0) != 0);
   for (int n = 1; n <= 200; ++n) {
-    run.Prepare(n);
+    tallyo::bench::PrepareBenchItem(n);
     app::AddItem();
   }
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    run.Load(++n);
+    tallyo::bench::LoadBenchItem(++n);
     state.ResumeTiming();
     app::DeleteItem();
   }

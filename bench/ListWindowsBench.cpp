@@ -2,9 +2,12 @@
 // in the program as it runs on the offscreen platform: the book list
 // opened until it is drawn; a book's item list opened until its first page
 // is drawn, in 40 books and in one; paging down a book's item list, each
-// page drawn. The item lists read through a cursor of their own: the
-// counters give the records that cursor read, per opening and per page, and
-// the rows a page shows.
+// page drawn; ALL ITEMS opened until drawn; an item saved (changed or
+// added through the item services, as the editor's OK saves it) with the
+// book's item list open, and with ALL ITEMS open beside it, until the
+// lists it repaints are drawn. The item lists read through a cursor of
+// their own: the counters give the records that cursor read, per opening
+// and per page, and the rows a page shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/items/ItemSave.h"
 #include "app/jobs/JobServices.h"
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
@@ -19,6 +25,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
+#include "bench/common/BenchItems.h"
 #include "bench/common/RecoveredInventory.h"
 #include "bench/common/RunningProgram.h"
 #include "engine/dataset/ZDBTable.h"
@@ -129,5 +136,89 @@ BENCHMARK(BM_PageDownTheItemList)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2000);
+
+app::TItemList* AllItemsList(app::TMainForm& main) {
+  return dynamic_cast<app::TItemList*>(main.FindChild("ALL ITEMS"));
+}
+
+void BM_OpenAllItems(benchmark::State& state) {
+  TRunningProgram program(Recovered(40));
+  int32_t inView = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (ui::TForm* open = AllItemsList(program.Main())) open->Close();
+    ui::testing::Idle();
+    state.ResumeTiming();
+    program.Main().ItemsAllClick();
+    ui::testing::Idle();
+    app::TItemList* list = AllItemsList(program.Main());
+    Draw(list);
+    state.PauseTiming();
+    inView = list->RowsInView;
+    state.ResumeTiming();
+  }
+  state.counters["items_in_view"] = inView;
+}
+BENCHMARK(BM_OpenAllItems)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A save of an item of the first book, its item list open (and ALL ITEMS
+// beside it when all_items is 1): a change of its colour and value, or
+// (add 1) a new item; each save until the lists are drawn again.
+void BM_SaveItem(benchmark::State& state) {
+  const bool allItems = state.range(0) != 0;
+  const bool add = state.range(1) != 0;
+  TRunningProgram program(Recovered(40));
+  app::TMainForm& main = program.Main();
+  app::TItemList* book = OpenFirstBook(main);
+  app::CurrentBookNo = book->BookNo;
+  app::CurrentBookName = app::SelectedBookName;
+  app::TDataMod::OpenOnFirstUse(*app::DataMod->Items20, "idxPrimaryKey");
+  app::TItemList* all = nullptr;
+  if (allItems) {
+    main.ItemsAllClick();
+    ui::testing::Idle();
+    all = AllItemsList(main);
+  }
+  auto drawLists = [&] {
+    Draw(book);
+    if (all) Draw(all);
+  };
+  constexpr int kChanged = 20;
+  int n = 0;
+  if (!add) {
+    for (; n < kChanged; ++n) {
+      tallyo::bench::PrepareBenchItem(n + 1);
+      app::AddItem();
+    }
+  }
+  ui::testing::Idle();
+  drawLists();
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (add) {
+      tallyo::bench::PrepareBenchItem(++n);
+    } else {
+      tallyo::bench::LoadBenchItem(i % kChanged + 1);
+      app::CurrentItem.Color.New = "Colour " + std::to_string(i);
+      tallyo::bench::SetBenchItemValue(25 + i % 7);
+    }
+    ++i;
+    state.ResumeTiming();
+    if (add) {
+      app::AddItem();
+    } else {
+      app::ChangeItem();
+    }
+    ui::testing::Idle();
+    drawLists();
+  }
+  state.counters["items_in_view"] = all ? all->RowsInView : book->RowsInView;
+}
+BENCHMARK(BM_SaveItem)
+    ->ArgNames({"all_items", "add"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 }  // namespace
