@@ -114,11 +114,12 @@ void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each
   }
 }
 
-// The "ALL ITEMS" filter, the item cursor's handler while Filtered is on:
-// the control row (book 0) stays out.
-void AcceptItemRow(db::TDataSet* row, bool& accept) {
-  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
-}
+// The "ALL ITEMS" filter, in force while Filtered is on: the control row
+// (book 0) stays out. A condition the engine evaluates itself, not a
+// handler: the engine then keeps the rows it accepts in step with every
+// change of Items (a handler's answers it must ask again at each refresh,
+// every row of the bookset).
+const std::string kAllItemsFilter = std::string(schema::items::Book.Name) + " > 0";
 
 bool SelectorShows(const TComboBox* combo, const char* text) {
   return combo->Text() == text;
@@ -223,7 +224,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
                               schema::items::Claim,        schema::items::RepairCost,
                               schema::items::Hold,         schema::items::Pounds,
                               schema::items::Ounces});
-  ItemTable->SetOnFilterRecord(&AcceptItemRow);
+  ItemTable->SetFilter(kAllItemsFilter);
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
 
@@ -831,12 +832,18 @@ void TItemList::ShowBoxView() {
 void TItemList::ShowAllBooksView() {
   if (ViewKind == TItemListView::AllItems) return;
   ViewKind = TItemListView::AllItems;
-  ItemTable->SetFiltered(true);
-  txtEmptyMsg->SetVisible(false);
-  ItemsGrid->SetFixedColor(clAqua);
-  SetCaption("ALL ITEMS");
-  ItemTable->SetIndexName(schema::items::ByItemAllIndex);
-  ApplyViewRange();
+  {
+    // The grid shows the view once it stands, not each step to it (each
+    // would count the rows of the filter, index and range of that step).
+    ItemTable->DisableControls();
+    zdb::TZDBOnExit enable([&] { ItemTable->EnableControls(); });
+    ItemTable->SetFiltered(true);
+    txtEmptyMsg->SetVisible(false);
+    ItemsGrid->SetFixedColor(clAqua);
+    SetCaption("ALL ITEMS");
+    ItemTable->SetIndexName(schema::items::ByItemAllIndex);
+    ApplyViewRange();
+  }
   for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
     c->SetVisible(false);
   FocusGrid();

@@ -4,9 +4,9 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
-#include "app/datamodel/SharedSettings.h"
 #include "app/main/MainState.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Currency.h"

@@ -235,7 +235,7 @@ void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
   DeleteEntry(cursor.SessionID, cursor.RecordBuffer, cursor.RecordID, ecRecordIndexDeleteKey);
 }
 
-void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
+bool TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
   RequireRoot(ecRecordIndexChangeNoRoot);
   KeyRef.BeginOperation();
   KeyRef.BuildFullKey(cursor.OldRecordBuffer, fullKey1_.data());
@@ -243,7 +243,7 @@ void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool before
   {
     ScopedKeyShape shape(KeyRef);
     shape.SetColumnCount(KeyRef.GetColumnCount());
-    if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return;
+    if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return false;
   }
   if (beforeUpdate) {
     DeleteEntry(cursor.SessionID, cursor.OldRecordBuffer, cursor.RecordID,
@@ -251,6 +251,7 @@ void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool before
   } else {
     InsertKey(cursor);
   }
+  return true;
 }
 
 // ---- paths ----

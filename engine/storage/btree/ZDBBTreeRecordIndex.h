@@ -77,7 +77,7 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
 
   void InsertKey(const TZDBCursorRecord& cursor) override;
   void DeleteKey(const TZDBCursorRecord& cursor) override;
-  void UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) override;
+  bool UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) override;
 
   int32_t GetNodeCapacity() override;
   void GetRecordIDByPath(int32_t sessionID, const TZDBKeyPath& path,

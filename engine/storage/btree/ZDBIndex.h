@@ -222,10 +222,12 @@ class TZDBIndex {
 
   // Keep the tree in step with the cursor's record: insert its key, delete
   // it (20027 when missing), or follow a change of its key (before the
-  // record is written the old entry goes, after it the new one comes).
+  // record is written the old entry goes, after it the new one comes);
+  // UpdateKey answers whether the key changed (the entry moved), False
+  // when the tree was left as it was.
   virtual void InsertKey(const TZDBCursorRecord& cursor) = 0;
   virtual void DeleteKey(const TZDBCursorRecord& cursor) = 0;
-  virtual void UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) = 0;
+  virtual bool UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) = 0;
 
   // Entries a page can hold at most; the base of the position numbers of
   // TZDBKeyPath::ToPosition.

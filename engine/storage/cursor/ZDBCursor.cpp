@@ -140,23 +140,6 @@ void TZDBCursor::SetResult(int32_t code, std::string message) {
   errorMessage_ = std::move(message);
 }
 
-void TZDBCursor::FollowChange(TZDBTableData& table, const TZDBRecordChangeResult& result,
-                              bool recordExists) {
-  TZDBRecordBitmap* bitmap = recordBitmap_.get();
-  if (!bitmap || !bitmap->Active) return;
-  if (bitmap->ByIndexPosition || HasSortFields() || bitmap->ChangeStamp != result.StampBefore) {
-    // Index positions move with every key; a stale bitmap is rebuilt anyway.
-    bitmap->Reset();
-    return;
-  }
-  if (recordExists && table.RecordPassesCursor(*this, recordBuffer_)) {
-    bitmap->Include(result.RecordID);
-  } else {
-    bitmap->Exclude(result.RecordID);
-  }
-  bitmap->ChangeStamp = result.StampAfter;
-}
-
 // ---------------------------------------------------------------------------
 // Virtual operations with a body
 
@@ -323,7 +306,10 @@ void TZDBCursor::RestorePosition(const TZDBCursorPosition& position) {
 }
 
 void TZDBCursor::ResetRecordBitmap() {
-  if (recordBitmap_) recordBitmap_->Active = false;
+  if (!recordBitmap_) return;
+  recordBitmap_->Active = false;
+  recordBitmap_->SearchedSteps = 0;
+  recordBitmap_->Searched.Valid = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -447,7 +433,6 @@ TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
   }
   const TZDBRecordChangeResult result = table.DeleteRecord(change);
   if (!result.Done) return result;
-  FollowChange(table, result, false);
   RestorePosition({!hasNeighbour, false, hasNeighbour ? neighbour : currentRecordID_});
   return result;
 }

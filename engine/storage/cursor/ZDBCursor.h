@@ -502,10 +502,6 @@ class TZDBCursor {
   TZDBRecordChangeResult DeleteAndMove(TZDBTableData& table, const TZDBRecordChange& change);
   // The filter (nullptr: none); the record bitmap goes stale.
   void TakeFilter(std::unique_ptr<TZDBRecordPredicate> filter);
-  // After a change of table made by this cursor: the record bitmap takes
-  // the record in (recordExists and it passes the cursor) or out and the
-  // new stamp when it saw every change but this one, else it goes stale.
-  void FollowChange(TZDBTableData& table, const TZDBRecordChangeResult& result, bool recordExists);
 
  private:
   friend class TZDBLocalCursor;

@@ -2,8 +2,8 @@
 // and cancelling, with the multi-user table and record locks around them.
 //
 // Each operation hands the table data a TZDBRecordChange and takes the
-// answer: the new record id, and whether its record bitmap may follow the
-// change (FollowChange) or has to be built again.
+// answer, the new record id; the table data keeps every cursor's record
+// bitmap in step with the change (ZDBChangeJournal.h).
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -243,7 +243,6 @@ void TZDBLocalCursor::WriteRecord(bool isInsert) {
     currentRecordID_ = result.RecordID;
     bof_ = false;
     eof_ = false;
-    FollowChange(*tableData_, result, true);
     currentRecordID_.Encode(recordBuffer_ + layout_.RecordIDOffset);
     recordBuffer_[layout_.RecordIDOffset + TZDBRecordID::kSize] = kInsertedBookmarkFlag;
     return;
@@ -268,7 +267,6 @@ void TZDBLocalCursor::WriteRecord(bool isInsert) {
     resultCode_ = rcUpdateRefused;
     return;
   }
-  FollowChange(*tableData_, result, true);
 }
 
 // ---------------------------------------------------------------------------

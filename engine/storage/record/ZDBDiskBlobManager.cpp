@@ -150,12 +150,9 @@ bool TZDBDiskBlobManager::WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int
 }
 
 bool TZDBDiskBlobManager::WriteRecordBlobs(int32_t sessionID, uint8_t* buffer) {
-  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
   bool stored = false;
-  for (int32_t i = 0; i < defs.GetCount(); ++i) {
-    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType))
-      stored = WriteFieldBlob(sessionID, buffer, i) || stored;
-  }
+  for (const int32_t fieldNo : fieldManager_->BlobFields())
+    stored = WriteFieldBlob(sessionID, buffer, fieldNo) || stored;
   return stored;
 }
 
@@ -169,10 +166,8 @@ void TZDBDiskBlobManager::FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int3
 }
 
 void TZDBDiskBlobManager::FreeRecordBlobs(int32_t sessionID, uint8_t* buffer) {
-  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
-  for (int32_t i = 0; i < defs.GetCount(); ++i) {
-    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) FreeFieldBlob(sessionID, buffer, i);
-  }
+  for (const int32_t fieldNo : fieldManager_->BlobFields())
+    FreeFieldBlob(sessionID, buffer, fieldNo);
 }
 
 void TZDBDiskBlobManager::FreeAllBlobs(int32_t sessionID) {
@@ -278,10 +273,9 @@ void TZDBDiskBlobManager::FreePending(uint8_t* buffer, int32_t fieldNo) {
 
 void TZDBDiskBlobManager::FreeCachedFields(uint8_t* buffer, bool force) {
   if (!buffer || !fieldManager_ || !fieldManager_->HasBlobFields()) return;
-  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
-  for (int32_t i = 0; i < defs.GetCount(); ++i) {
-    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) FreeCacheEntry(buffer, i, force);
-  }
+  // Asked for every record a filter's callback is shown: the BLOB fields
+  // alone, not every field's definition.
+  for (const int32_t fieldNo : fieldManager_->BlobFields()) FreeCacheEntry(buffer, fieldNo, force);
 }
 
 void TZDBDiskBlobManager::DiscardPending(uint8_t* buffer) {

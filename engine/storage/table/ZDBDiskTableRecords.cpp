@@ -238,13 +238,15 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   result.StampBefore = RecordManager()->ChangeCounter();
   // The BLOB values first: when writing them fails, no key has moved yet.
   const bool storedBlobs = blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
-  result.Done = ReplaceRecord(change, spare_.data());
+  uint64_t movedIndexes = 0;
+  result.Done = ReplaceRecord(change, spare_.data(), movedIndexes);
   if (!result.Done) {
     UndoFailedChange(change);
     return result;
   }
   if (storedBlobs) NamesNewBlobs(change.SessionID, change.RecordID);
   result.StampAfter = RecordManager()->ChangeCounter();
+  NoteChange(result, movedIndexes);
   SaveCountersOf(change);
   FinishChange(change);
   return result;
@@ -270,10 +272,11 @@ TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& c
     UndoFailedChange(change);
     return result;
   }
-  SaveCountersOf(change);
-  FinishChange(change);
   result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
+  NoteChange(result, kEveryIndex);
+  SaveCountersOf(change);
+  FinishChange(change);
   return result;
 }
 

@@ -94,6 +94,7 @@ void TZDBBaseFieldManager::CalcOffsets() {
   storedRecordSize_ = fieldDefs_.GetStoredRecordSize();
   autoincFields_.clear();
   firstBlobField_ = -1;
+  blobFields_.clear();
   copySpans_.clear();
   compareSpans_.clear();
   // Neighbouring fields whose two offsets keep the same distance copy as
@@ -101,7 +102,10 @@ void TZDBBaseFieldManager::CalcOffsets() {
   for (int32_t i = 0; i < count; ++i) {
     const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
     if (IsAutoincSQLType(def.AdvancedType)) autoincFields_.push_back(i);
-    if (firstBlobField_ < 0 && IsBlobStorageType(def.BaseType)) firstBlobField_ = i;
+    if (IsBlobStorageType(def.BaseType)) {
+      if (firstBlobField_ < 0) firstBlobField_ = i;
+      blobFields_.push_back(i);
+    }
     Span* last = copySpans_.empty() ? nullptr : &copySpans_.back();
     if (last && last->MemoryOffset + last->Size == def.MemoryOffset &&
         last->StoredOffset + last->Size == def.StoredOffset) {

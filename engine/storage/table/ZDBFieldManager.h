@@ -113,6 +113,8 @@ class TZDBBaseFieldManager {
   // A BLOB, MEMO or WIDEMEMO field exists; the first one met with block
   // size 0 raises 10421.
   bool HasBlobFields() const;
+  // The numbers of the BLOB, MEMO and WIDEMEMO fields, in field order.
+  const std::vector<int32_t>& BlobFields() const { return blobFields_; }
 
  private:
   // A run of bytes copied or compared in one piece.
@@ -138,8 +140,9 @@ class TZDBBaseFieldManager {
   std::vector<int64_t> autoincCounters_;
   // Derived from the definitions by CalcOffsets.
   std::vector<int32_t> autoincFields_;
-  // The first BLOB, MEMO or WIDEMEMO field (-1: none).
+  // The first BLOB, MEMO or WIDEMEMO field (-1: none), and all of them.
   int32_t firstBlobField_ = -1;
+  std::vector<int32_t> blobFields_;
   std::vector<Span> copySpans_;
   // The bytes from the start that both layouts hold alike (the null bitmap
   // and the first span when it follows it at once in both), copied as one;

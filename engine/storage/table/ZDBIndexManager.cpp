@@ -8,6 +8,7 @@
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBBTreeRecordIndex.h"
 #include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBChangeJournal.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBSession.h"
@@ -196,12 +197,14 @@ void TZDBBaseIndexManager::InsertKeys(const TZDBCursorRecord& record) {
   }
 }
 
-void TZDBBaseIndexManager::UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate) {
+uint64_t TZDBBaseIndexManager::UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate) {
+  uint64_t moved = 0;
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     TZDBIndexDef& def = *indexDefs_.GetDef(i);
-    GetIndex(def.ObjectID)->UpdateKey(record, beforeUpdate);
+    if (GetIndex(def.ObjectID)->UpdateKey(record, beforeUpdate)) moved |= IndexBit(def.ObjectID);
     if (!beforeUpdate) ++def.BuildStamp;
   }
+  return moved;
 }
 
 void TZDBBaseIndexManager::DeleteKeys(int32_t sessionID, const TZDBRecordID& recordID,

@@ -109,8 +109,9 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
 
   void InsertKeys(const TZDBCursorRecord& record);
   // Before the record is written the keys of record.OldRecordBuffer go,
-  // after it those of record.RecordBuffer come.
-  void UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate);
+  // after it those of record.RecordBuffer come. Answers the IndexBit of
+  // every index whose key changed.
+  uint64_t UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate);
   // Reads the record into buffer again first; a record gone already
   // changes nothing.
   void DeleteKeys(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer);

@@ -103,10 +103,12 @@ TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange&
   const uint8_t* slot = Records()->SlotData(change.RecordID.PageNo);
   std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize());
   result.StampBefore = RecordManager()->ChangeCounter();
-  if (!ReplaceRecord(change, stored.data())) return result;
+  uint64_t movedIndexes = 0;
+  if (!ReplaceRecord(change, stored.data(), movedIndexes)) return result;
   blobs_.RecordReplaced(stored.data(), change.Buffer);
   result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
+  NoteChange(result, movedIndexes);
   ApplyFor(change);
   return result;
 }
@@ -127,6 +129,7 @@ TZDBRecordChangeResult TZDBMemoryTableData::DeleteRecord(const TZDBRecordChange&
   blobs_.RecordDeleted(stored.data());
   result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
+  NoteChange(result, kEveryIndex);
   ApplyFor(change);
   return result;
 }

@@ -19,16 +19,18 @@ bool TZDBRecordBitmap::IsOutdated() const {
 void TZDBRecordBitmap::Reset() {
   Active = false;
   HasLastStep = false;
+  Searched.Valid = false;
   bits_.Clear();
+  records_.Clear();
 }
 
-void TZDBRecordBitmap::SetPosition(int64_t position, bool value) {
+void TZDBRecordBitmap::SetBit(TZDBSparseBits& bits, int64_t position, bool value) {
   if (position < 0) return;
-  if (position >= bits_.Size()) {
+  if (position >= bits.Size()) {
     if (!value) return;
-    bits_.SetSize(position + 1);
+    bits.SetSize(position + 1);
   }
-  bits_.Set(position, value);
+  bits.Set(position, value);
 }
 
 int64_t TZDBRecordBitmap::RankOf(int64_t position) const {
@@ -76,8 +78,26 @@ bool TZDBRecordBitmap::FindIncluded(bool fromEnd, bool forward, TZDBRecordID& re
   return true;
 }
 
+bool TZDBRecordBitmap::HoldsRecord(const TZDBRecordID& recordID) const {
+  return (ByIndexPosition ? records_ : bits_).Get(tableData_->RecordIDToRecNo(recordID));
+}
+
+void TZDBRecordBitmap::SetRecord(const TZDBRecordID& recordID, bool held) {
+  SetBit(ByIndexPosition ? records_ : bits_, tableData_->RecordIDToRecNo(recordID), held);
+}
+
 // ---------------------------------------------------------------------------
 // By index path
+
+void TZDBRecordBitmap::IncludeEntry(int32_t indexID, const TZDBKeyPath& path,
+                                    const TZDBRecordID& recordID) {
+  IncludePath(indexID, path);
+  SetBit(records_, tableData_->RecordIDToRecNo(recordID), true);
+}
+
+void TZDBRecordBitmap::SetPathIncluded(int32_t indexID, const TZDBKeyPath& path, bool included) {
+  SetPosition(tableData_->PathToPosition(indexID, path), included);
+}
 
 void TZDBRecordBitmap::IncludePath(int32_t indexID, const TZDBKeyPath& path) {
   SetPosition(tableData_->PathToPosition(indexID, path), true);

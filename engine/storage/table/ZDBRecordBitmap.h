@@ -9,7 +9,15 @@
 //
 // The table data builds a bitmap (Active) and stamps it with the record
 // manager's change counter; a changed counter makes it outdated, and the
-// table data rebuilds it.
+// table data brings it up to date: by the records the table's recent
+// changes touched (ZDBChangeJournal.h), or by building it again.
+//
+// A bitmap by index position also keeps the record numbers of the records
+// it holds (Records): an insert, a delete or a changed key moves the
+// positions of other entries of the index, which are then found again from
+// the index's entries and these numbers, without testing their records.
+// (The distinct sort keys of a cursor with sort fields take positions out
+// without their records: such a bitmap is always built again.)
 #pragma once
 
 #include <cstdint>
@@ -58,8 +66,22 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   bool FindIncluded(bool fromEnd, bool forward, TZDBRecordID& recordID,
                     const TZDBRecordID& currentRecordID);
 
+  // The record is among those the bitmap holds (by its record number, in
+  // either mode), and the same to set.
+  bool HoldsRecord(const TZDBRecordID& recordID) const;
+  void SetRecord(const TZDBRecordID& recordID, bool held);
+
   // ---- by index path ----
 
+  // The entry at path of the index, for the record recordID (which a
+  // bitmap by index position keeps beside the position).
+  void IncludeEntry(int32_t indexID, const TZDBKeyPath& path, const TZDBRecordID& recordID);
+  void SetPathIncluded(int32_t indexID, const TZDBKeyPath& path, bool included);
+  // No position set; the records held stay.
+  void ClearPositions() {
+    bits_.Clear();
+    HasLastStep = false;
+  }
   void IncludePath(int32_t indexID, const TZDBKeyPath& path);
   void ExcludePath(int32_t indexID, const TZDBKeyPath& path) override;
   // False beyond the bits.
@@ -108,6 +130,20 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   // While set, Include appends the record's number here instead (a search
   // that collects the records for one walk, TZDBTableData::VisitRecords).
   std::vector<int64_t>* Collected = nullptr;
+  // Steps the cursor took by a search of its own since the bitmap last
+  // held or was reset: a walk of a few records needs no bitmap, a longer
+  // one builds it (TZDBTableData::GetRecord).
+  int32_t SearchedSteps = 0;
+  // The record the last of those steps found, as it read it, and the
+  // change counter then: the next step resumes from it without reading it
+  // again while nothing changed.
+  struct TSearched {
+    bool Valid = false;
+    TZDBRecordID RecordID{};
+    int32_t Stamp = 0;
+    std::vector<uint8_t> Record;
+  };
+  TSearched Searched;
   // The record a step through the bitmap reached last and its position,
   // so that the next step from it needs no search (cleared by Reset).
   bool HasLastStep = false;
@@ -115,11 +151,14 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   int64_t LastStepPosition = 0;
 
  private:
-  void SetPosition(int64_t position, bool value);
+  static void SetBit(TZDBSparseBits& bits, int64_t position, bool value);
+  void SetPosition(int64_t position, bool value) { SetBit(bits_, position, value); }
   int64_t RankOf(int64_t position) const;
 
   TZDBTableData* tableData_;
   TZDBSparseBits bits_;
+  // By index position: the record numbers of the records held.
+  TZDBSparseBits records_;
 };
 
 }  // namespace zdb

@@ -168,7 +168,10 @@ void TZDBTableData::ApplySessionChanges(int32_t sessionID, bool inTransaction) {
 }
 
 void TZDBTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) {
-  if (!inTransaction && pageManager_) pageManager_->CancelChanges(sessionID);
+  if (inTransaction) return;
+  // Records the journal names as changed may be back as they were.
+  changes_.Clear();
+  if (pageManager_) pageManager_->CancelChanges(sessionID);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,6 +186,7 @@ void TZDBTableData::DropTable(TZDBCursor*, bool force) {
 }
 
 void TZDBTableData::EmptyTable(TZDBCursor* cursor) {
+  changes_.Clear();
   fieldManager_->ResetAutoincCounters();
   indexManager_->ClearAllIndexes(SessionOf(cursor));
 }
@@ -318,14 +322,16 @@ TZDBRecordChangeResult TZDBTableData::StoreRecord(const TZDBRecordChange& change
   result.StampAfter = recordManager_->ChangeCounter();
   indexManager_->InsertKeys({change.SessionID, change.Buffer, nullptr, result.RecordID});
   result.Done = true;
+  NoteChange(result, kEveryIndex);
   return result;
 }
 
-bool TZDBTableData::ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored) {
+bool TZDBTableData::ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored,
+                                  uint64_t& movedIndexes) {
   // The stored keys go, then the new ones come; a refused record takes its
   // stored keys back.
   const TZDBCursorRecord replace{change.SessionID, change.Buffer, stored, change.RecordID};
-  indexManager_->UpdateKeys(replace, true);
+  movedIndexes = indexManager_->UpdateKeys(replace, true);
   const bool updated =
       recordManager_->UpdateRecord(change.SessionID, change.Buffer, change.RecordID);
   if (updated) {
@@ -334,6 +340,11 @@ bool TZDBTableData::ReplaceRecord(const TZDBRecordChange& change, const uint8_t*
     indexManager_->UpdateKeys({change.SessionID, stored, change.Buffer, change.RecordID}, false);
   }
   return updated;
+}
+
+void TZDBTableData::NoteChange(const TZDBRecordChangeResult& result, uint64_t movedIndexes) {
+  if (result.Done)
+    changes_.Note(result.StampBefore, result.StampAfter, result.RecordID, movedIndexes);
 }
 
 // ---------------------------------------------------------------------------
@@ -486,6 +497,7 @@ int64_t TZDBTableData::GetLastAutoincValue(int32_t, TZDBBaseSession*) {
 }
 
 void TZDBTableData::RollbackTransaction(int32_t sessionID) {
+  changes_.Clear();
   if (!indexManager_) return;
   if (std::any_of(cursors_.begin(), cursors_.end(),
                   [&](const TZDBCursor* cursor) { return SessionOf(cursor) == sessionID; })) {
@@ -503,6 +515,7 @@ void TZDBTableData::RefreshCursorDefinitions() {
 }
 
 void TZDBTableData::ForgetCursorSelections() {
+  changes_.Clear();
   for (TZDBCursor* cursor : cursors_) {
     cursor->ResetRecordBitmap();
     cursor->InvalidateIndexPosition();

@@ -37,6 +37,7 @@
 #include "engine/storage/record/ZDBBlobInfo.h"
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBRecordRequest.h"
+#include "engine/storage/table/ZDBChangeJournal.h"
 #include "engine/storage/table/ZDBRecordChange.h"
 #include "engine/storage/table/ZDBRecordPredicate.h"
 
@@ -424,16 +425,22 @@ class TZDBTableData {
   void RefreshCursorDefinitions();
   // The change counter went back (changes undone): a cursor's record bitmap
   // or remembered index path stamped with a value it passes again would
-  // pass for current. Every cursor's are made stale.
+  // pass for current. Every cursor's are made stale, and the journal of
+  // changes starts again.
   void ForgetCursorSelections();
   // Stores the change's record through the record manager, then every
-  // index's keys. Not Done when the record manager refused the record
-  // (nothing was changed then).
+  // index's keys, and notes the change. Not Done when the record manager
+  // refused the record (nothing was changed then).
   TZDBRecordChangeResult StoreRecord(const TZDBRecordChange& change);
   // UpdateRecord's work on the indexes and the record, given the record as
   // stored: the stored keys out, the record written, the new keys in (the
-  // stored ones back when the record manager refused it).
-  bool ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored);
+  // stored ones back when the record manager refused it). movedIndexes
+  // receives the IndexBit of every index whose key changed.
+  bool ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored, uint64_t& movedIndexes);
+  // An update or a delete done (result.Done) goes into the journal of
+  // changes, with the indexes it moved an entry of (kEveryIndex for a
+  // delete); StoreRecord notes an insert itself.
+  void NoteChange(const TZDBRecordChangeResult& result, uint64_t movedIndexes);
 
   uint64_t countersAssigned_ = 0;
 
@@ -447,14 +454,42 @@ class TZDBTableData {
   TZDBBlobStore& Blobs();
   // Gives back what ReadBLOB lent; data becomes nullptr.
   void FreeBLOB(int32_t fieldNo, uint8_t*& data, uint8_t* buffer);
-  // The cursor's bitmap, made valid (rebuilt from the start when stale).
+  // The cursor's bitmap, made valid (rebuilt from the start when stale and
+  // the journal cannot bring it up to date).
   TZDBRecordBitmap& RefreshBitmap(TZDBCursor& cursor);
   void BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);
+  // The cursor's bitmap answers for it now: it held, or the journal of
+  // changes brought it up to date.
+  bool BitmapCurrent(TZDBCursor& cursor);
+  // Brings a bitmap built for the cursor's conditions up to date by the
+  // records the journal names since its stamp: each record tested again
+  // (and its entry placed in the order index when no entry of it moved;
+  // else every position found again, FindPositions). False when the
+  // journal does not reach back to the stamp, or when testing the records
+  // would cost about what building the bitmap does.
+  bool CatchUpBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);
+  // A bitmap by index position: its positions again, from the entries of
+  // the cursor's index inside its range whose records it holds (no record
+  // is read).
+  void FindPositions(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);
   // The bitmap position of the cursor's current record (by index); False
   // when the record cannot be placed.
   bool CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, int64_t& position);
   bool StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, bool forward, bool fromStart,
                   TZDBRecordID& recordID);
+  // A step of a filtered cursor whose bitmap does not hold, by a search
+  // from its record (or its end) in its order, for the first
+  // kSearchedStepsBeforeBitmap steps: GetRecord's answer, the record read
+  // into the cursor's buffer; kStepByBitmap when the bitmap must serve
+  // (sort fields, a record that left the view, a walk not in the cursor's
+  // order, enough steps taken).
+  uint8_t StepBySearch(TZDBCursor& cursor, bool forward);
+  static constexpr uint8_t kStepByBitmap = 255;
+  static constexpr int32_t kSearchedStepsBeforeBitmap = 128;
+  // Reads the record into record (ScratchRecord's size) and tests it
+  // against the cursor's conditions; exists tells whether it was there.
+  bool StoredRecordPasses(TZDBCursor& cursor, const TZDBRecordID& recordID,
+                          std::vector<uint8_t>& record, bool& exists);
   // A buffer for a record of the table or the cursor, whichever is larger.
   std::vector<uint8_t> ScratchRecord(const TZDBCursor& cursor) const;
 
@@ -467,6 +502,7 @@ class TZDBTableData {
   std::unique_ptr<TZDBBaseIndexManager> indexManager_;
   std::unique_ptr<TZDBBaseRecordManager> recordManager_;
   std::vector<TZDBCursor*> cursors_;  // not owned
+  TZDBChangeJournal changes_;
   bool repairOnOpen_ = false;
   bool disableTempFiles_ = false;
   bool dropped_ = false;

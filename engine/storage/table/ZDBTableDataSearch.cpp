@@ -2,13 +2,18 @@
 // storage or index order, and, for cursors with a filter, a range or sort
 // fields, the record bitmap of the records they see.
 //
-// A cursor's bitmap is built whole on its first use (one planned scan of
-// the table, ZDBTableSearch.h) and stamped with the record manager's change
+// A cursor's bitmap is built whole when a count or a record number asks for
+// it, or when a walk goes on past its first steps (one planned scan of the
+// table, ZDBTableSearch.h), and stamped with the record manager's change
 // counter; steps, counts and record numbers then use it until the table or
 // the cursor's conditions change. Stepping through n records so costs one
-// scan plus a logarithmic step each.
+// scan plus a logarithmic step each. The first steps after the conditions
+// changed (a dataset fills its buffers after every First) each search from
+// the record the cursor stands on instead, in the cursor's order: a cursor
+// whose range or filter is set up in several moves builds its bitmap once.
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -19,6 +24,7 @@
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBTableData.h"
@@ -83,16 +89,78 @@ bool BitmapHolds(const TZDBRecordBitmap* bitmap, int32_t indexID, int32_t sortFi
 }  // namespace
 
 TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
+  if (!BitmapCurrent(cursor)) BuildBitmap(cursor, *cursor.recordBitmap_);
+  return *cursor.recordBitmap_;
+}
+
+bool TZDBTableData::BitmapCurrent(TZDBCursor& cursor) {
   if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
   TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
-  if (!BitmapHolds(&bitmap, cursor.indexID_, cursor.sortFieldCount_)) {
-    BuildBitmap(cursor, bitmap);
+  return BitmapHolds(&bitmap, cursor.indexID_, cursor.sortFieldCount_) ||
+         CatchUpBitmap(cursor, bitmap);
+}
+
+bool TZDBTableData::CatchUpBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
+  // Built for these conditions and this order; distinct sort keys are
+  // found again only by a build.
+  if (!bitmap.Active || !recordManager_ || cursor.HasSortFields() ||
+      bitmap.OrderIndexID != cursor.indexID_ || bitmap.SortFieldCount != cursor.sortFieldCount_) {
+    return false;
   }
-  return bitmap;
+  const int32_t now = recordManager_->ChangeCounter();
+  const int64_t count = changes_.CountSince(bitmap.ChangeStamp, now);
+  // Each record named costs a read and a test, about what a build spends
+  // on one record of the table.
+  if (count < 0 || count > std::max<int64_t>(64, recordManager_->RecordCount() / 8)) return false;
+  uint64_t moved = 0;
+  for (int64_t i = 0; i < count; ++i) moved |= changes_.Recent(count, i).MovedIndexes;
+  const bool byIndex = bitmap.ByIndexPosition;
+  // An entry of the order index came, went or moved: the positions of the
+  // entries beside it moved too.
+  const bool positionsMoved = byIndex && (moved & IndexBit(cursor.indexID_)) != 0;
+  TZDBIndex* index = byIndex ? indexManager_->GetIndex(cursor.indexID_) : nullptr;
+  std::unique_ptr<TZDBKeyPath> path = index ? index->CreateKeyPath() : nullptr;
+  std::vector<uint8_t> record = ScratchRecord(cursor);
+  const int32_t sessionID = cursor.SessionID();
+  for (int64_t i = 0; i < count; ++i) {
+    const TZDBRecordID recordID = changes_.Recent(count, i).RecordID;
+    bool exists = false;
+    const bool passes = StoredRecordPasses(cursor, recordID, record, exists);
+    bitmap.SetRecord(recordID, passes);
+    if (!byIndex) continue;
+    if (!positionsMoved && exists) {
+      if (!index->FindRecordPath(sessionID, recordID, *path, record.data())) {
+        bitmap.Active = false;
+        return false;
+      }
+      bitmap.SetPathIncluded(cursor.indexID_, *path, passes);
+    }
+  }
+  if (positionsMoved) FindPositions(cursor, bitmap);
+  bitmap.HasLastStep = false;
+  bitmap.ChangeStamp = now;
+  return true;
+}
+
+void TZDBTableData::FindPositions(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
+  bitmap.ClearPositions();
+  TZDBScanSearchCondition bounds[2]{TZDBScanSearchCondition(true), TZDBScanSearchCondition(true)};
+  const int32_t boundCount = CursorRangeBounds(cursor, bounds);
+  TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
+  const TZDBScanStatePtr state = index->CreateScanState();
+  const TZDBIndexScan scan{.Start = boundCount > 0 ? &bounds[0] : nullptr,
+                           .End = boundCount > 1 ? &bounds[1] : nullptr};
+  TZDBRecordID at;
+  for (TZDBScanStep step = TZDBScanStep::First;
+       index->ScanNext(cursor.SessionID(), scan, step, at, state.get());
+       step = TZDBScanStep::Next) {
+    if (bitmap.HoldsRecord(at)) bitmap.SetPathIncluded(cursor.indexID_, state->Path, true);
+  }
 }
 
 void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
   bitmap.Reset();
+  bitmap.SearchedSteps = 0;
   bitmap.ChangeStamp = recordManager_->ChangeCounter();
   bitmap.ByIndexPosition = cursor.HasIndex();
   bitmap.OrderIndexID = cursor.indexID_;
@@ -127,6 +195,75 @@ bool TZDBTableData::CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& 
     return false;
   position = PathToPosition(cursor.indexID_, *path);
   return true;
+}
+
+bool TZDBTableData::StoredRecordPasses(TZDBCursor& cursor, const TZDBRecordID& recordID,
+                                       std::vector<uint8_t>& record, bool& exists) {
+  exists = recordManager_->ReadRecordByID(cursor.SessionID(), recordID, record.data());
+  if (!exists) return false;
+  // The record as a record filter callback sees it: its id behind it.
+  const auto idAt = static_cast<size_t>(cursor.layout_.RecordIDOffset);
+  if (idAt > 0 && idAt + TZDBRecordID::kSize <= record.size())
+    recordID.Encode(record.data() + idAt);
+  bool passes = false;
+  TZDBFirstFailure failure;
+  failure.Run([&] { passes = RecordPassesCursor(cursor, record.data()); });
+  if (fieldManager_->HasBlobFields()) failure.Run([&] { ReleaseRecordBuffer(record.data()); });
+  failure.Rethrow();
+  return passes;
+}
+
+uint8_t TZDBTableData::StepBySearch(TZDBCursor& cursor, bool forward) {
+  if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
+  TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
+  // Distinct sort keys are the bitmap's to tell.
+  if (cursor.HasSortFields() || bitmap.SearchedSteps >= kSearchedStepsBeforeBitmap ||
+      BitmapCurrent(cursor)) {
+    return kStepByBitmap;
+  }
+  TZDBRecordBitmap::TSearched& last = bitmap.Searched;
+  const size_t recordSize = static_cast<size_t>(recordManager_->RecordBufferSize());
+  const bool fromStart = cursor.bof_ || cursor.eof_;
+  const int32_t stamp = recordManager_->ChangeCounter();
+  // The search resumes at the record as stored, which must still be in
+  // the view (one that left it is the bitmap's step's to place): the
+  // record the last step found, when nothing changed since, or read again.
+  const bool sameAsFound =
+      !fromStart && last.Valid && last.RecordID == cursor.currentRecordID_ && last.Stamp == stamp;
+  if (!fromStart && !sameAsFound) {
+    std::vector<uint8_t> record = ScratchRecord(cursor);
+    bool exists = false;
+    if (!StoredRecordPasses(cursor, cursor.currentRecordID_, record, exists)) return kStepByBitmap;
+    last.Record.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(recordSize));
+  }
+  TZDBTableSearch search(*this, cursor, forward, fromStart);
+  if (!fromStart) search.SetStartRecord(last.Record.data(), recordSize);
+  search.BuildScanConditions(nullptr, nullptr);
+  const bool possible = search.Plan();
+  // A walk that would go over a whole key range to find the nearest record
+  // costs more each step than the bitmap once.
+  if (possible && !search.WalksInOrder()) return kStepByBitmap;
+  ++bitmap.SearchedSteps;
+  last.Valid = false;
+  TZDBRecordID found;
+  if (!possible || !search.Run(false, nullptr, found))
+    return forward ? grrAfterLast : grrBeforeFirst;
+  // The search read the record to test it (a record filter callback may
+  // have had that copy): it is not read again.
+  const uint8_t* read = cursor.onRecordFilter_ ? nullptr : search.FoundRecord();
+  if (read != nullptr) {
+    std::memcpy(cursor.recordBuffer_, read, recordSize);
+  } else if (!recordManager_->ReadRecordByID(cursor.SessionID(), found, cursor.recordBuffer_)) {
+    return grrNotFound;
+  }
+  last.Record.assign(cursor.recordBuffer_, cursor.recordBuffer_ + recordSize);
+  last.RecordID = found;
+  last.Stamp = stamp;
+  last.Valid = true;
+  cursor.currentRecordID_ = found;
+  cursor.bof_ = false;
+  cursor.eof_ = false;
+  return grrFound;
 }
 
 bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, bool forward,
@@ -210,6 +347,8 @@ uint8_t TZDBTableData::GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mod
     const bool forward = mode == grmNext;
     // Nothing lies beyond the end the cursor stands at.
     if (forward ? cursor.eof_ : cursor.bof_) return forward ? grrAfterLast : grrBeforeFirst;
+    const uint8_t searched = StepBySearch(cursor, forward);
+    if (searched != kStepByBitmap) return searched;
     // One bitmap check and one step per record: a scan over the bitmap
     // reads only the records it holds.
     TZDBRecordBitmap& bitmap = RefreshBitmap(cursor);
@@ -367,10 +506,7 @@ int64_t TZDBTableData::GetRecordCount(TZDBCursor& cursor) {
 bool TZDBTableData::HasRecords(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
   if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor.SessionID()) > 0;
-  const TZDBRecordBitmap* bitmap = cursor.recordBitmap_.get();
-  if (BitmapHolds(bitmap, cursor.indexID_, cursor.sortFieldCount_)) {
-    return bitmap->GetCount() > 0;
-  }
+  if (BitmapCurrent(cursor)) return cursor.recordBitmap_->GetCount() > 0;
   if (recordManager_->RecordCount() == 0) return false;
   // The bitmap's search, run to its first record: one record per distinct
   // sort key is kept of a non-empty selection, so that it stays non-empty.

@@ -56,6 +56,24 @@ void DeriveKeyConditions(std::span<const TZDBRecordPredicate* const> predicates,
   }
 }
 
+int32_t CursorRangeBounds(const TZDBCursor& cursor, TZDBScanSearchCondition (&bounds)[2]) {
+  if (!cursor.HasRange()) return 0;
+  int32_t count = 0;
+  const TZDBCursorRange& range = cursor.Range();
+  for (const bool low : {true, false}) {
+    uint8_t* key = low ? range.LowKey : range.HighKey;
+    if (!key) continue;
+    TZDBScanSearchCondition& bound = bounds[count++];
+    bound.KeySize = cursor.Layout().KeyBufferSize;
+    bound.IndexID = cursor.IndexID();
+    bound.Key = key;
+    bound.Kind = low ? (range.LowExclusive ? skGreater : skGreaterOrEqual)
+                     : (range.HighExclusive ? skLess : skLessOrEqual);
+    bound.KeyFieldCount = low ? range.LowFieldCount : range.HighFieldCount;
+  }
+  return count;
+}
+
 void RemoveUnusedKeyConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
                                int32_t& second) {
   for (int32_t i = 0; i < conditions.Count(); ++i) {
@@ -98,6 +116,11 @@ bool TZDBTableSearch::ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer) 
   return table_.recordManager_->ReadRecordByID(sessionID_, recordID, buffer);
 }
 
+void TZDBTableSearch::SetStartRecord(const uint8_t* record, size_t size) {
+  start_.assign(scratch_.size(), 0);
+  std::memcpy(start_.data(), record, std::min(size, start_.size()));
+}
+
 bool TZDBTableSearch::LoadStartRecord() {
   if (fromStart_) return false;
   if (!start_.empty()) return true;
@@ -125,23 +148,9 @@ void TZDBTableSearch::BuildScanConditions(const TZDBRecordPredicate* extraCondit
         static_cast<const TZDBRecordPredicate*>(cursor_.condition_.get())}) {
     if (p) List.AddPredicate(p);
   }
-  if (cursor_.HasRange()) {
-    TZDBScanSearchCondition bound(true);
-    bound.KeySize = cursor_.layout_.KeyBufferSize;
-    bound.IndexID = cursor_.indexID_;
-    if (cursor_.range_.LowKey) {
-      bound.Key = cursor_.range_.LowKey;
-      bound.Kind = cursor_.range_.LowExclusive ? skGreater : skGreaterOrEqual;
-      bound.KeyFieldCount = cursor_.range_.LowFieldCount;
-      List.Add(bound);
-    }
-    if (cursor_.range_.HighKey) {
-      bound.Key = cursor_.range_.HighKey;
-      bound.Kind = cursor_.range_.HighExclusive ? skLess : skLessOrEqual;
-      bound.KeyFieldCount = cursor_.range_.HighFieldCount;
-      List.Add(bound);
-    }
-  }
+  TZDBScanSearchCondition bounds[2]{TZDBScanSearchCondition(true), TZDBScanSearchCondition(true)};
+  const int32_t boundCount = CursorRangeBounds(cursor_, bounds);
+  for (int32_t i = 0; i < boundCount; ++i) List.Add(bounds[i]);
   // A walk that resumes on a cursor with sort fields goes on to the next
   // distinct sort key. A walk from the start needs no such bound.
   if (cursor_.HasSortFields() && !fromStart_ && LoadStartRecord()) {
@@ -603,16 +612,10 @@ bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID
   return Dispatch(buildOnly, bitmap, recordID);
 }
 
-bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
-  if (First == -1) {
-    if (orderIndexID_ == -1) return WalkStorage(buildOnly, bitmap, recordID);
-    return WalkIndex(IndexOf(orderIndexID_, ecTableNoIndexManager), TWalk::InOrder, buildOnly,
-                     bitmap, recordID);
-  }
+TZDBTableSearch::TChosenWalk TZDBTableSearch::ChosenWalk() const {
+  if (First == -1) return {orderIndexID_, TWalk::InOrder};
   const int32_t indexID = List[First]->IndexID;
-  TZDBIndex* index = IndexOf(indexID, ecTableNoIndexManager);
-  if (indexID == orderIndexID_)
-    return WalkIndex(index, TWalk::InOrder, buildOnly, bitmap, recordID);
+  if (indexID == orderIndexID_) return {indexID, TWalk::InOrder};
   if (orderIndexID_ == -1) {
     // Equal keys of a one-column index lie in record-id order, which is
     // storage order: the first match is the nearest one.
@@ -621,10 +624,20 @@ bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRec
         static_cast<const TZDBIndexDef*>(table_.indexManager_->IndexDefs().FindByObjectID(indexID));
     const bool equalRun =
         Second == -1 && c.Kind == skEqual && !c.Partial && def && def->GetColumnCount() == 1;
-    return WalkIndex(index, equalRun ? TWalk::InOrder : TWalk::NearestInStorage, buildOnly, bitmap,
-                     recordID);
+    return {indexID, equalRun ? TWalk::InOrder : TWalk::NearestInStorage};
   }
-  return WalkIndex(index, TWalk::NearestInOrderIndex, buildOnly, bitmap, recordID);
+  return {indexID, TWalk::NearestInOrderIndex};
+}
+
+bool TZDBTableSearch::WalksInOrder() const {
+  return ChosenWalk().Walk == TWalk::InOrder;
+}
+
+bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
+  const TChosenWalk chosen = ChosenWalk();
+  if (chosen.IndexID == -1) return WalkStorage(buildOnly, bitmap, recordID);
+  return WalkIndex(IndexOf(chosen.IndexID, ecTableNoIndexManager), chosen.Walk, buildOnly, bitmap,
+                   recordID);
 }
 
 bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
@@ -644,6 +657,7 @@ bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
     if (!buildOnly) {
       recordID = at.RecordID;
       found = true;
+      foundRead_ = readNeeded_;
       return false;
     }
     if (bitmap) bitmap->Include(at.RecordID);
@@ -694,17 +708,24 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
     step = TZDBScanStep::Next;
     if (!found) break;
     if (read && !ReadRecord(at, scratch_.data())) continue;
-    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at)) continue;
+    // Only the placing in another order index reads the record after its
+    // test: every other walk lends it to the callback instead of a copy.
+    if (readNeeded_ &&
+        !RecordPassesConditions(scratch_.data(), at,
+                                walk == TWalk::NearestInOrderIndex ? nullptr : scratch_.data())) {
+      continue;
+    }
 
     switch (walk) {
       case TWalk::InOrder:
         if (!buildOnly) {
           recordID = at;
+          foundRead_ = read;
           return true;
         }
         if (!bitmap) break;
         if (byPath) {
-          bitmap->IncludePath(orderIndexID_, state.get()->Path);
+          bitmap->IncludeEntry(orderIndexID_, state.get()->Path, at);
         } else {
           bitmap->Include(at);
         }
@@ -735,7 +756,7 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
               static_cast<int32_t>(at.Slot));
         }
         if (buildOnly) {
-          if (bitmap) bitmap->IncludePath(orderIndexID_, *path);
+          if (bitmap) bitmap->IncludeEntry(orderIndexID_, *path, at);
           break;
         }
         if (startPath) {

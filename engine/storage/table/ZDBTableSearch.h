@@ -68,6 +68,10 @@ void DeriveKeyConditions(TZDBScanSearchConditionArray& conditions, const TZDBInd
 void DeriveKeyConditions(std::span<const TZDBRecordPredicate* const> predicates,
                          TZDBScanSearchConditionArray& derived, const TZDBIndexDefs& indexDefs,
                          int32_t sessionID);
+// The bounds of the cursor's range as key conditions on its index, the
+// lower one first, each borrowing the cursor's range key; answers how many
+// there are (0 to 2).
+int32_t CursorRangeBounds(const TZDBCursor& cursor, TZDBScanSearchCondition (&bounds)[2]);
 // Deletes every derived key condition other than first and second (-1 for
 // none), which move with the deletions.
 void RemoveUnusedKeyConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
@@ -98,6 +102,18 @@ class TZDBTableSearch {
   // the answer is False; otherwise the first passing record in walk order
   // is recordID.
   bool Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
+
+  // A walk that resumes after the cursor's record takes its values from
+  // here instead of reading it (size bytes of a record).
+  void SetStartRecord(const uint8_t* record, size_t size);
+  // After a Run that found a record: the record as the walk read it to
+  // test it, or nullptr when it did not read it.
+  const uint8_t* FoundRecord() const { return foundRead_ ? scratch_.data() : nullptr; }
+
+  // After Plan: the walk visits the records in the cursor's order, so that
+  // the first one found is the next in that order without a walk over the
+  // whole of a key range.
+  bool WalksInOrder() const;
 
   // For a search that fills the cursor's bitmap (from the start, forward,
   // without a key or extra condition): the conditions planned anew when the
@@ -161,6 +177,13 @@ class TZDBTableSearch {
   // The predicate's full rewrite of one chosen condition's keys.
   bool RewriteKeys(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef);
 
+  // The walk the plan asks for: storage order (no index), or which walk
+  // of which index.
+  struct TChosenWalk {
+    int32_t IndexID = -1;
+    TWalk Walk = TWalk::InOrder;
+  };
+  TChosenWalk ChosenWalk() const;
   bool Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
   bool WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
   bool WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly, TZDBRecordBitmap* bitmap,
@@ -192,6 +215,8 @@ class TZDBTableSearch {
   // A record buffer made for the ordering position condition.
   std::vector<uint8_t> positionKey_;
   bool testsPrepared_ = false;
+  // The record found is in scratch_, as read.
+  bool foundRead_ = false;
 
   // What a kept search compares (KeepDerivation, Replan).
   struct TDerived {

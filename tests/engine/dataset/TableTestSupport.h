@@ -80,6 +80,8 @@ class TableDatabase {
   TableDatabase& operator=(const TableDatabase&) = delete;
 
   bool Memory() const { return memory_; }
+  // The database file (empty for "MEMORY").
+  const std::string& File() const { return file_; }
   std::string Name() const { return memory_ ? "MEMORY" : "Inv"; }
   TZDBDatabase* Database() const { return database_.get(); }
   TZDBLocalSession* Session() const { return memory_ ? handle_.get() : database_->Handle(); }

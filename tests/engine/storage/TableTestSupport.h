@@ -346,14 +346,9 @@ class TableCursor : public TestCursor {
     const TZDBRecordChangeResult result = table_->InsertRecord(Change());
     if (!result.Done) return false;
     RestorePosition({false, false, result.RecordID});
-    FollowChange(*table_, result, true);
     return true;
   }
-  bool Update() {
-    const TZDBRecordChangeResult result = table_->UpdateRecord(Change());
-    if (result.Done) FollowChange(*table_, result, true);
-    return result.Done;
-  }
+  bool Update() { return table_->UpdateRecord(Change()).Done; }
   bool Delete() { return DeleteAndMove(*table_, Change()).Done; }
   TZDBRecordChange Change() const {
     return {.SessionID = SessionID(),

@@ -119,13 +119,14 @@ class ModelIndex : public TZDBIndex {
     throw EZDBException(ecRecordIndexDeleteKey,
                         "Index error: cannot delete entry. Entry not found");
   }
-  void UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) override {
-    if (KeyOf(cursor.OldRecordBuffer) == KeyOf(cursor.RecordBuffer)) return;
+  bool UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) override {
+    if (KeyOf(cursor.OldRecordBuffer) == KeyOf(cursor.RecordBuffer)) return false;
     if (beforeUpdate) {
       DeleteKey({cursor.SessionID, cursor.OldRecordBuffer, nullptr, cursor.RecordID});
     } else {
       InsertKey(cursor);
     }
+    return true;
   }
   int32_t GetNodeCapacity() override { return 9; }
   void GetRecordIDByPath(int32_t, const TZDBKeyPath&, TZDBRecordID&) override { Absent(); }

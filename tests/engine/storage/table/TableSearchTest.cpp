@@ -282,16 +282,105 @@ TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
     EXPECT_EQ(cursor_.GetRecordCount(), before + 1);
     ExpectNavigation(cursor_, view);
 
-    // The inserting cursor's own bitmap by record stays valid and in step.
+    // The inserting cursor's own bitmap, by record or by index position,
+    // follows its inserts by testing the two records alone.
     Show(other, view);
     const int64_t own = other.GetRecordCount();
     InsertInts(other, {nextId_, 1, 1});  // passes
     rows_[other.CurrentRecordID().PageNo] = {other.CurrentRecordID().PageNo, nextId_++, 1, 1};
     InsertInts(other, {nextId_, 1, 3});  // does not
     rows_[other.CurrentRecordID().PageNo] = {other.CurrentRecordID().PageNo, nextId_++, 1, 3};
-    EXPECT_EQ(other.RecordBitmap()->Active && !other.RecordBitmap()->IsOutdated(), index.empty());
+    const int64_t read = table_->RecordsRead();
     EXPECT_EQ(other.GetRecordCount(), own + 1);
+    EXPECT_EQ(table_->RecordsRead() - read, 2);
     ExpectNavigation(other, view);
+  }
+}
+
+// The record bitmap of a filtered, ranged cursor follows every change of
+// its table, made by another cursor or by the cursor itself, by testing the
+// changed record alone: after each change of a random run (inserts, values
+// moving into and out of the filter, keys moving inside and out of the
+// range, deletes) the cursor shows what the model shows, and counting its
+// records reads at most the record changed.
+TEST_F(TableSearchTest, TheBitmapFollowsEachChangeOfTheTable) {
+  const View views[] = {
+      {"", std::nullopt, std::nullopt, true},
+      {"IA", std::nullopt, std::nullopt, true},
+      {"IA", Bound{2, 0, 1, true}},
+      {"IAB", Bound{3}, Bound{8}},
+      {"IAB", Bound{3, 10, 2}, Bound{8, 30, 2, true}, true},
+  };
+  for (size_t v = 0; v < std::size(views); ++v) {
+    const View& view = views[v];
+    SCOPED_TRACE(::testing::Message() << "view " << v);
+    rows_.clear();
+    cursor_.UseIndex("");
+    cursor_.CancelRange();
+    cursor_.SetRecordFilter({});
+    table_->EmptyTable(&cursor_);
+    Fill(80, 5 + static_cast<uint32_t>(v));
+    TableCursor other;
+    other.SetSession(&session_);
+    other.SetTableName("T");
+    other.Attach(*table_);
+    Show(cursor_, view);
+    ASSERT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(view.Expected(Rows()).size()));
+    std::mt19937 rng(31 + static_cast<uint32_t>(v));
+    auto randomA = [&]() -> std::optional<int32_t> {
+      if (rng() % 8 == 0) return std::nullopt;
+      return static_cast<int32_t>(rng() % 12);
+    };
+    // A row of the table, or of what the cursor shows (own changes).
+    auto anyRow = [&]() -> Row& {
+      auto it = rows_.begin();
+      std::advance(it, rng() % rows_.size());
+      return it->second;
+    };
+    for (int step = 0; step < 120; ++step) {
+      const uint32_t kind = rng() % 7;
+      SCOPED_TRACE(::testing::Message() << "step " << step << " kind " << kind);
+      const bool own = kind >= 4;
+      TableCursor& writer = own ? cursor_ : other;
+      if (kind == 0 || kind == 6 || rows_.size() < 10) {
+        const int32_t id = nextId_++;
+        const std::optional<int32_t> a = randomA();
+        const auto b = static_cast<int32_t>(rng() % 50);
+        const TZDBRecordID rid = InsertInts(writer, {id, a, b});
+        ASSERT_NE(rid.PageNo, -1);
+        rows_[rid.PageNo] = {rid.PageNo, id, a, b};
+      } else {
+        int32_t slot = anyRow().Slot;
+        if (own) {
+          // A record the cursor shows.
+          const int64_t count = cursor_.GetRecordCount();
+          if (count == 0) continue;
+          cursor_.SetRecNo(1 + static_cast<int64_t>(rng() % static_cast<uint32_t>(count)));
+          slot = cursor_.CurrentRecordID().PageNo;
+        }
+        writer.RestorePosition({false, false, {slot, 0}});
+        ASSERT_EQ(writer.GetRecord(grmCurrent), grrFound);
+        Row& row = rows_.at(slot);
+        if (kind == 3 || kind == 5) {
+          ASSERT_TRUE(writer.Delete());
+          rows_.erase(slot);
+        } else {
+          // Into or out of the filter (B), or to another place in the
+          // index and the range (A).
+          if (kind == 1 || rng() % 2 == 0) {
+            row.B = static_cast<int32_t>(rng() % 50);
+          } else {
+            row.A = randomA();
+          }
+          writer.SetInts({row.Id, row.A, row.B});
+          ASSERT_TRUE(writer.Update());
+        }
+      }
+      const int64_t read = table_->RecordsRead();
+      ASSERT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(view.Expected(Rows()).size()));
+      EXPECT_LE(table_->RecordsRead() - read, 1);
+      ExpectNavigation(cursor_, view);
+    }
   }
 }
 
