@@ -373,6 +373,11 @@ TEST_F(SQLSelectTest, Joins) {
       // An expression column of the padded side reads NULL.
       {"SELECT I.ID, L.LOC + 1 AS N FROM ITEMS I LEFT JOIN LOCS L ON I.LOC = L.LOC WHERE I.ID > 3",
        {{"4", "NULL"}, {"5", "31"}, {"6", "NULL"}}},
+      // Keys of another type (fractions) looked up among whole numbers find
+      // those they equal.
+      {"SELECT S.W, I.ID FROM (SELECT LOC / 20.0 AS W FROM LOCS) S, (SELECT ID FROM ITEMS) I "
+       "WHERE I.ID = S.W",
+       {{"1", "1"}, {"2", "2"}}},
   };
   for (const Case& c : cases) {
     Rows expected = c.Expected;
