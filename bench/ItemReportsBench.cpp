@@ -6,7 +6,10 @@
 // and the pages as counters; and the consolidated listing by item, which
 // prints Items itself. The grouped listing of the items in categories (all
 // categories and the items without one: every item) beside it, its fill
-// walking the categories' links and its pages read the same way.
+// walking the categories' links and its pages read the same way. The value
+// history, the detail of a single item and the report menu's templates
+// (item books and list types), each previewed as its window's View runs
+// it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,16 +21,21 @@
 #include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
 #include "app/reports/EntryLines.h"
 #include "app/reports/ItemLines.h"
+#include "app/reports/PrintBox.h"
+#include "app/reports/ReportMenu.h"
 #include "app/reports/ReportPlan.h"
 #include "app/reports/ReportServices.h"
 #include "app/reports/ReportTemplates.h"
 #include "app/reports/ReportWork.h"
 #include "bench/common/RecoveredInventory.h"
 #include "bench/common/RunningProgram.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
+#include "platform/report/Testing.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/platform/os/TempFolder.h"
@@ -200,5 +208,113 @@ BENCHMARK(BM_PreviewReport)
     ->Args({static_cast<int>(app::TItemReport::Categories), 5})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The value history of every item of every book with the history of each
+// (INCLUDE HISTORY), or the schedules only (EXCLUDE HISTORY), previewed as
+// View makes it: its fill, then its pages to the last. The file's
+// scheduled items have the history of three yearly value runs.
+void BM_PreviewValueHistory(benchmark::State& state) {
+  TRunningProgram program;
+  app::TReportChoices c = AllItems(app::TPrintOrder::Item, false);
+  c.ReportType = app::TItemReport::ValueHistory;
+  c.OrderIndex = static_cast<int>(state.range(0));
+  int pages = 0;
+  for (auto _ : state) {
+    app::FillReportLines(c);
+    report::TReport* report = Bind(c);
+    pages = report->Prepare()->Count();
+  }
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewValueHistory)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The detail of a single item (the print box's Print Detail of an item of
+// the first book, light or heavy), from the click to its pages in the
+// preview (closed at once).
+void BM_PreviewSingleItem(benchmark::State& state) {
+  TRunningProgram program;
+  app::TPrintBoxRequest r = app::BooksetPrintRequest();
+  r.ItemName = "Item 1";
+  r.BookName = "Book 25";
+  r.BookNo = 25;
+  const bool heavy = state.range(0) != 0;
+  int pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ui::testing::ModalScript script;
+    script.Form<app::TfrmPrintBox>([&](app::TfrmPrintBox& f) {
+      (heavy ? f.rbtnHeavyDetail : f.rbtnLightDetail)->SetChecked(true);
+      script.Form<report::TPreviewForm>(ui::mrOk);
+      const size_t before = report::testing::Runs().size();
+      state.ResumeTiming();
+      ui::testing::Click(f.bbtnPrintDetail);
+      state.PauseTiming();
+      if (report::testing::Runs().size() > before) pages = report::testing::Runs().back()->Count();
+      return ui::mrCancel;
+    });
+    app::ReportPort().PrintBox(r);
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewSingleItem)
+    ->ArgName("heavy")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The report menu's templates, each from View Onscreen to its pages in the
+// preview (closed at once): the item books' simple listing (BOOK1) and
+// detail (BOOK3), a list type's simple listing (LIST1: the entities, the
+// categories) and detail (LIST2), and the rooms' listing (LIST4).
+// Arguments: the list letter ('B' the item books) and the detail level.
+void BM_PreviewMenuReport(benchmark::State& state) {
+  TRunningProgram program;
+  const char letter = static_cast<char>(state.range(0));
+  app::TReportMenuRequest r;
+  r.BooksetNo = app::CurrentBookset;
+  if (letter == 'B') {
+    r.ReportKind = app::TReportKind::ItemBooks;
+  } else {
+    r.ReportKind = app::TReportKind::ListTypes;
+    r.ListLetter = static_cast<app::TListType>(letter);
+    r.MaxEntries = 32000;
+  }
+  int pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ui::testing::ModalScript script;
+    script.Form<app::TfrmReportMenu>([&](app::TfrmReportMenu& f) {
+      ui::testing::Choose(f.cbxDetail, static_cast<int>(state.range(1)));
+      script.Form<report::TPreviewForm>(ui::mrCancel);
+      const size_t before = report::testing::Runs().size();
+      state.ResumeTiming();
+      ui::testing::Click(f.bbtnView);
+      state.PauseTiming();
+      if (report::testing::Runs().size() > before) pages = report::testing::Runs().back()->Count();
+      return ui::mrCancel;
+    });
+    app::ReportPort().ReportMenu(r);
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewMenuReport)
+    ->ArgNames({"letter", "detail"})
+    ->Args({'B', 0})
+    ->Args({'B', 1})
+    ->Args({'E', 0})
+    ->Args({'C', 0})
+    ->Args({'C', 1})
+    ->Args({'R', 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -6,9 +6,10 @@
 //     locations with their snapshots, its zones' counts, and every item in
 //     it with its links and its books' place and room copies, in one
 //     transaction);
-//   - 10,000 sold items removed by status from all item books, each item
-//     in its own transaction (links, value history, pictures, its share of
-//     every total, its row), on a fresh copy of the file each time.
+//   - 10,000 sold items (each with its sold date and amount, its location
+//     given up) removed by status from all item books, each item in its
+//     own transaction (links, value history, pictures, its share of every
+//     total, its row), on a fresh copy of the file each time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "bench/common/RunningProgram.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
+#include "schema/CrossFields.h"
 #include "schema/DataFolder.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
@@ -35,16 +37,17 @@ namespace {
 
 namespace lists = schema::lists;
 namespace it = schema::items;
+namespace cross = schema::cross;
 using app::rowfields::Int;
 using app::rowfields::SetInt;
 using app::rowfields::SetText;
 using app::rowfields::Text;
 
-// A generated file changed by `change` on its own data module, then
-// recovered.
+// The recovered file (with its value history) changed by `change` on its
+// own data module, then recovered again.
 template <class Change>
 std::string Prepared(const std::string& folder, Change change) {
-  const std::string data = tallyo::bench::CopyOf(tallyo::bench::GeneratedInventory(), folder);
+  const std::string data = tallyo::bench::CopyOf(tallyo::bench::RecoveredInventory(), folder);
   {
     app::TDataMod dataMod(nullptr);
     dataMod.CorvaleDB->SetDatabaseFileName(schema::DatabaseFileIn(data));
@@ -92,24 +95,57 @@ void BM_MoveABoxOfAThousandItemsBetweenPlaces(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveABoxOfAThousandItemsBetweenPlaces)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// Every ninth item of an item book not on a claim sold, until 10,000 are;
-// the generator's other sold items owned.
+// Sold as the item editor sells an owned item: the status SOLD with its
+// word and date, the sold date and amount, and the location given up (the
+// item's place, room, zone and box, and their cross references).
+void Sell(app::TDataMod& dm, rtl::TDateTime day) {
+  zdb::TZDBTable& items = *dm.Items;
+  const std::string key = Text(items, it::UpperName);
+  const int32_t book = Int(items, it::Book);
+  items.Edit();
+  SetText(items, it::Status, "6");
+  SetText(items, it::StatusWord, "SOLD");
+  app::rowfields::SetDate(items, it::StatusChangeDate, day);
+  app::rowfields::SetDate(items, it::SoldDate, day);
+  app::rowfields::SetMoney(items, it::SoldAmount, app::rowfields::Money(items, it::CurrentValue));
+  app::rowfields::SetFlag(items, it::Hold, false);
+  for (const schema::IntField& number : {it::Box, it::Zone, it::Room, it::Place})
+    SetInt(items, number, 0);
+  for (const schema::TextField& name : {it::BoxName, it::ZoneName, it::RoomName, it::PlaceName})
+    SetText(items, name, "");
+  items.Post();
+  zdb::TZDBTable& links = *dm.Cross;
+  app::TDataMod::OpenOnFirstUse(links, cross::ByItemIndex.Name);
+  links.SetIndexName(cross::ByItemIndex);
+  if (!links.LocateKey({0, book, key})) return;
+  while (!links.Eof() && Int(links, cross::ItemBook) == book &&
+         Text(links, cross::ItemKey) == key) {
+    const std::string type = Text(links, cross::ListType);
+    if (type == "X" || type == "P" || type == "R" || type == "Z") {
+      links.Delete();
+    } else {
+      links.Next();
+    }
+  }
+}
+
+// 10,000 sold items in the item books: the generator's own, and every
+// ninth owned item not on a claim sold (in February 2024, after every
+// item's purchase or gift) until there are 10,000.
 const std::string& TenThousandSold() {
   static const os::test::TempFolder folder("tallyo-bench-sold");
   static const std::string path = Prepared(folder.File("data"), [](app::TDataMod& dm) {
     zdb::TZDBTable& items = *dm.Items;
     app::TDataMod::OpenOnFirstUse(items, it::PrimaryIndex);
-    int32_t seen = 0, sold = 0;
-    for (items.First(); !items.Eof(); items.Next()) {
-      if (Int(items, it::Book) <= 24 || Text(items, it::Status) == "C") continue;
-      // The generator's own sold items are owned here: 10,000 sold, no more.
-      const bool sell = ++seen % 9 == 0 && sold < 10000;
-      if (!sell && Text(items, it::Status) != "6") continue;
-      items.Edit();
-      SetText(items, it::Status, sell ? "6" : "1");
-      if (sell) app::rowfields::SetFlag(items, it::Hold, false);
-      items.Post();
-      sold += sell;
+    int32_t sold = 0;
+    for (items.First(); !items.Eof(); items.Next())
+      if (Int(items, it::Book) > 24 && Text(items, it::Status) == "6") ++sold;
+    const rtl::TDateTime day = rtl::EncodeDate(2024, 2, 1);
+    int32_t seen = 0;
+    for (items.First(); !items.Eof() && sold < 10000; items.Next()) {
+      if (Int(items, it::Book) <= 24 || Text(items, it::Status) != "1" || ++seen % 9 != 0) continue;
+      Sell(dm, day);
+      ++sold;
     }
     if (sold < 10000) {
       std::fprintf(stderr, "only %d items to sell\n", sold);

@@ -9,7 +9,10 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/Recovery.h"
+#include "app/jobs/ValueUpdateAuto.h"
+#include "bench/common/RunningProgram.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
@@ -34,11 +37,36 @@ std::string Generate(const char* name, int32_t books) {
   return path;
 }
 
-std::string Recovered(const std::string& generated) {
-  rtl::TManualClock clock(InventoryToday());
+void RecoverOn(const std::string& path, rtl::TDateTime day) {
+  rtl::TManualClock clock(day);
   rtl::TScopedClock scoped(clock);
-  const std::string path = CopyOf(generated, generated + "-recovered");
   Recover(path);
+}
+
+// The value runs of the menu, each in its window on the program started
+// that day, at the ends of 2021, 2022 and 2023: the items' value history
+// as a user's yearly runs leave it.
+void YearlyValueRuns(const std::string& path) {
+  for (const int year : {2021, 2022, 2023}) {
+    TRunningProgram program(path, {}, false, rtl::EncodeDateTime(year, 12, 31, 12, 0, 0, 0));
+    {
+      std::unique_ptr<app::TfrmValueUpdateAuto> window(
+          ui::Create<app::TfrmValueUpdateAuto>(nullptr));
+      ui::testing::ModalScript script;
+      script.Form<app::TfrmValueUpdateAuto>([](app::TfrmValueUpdateAuto&) { return ui::mrOk; });
+      window->ShowModal();
+    }
+    program.End();
+    CopyOf(program.DataFolder(), path);
+  }
+}
+
+std::string Recovered(const std::string& generated) {
+  const std::string path = CopyOf(generated, generated + "-recovered");
+  RecoverOn(path, InventoryToday());
+  YearlyValueRuns(path);
+  // Every total and snapshot as the recovery makes them on the day.
+  RecoverOn(path, InventoryToday());
   return path;
 }
 

@@ -27,10 +27,12 @@ class TRunningProgram {
   // `addServices` installs the ports the benchmark needs beyond the list
   // windows' and the jobs'; `show` shows the main window (its first paint
   // opens the book list).
+  // `day`: the clock's day instead of the inventory's.
   explicit TRunningProgram(const std::string& recovered,
-                           const std::function<void()>& addServices = {}, bool show = true)
-      : clock_(InventoryToday()), scoped_(clock_) {
-    CopyOf(recovered, work_.Path() + "/data");
+                           const std::function<void()>& addServices = {}, bool show = true,
+                           rtl::TDateTime day = InventoryToday())
+      : clock_(day), scoped_(clock_) {
+    CopyOf(recovered, DataFolder());
     ui::testing::Reset();
     app::AddListWindowServices();
     app::AddJobServices();
@@ -38,16 +40,20 @@ class TRunningProgram {
     run_ = std::make_unique<app::TProgramRun>();
     app::TStartOptions options;
     options.InstanceFolder = instance_.Path();
-    options.DataFolder = work_.Path() + "/data";
+    options.DataFolder = DataFolder();
     options.CommitSyncs = false;
     if (!run_->Start(options)) std::abort();
     if (show) run_->Main()->Show();
     ui::testing::Idle();
   }
-  virtual ~TRunningProgram() {
+  virtual ~TRunningProgram() { End(); }
+  // Ends the program (the file closed as at an exit); its data folder
+  // stays until the object goes.
+  void End() {
     run_.reset();
     app::ResetPorts();
   }
+  std::string DataFolder() const { return work_.Path() + "/data"; }
   TRunningProgram(const TRunningProgram&) = delete;
   TRunningProgram& operator=(const TRunningProgram&) = delete;
 

@@ -25,7 +25,10 @@
 //   - items bought (a purchase date, a paid amount, maybe a merchant) or
 //     received (an acquired date, nothing paid, maybe a benefactor), with a
 //     quantity, the status date and word of their status, a size in whole
-//     dimensions, a zone only with a room; an item given away, lost, sold
+//     dimensions, a zone only with a room; a third of the owned ones on a
+//     yearly value schedule starting after the item came (their value
+//     history is what value runs leave: the benchmarks' file has three,
+//     bench/common/RecoveredInventory.h); an item given away, lost, sold
 //     and the like keeps its location aside as an addition does, a sold one
 //     has its sold date and amount (and then its buyer), one on a claim has
 //     no buyer, a borrower comes with a borrowed date, a second beneficiary
@@ -253,6 +256,22 @@ class InventoryGenerator {
       // item, a later one for any other status.
       const rtl::TDateTime statusDay = status == '1' ? since : Day(since, LastStatusDay());
       row.SetDateTime("IT0065", statusDay);
+      // A third of the owned items on a value schedule as the Value page
+      // sets one: up or down by a whole percentage of the current value,
+      // or up by a fixed amount, yearly at the year's end, from a day in
+      // the year after the item came.
+      if (status == '1' && Chance(33)) {
+        static constexpr int32_t kScheduleTypes[] = {2, 3, 5};
+        const int32_t type = kScheduleTypes[Pick(3) - 1];
+        row.SetInt("IT0600", type).SetInt("IT0710", 1);
+        row.SetDateTime("IT0690", since + Pick(365));
+        row.SetMoney("IT0730", value);
+        if (type == 3) {
+          row.SetMoney("IT0630", Amount(50));
+        } else {
+          row.SetFloat("IT0540", Pick(10));
+        }
+      }
       if (status == '6') row.SetDateTime("IT0320", statusDay).SetMoney("IT0300", Amount(1500));
       int64_t cubicInches = 0;
       if (Pick(3) > 1) {

@@ -119,6 +119,7 @@ std::set<std::string> KindsOf(const zdb::TZDBTable& row) {
   has(items::Beneficiary2, "two beneficiaries");
   has(items::Claim, rowfields::Flag(row, items::ClaimRepair) ? "claimed repair" : "claimed");
   if (Int(row, items::Quantity) > 1) kinds.insert("several");
+  has(items::ValueType, "on a value schedule");
   return kinds;
 }
 
@@ -147,10 +148,11 @@ TEST_F(GeneratedInventoryUseTest, EveryItemPassesTheItemEditorsChecks) {
     Items20().Cancel();
   }
   const std::set<std::string> every = {
-      "status 1",  "status 2",       "status 3",   "status 4",      "status 5", "status 6",
-      "status 7",  "status 8",       "status 9",   "status C",      "in a box", "in a room",
-      "in a zone", "merchant",       "benefactor", "buyer",         "borrower", "two beneficiaries",
-      "claimed",   "claimed repair", "several",    "location aside"};
+      "status 1", "status 2",       "status 3",           "status 4", "status 5",
+      "status 6", "status 7",       "status 8",           "status 9", "status C",
+      "in a box", "in a room",      "in a zone",          "merchant", "benefactor",
+      "buyer",    "borrower",       "two beneficiaries",  "claimed",  "claimed repair",
+      "several",  "location aside", "on a value schedule"};
   for (const std::string& kind : every) EXPECT_TRUE(kinds.count(kind)) << kind;
 }
 
