@@ -234,6 +234,33 @@ BENCHMARK(BM_PreviewValueHistory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// Times the click of `button(f)` in the modal window `Form` that `open`
+// brings up, after `prepare(f)` (untimed), to the last page of the report
+// it previews (the preview closed with `previewResult`, then the window
+// cancelled); answers the pages of the last report.
+template <class Form, class Prepare, class Button, class Open>
+int TimedPreview(benchmark::State& state, Prepare prepare, Button button,
+                 ui::TModalResult previewResult, Open open) {
+  int pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ui::testing::ModalScript script;
+    script.Form<Form>([&](Form& f) {
+      prepare(f);
+      script.Form<report::TPreviewForm>(previewResult);
+      const size_t before = report::testing::Runs().size();
+      state.ResumeTiming();
+      ui::testing::Click(button(f));
+      state.PauseTiming();
+      if (report::testing::Runs().size() > before) pages = report::testing::Runs().back()->Count();
+      return ui::mrCancel;
+    });
+    open();
+    state.ResumeTiming();
+  }
+  return pages;
+}
+
 // The detail of a single item (the print box's Print Detail of an item of
 // the first book, light or heavy), from the click to its pages in the
 // preview (closed at once).
@@ -244,24 +271,13 @@ void BM_PreviewSingleItem(benchmark::State& state) {
   r.BookName = "Book 25";
   r.BookNo = 25;
   const bool heavy = state.range(0) != 0;
-  int pages = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ui::testing::ModalScript script;
-    script.Form<app::TfrmPrintBox>([&](app::TfrmPrintBox& f) {
-      (heavy ? f.rbtnHeavyDetail : f.rbtnLightDetail)->SetChecked(true);
-      script.Form<report::TPreviewForm>(ui::mrOk);
-      const size_t before = report::testing::Runs().size();
-      state.ResumeTiming();
-      ui::testing::Click(f.bbtnPrintDetail);
-      state.PauseTiming();
-      if (report::testing::Runs().size() > before) pages = report::testing::Runs().back()->Count();
-      return ui::mrCancel;
-    });
-    app::ReportPort().PrintBox(r);
-    state.ResumeTiming();
-  }
-  state.counters["pages"] = pages;
+  state.counters["pages"] = TimedPreview<app::TfrmPrintBox>(
+      state,
+      [&](app::TfrmPrintBox& f) {
+        (heavy ? f.rbtnHeavyDetail : f.rbtnLightDetail)->SetChecked(true);
+      },
+      [](app::TfrmPrintBox& f) { return f.bbtnPrintDetail; }, ui::mrOk,
+      [&] { app::ReportPort().PrintBox(r); });
 }
 BENCHMARK(BM_PreviewSingleItem)
     ->ArgName("heavy")
@@ -287,24 +303,11 @@ void BM_PreviewMenuReport(benchmark::State& state) {
     r.ListLetter = static_cast<app::TListType>(letter);
     r.MaxEntries = 32000;
   }
-  int pages = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ui::testing::ModalScript script;
-    script.Form<app::TfrmReportMenu>([&](app::TfrmReportMenu& f) {
-      ui::testing::Choose(f.cbxDetail, static_cast<int>(state.range(1)));
-      script.Form<report::TPreviewForm>(ui::mrCancel);
-      const size_t before = report::testing::Runs().size();
-      state.ResumeTiming();
-      ui::testing::Click(f.bbtnView);
-      state.PauseTiming();
-      if (report::testing::Runs().size() > before) pages = report::testing::Runs().back()->Count();
-      return ui::mrCancel;
-    });
-    app::ReportPort().ReportMenu(r);
-    state.ResumeTiming();
-  }
-  state.counters["pages"] = pages;
+  const int detail = static_cast<int>(state.range(1));
+  state.counters["pages"] = TimedPreview<app::TfrmReportMenu>(
+      state, [&](app::TfrmReportMenu& f) { ui::testing::Choose(f.cbxDetail, detail); },
+      [](app::TfrmReportMenu& f) { return f.bbtnView; }, ui::mrCancel,
+      [&] { app::ReportPort().ReportMenu(r); });
 }
 BENCHMARK(BM_PreviewMenuReport)
     ->ArgNames({"letter", "detail"})

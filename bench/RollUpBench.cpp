@@ -87,8 +87,10 @@ void Describe(int i) {
     c.Room.New = lists.FieldByName("SR0100")->AsInteger();
     c.Zone.New = lists.FieldByName("SR0110")->AsInteger();
   } else {
+    // Rooms are numbered across the places, a place's own in a run.
     c.Place.New = 1 + i % 12;
-    c.Room.New = 1 + i % 5;
+    c.Room.New = tallyo::test::InventoryGenerator::RoomNumber(tallyo::test::InventoryShape{},
+                                                              c.Place.New, 1 + i % 5);
     c.Zone.New = 1 + i % 8;
   }
   c.CurrentValue.New = rtl::Currency::FromInt(100 + i);

@@ -44,11 +44,16 @@ void RecoverOn(const std::string& path, rtl::TDateTime day) {
 }
 
 // The value runs of the menu, each in its window on the program started
-// that day, at the ends of 2021, 2022 and 2023: the items' value history
-// as a user's yearly runs leave it.
+// that day, at the ends of 2021, 2022 and 2023, then on the inventory's
+// day (the run the program asks for at its start once a change is due):
+// the items' value history as a user's runs leave it, and no run due on
+// the benchmarks' day.
 void YearlyValueRuns(const std::string& path) {
-  for (const int year : {2021, 2022, 2023}) {
-    TRunningProgram program(path, {}, false, rtl::EncodeDateTime(year, 12, 31, 12, 0, 0, 0));
+  for (const rtl::TDateTime day :
+       {rtl::EncodeDateTime(2021, 12, 31, 12, 0, 0, 0),
+        rtl::EncodeDateTime(2022, 12, 31, 12, 0, 0, 0),
+        rtl::EncodeDateTime(2023, 12, 31, 12, 0, 0, 0), InventoryToday()}) {
+    TRunningProgram program(path, {}, false, day);
     {
       std::unique_ptr<app::TfrmValueUpdateAuto> window(
           ui::Create<app::TfrmValueUpdateAuto>(nullptr));

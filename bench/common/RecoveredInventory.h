@@ -2,11 +2,13 @@
 // per run of the program into a temporary folder: the generator's 100,000
 // items (tests/common/InventoryGenerator.h, seed 2026) in 40 books or in
 // one, without any stored total, and the same files after the full data
-// recovery and the value runs of the ends of 2021, 2022 and 2023 (the
-// menu's run in its window, each on its day: the scheduled items' value
-// history), recovered again, whose totals, counters and snapshots are then
-// all right (the verifier's Run All passes on them). The benchmarks of the item lists,
-// the items and the reports start from a copy of a recovered file.
+// recovery and the value runs of the ends of 2021, 2022 and 2023 and of
+// the files' day (the menu's run in its window, each on its day: the
+// scheduled items' value history, and no run due when a benchmark starts
+// the program), recovered again, whose totals, counters and snapshots are
+// then all right (the verifier's Run All passes on them). The benchmarks
+// of the item lists, the items and the reports start from a copy of a
+// recovered file.
 //
 // The recovery runs in its window: the program needs the toolkit started
 // (offscreen) and the engine's start-up, as JobsBench's main does.

@@ -2,10 +2,13 @@
 // on a copy of a recovered file (RecoveredInventory.h) on the offscreen
 // platform, with the list windows' and the jobs' ports installed and any
 // more a benchmark names, commit syncs off, the clock standing on the
-// inventory's day. Ended, it takes the ports out again.
+// inventory's day. Ended, it takes the ports out again and goes back to
+// the working folder it was started in (the start moves into the data
+// folder, which goes with the object).
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +34,7 @@ class TRunningProgram {
   explicit TRunningProgram(const std::string& recovered,
                            const std::function<void()>& addServices = {}, bool show = true,
                            rtl::TDateTime day = InventoryToday())
-      : clock_(day), scoped_(clock_) {
+      : clock_(day), scoped_(clock_), startFolder_(std::filesystem::current_path()) {
     CopyOf(recovered, DataFolder());
     ui::testing::Reset();
     app::AddListWindowServices();
@@ -50,8 +53,10 @@ class TRunningProgram {
   // Ends the program (the file closed as at an exit); its data folder
   // stays until the object goes.
   void End() {
+    if (!run_) return;
     run_.reset();
     app::ResetPorts();
+    std::filesystem::current_path(startFolder_);
   }
   std::string DataFolder() const { return work_.Path() + "/data"; }
   TRunningProgram(const TRunningProgram&) = delete;
@@ -64,6 +69,7 @@ class TRunningProgram {
   os::test::TempFolder instance_{"tallyo-bench-instance"};
   rtl::TManualClock clock_;
   rtl::TScopedClock scoped_;
+  std::filesystem::path startFolder_;
   std::unique_ptr<app::TProgramRun> run_;
 };
 
