@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "bench/common/BenchEnd.h"
 #include "platform/db/FieldClasses.h"
 #include "schema/DeliveredDatabase.h"
 #include "schema/DeliveredRows.h"
@@ -27,8 +28,13 @@ constexpr char kTypes[] = "CIWBPXZOGY";
 class ListsFolder {
  public:
   static ListsFolder& Get() {
-    static ListsFolder folder;
-    return folder;
+    // Ended with the run, before the engine shuts down.
+    static ListsFolder* folder = [] {
+      auto* made = new ListsFolder;
+      tallyo::bench::AtBenchEnd([made] { delete made; });
+      return made;
+    }();
+    return *folder;
   }
   app::TDataMod& DataMod() { return *dataMod_; }
 

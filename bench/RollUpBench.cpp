@@ -14,6 +14,7 @@
 #include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
+#include "bench/common/BenchEnd.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "schema/DataFolder.h"
@@ -30,8 +31,13 @@ constexpr int kRounds = 300;
 class Inventory {
  public:
   static Inventory& Get() {
-    static Inventory inventory;
-    return inventory;
+    // Ended with the run, before the engine shuts down.
+    static Inventory* inventory = [] {
+      auto* made = new Inventory;
+      tallyo::bench::AtBenchEnd([made] { delete made; });
+      return made;
+    }();
+    return *inventory;
   }
   app::TDataMod& DataMod() { return *dataMod_; }
 

@@ -2,6 +2,7 @@
 // run, as in the programs themselves.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchEnd.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  tallyo::bench::RunBenchEnds();
   zdb::EngineShutdown();
   return 0;
 }
