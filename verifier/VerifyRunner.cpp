@@ -205,9 +205,11 @@ void Verifier::RunAll() {
     Append(step.Header);
     try {
       (this->*step.Routine)();
-    } catch (const std::exception&) {
-      // The test counts as failed; the others still run.
+    } catch (const std::exception& e) {
+      // The test counts as failed and shows what stopped it (a damaged
+      // page: the file and the page); the others still run.
       allTestsPassed_ = false;
+      Append(e.what());
       for (VerifyTable* table : tables) {
         if (table->Editing()) table->Cancel();
       }

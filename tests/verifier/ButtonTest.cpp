@@ -490,11 +490,13 @@ TEST_F(ButtonTest, AnEngineErrorInsideATestClosesItsTablesAndFailsRunAll) {
   EXPECT_FALSE(v.AllTestsPassed());
   EXPECT_FALSE(dm_->CorvaleDB->Connected());
   ExpectAllTablesClosed();
-  // The subject case test stopped; the tests after it ran.
+  // The subject case test stopped with the error's text; the tests after
+  // it ran.
   const Lines& lines = log_.Lines();
   const auto subject = std::find(lines.begin(), lines.end(), "---- VERIFY SUBJECT CASE ----");
   ASSERT_NE(subject, lines.end());
-  EXPECT_EQ(*(subject + 1), "---- VERIFY ENTITY TOTALS ----");
+  EXPECT_EQ(*(subject + 1), "Read error - Native error: 10001");
+  EXPECT_EQ(*(subject + 2), "---- VERIFY ENTITY TOTALS ----");
   EXPECT_EQ(lines.back(), "RUNNING ALL TESTS: FAILED");
 }
 

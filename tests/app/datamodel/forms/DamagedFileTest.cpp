@@ -22,12 +22,11 @@
 #include "app/main/MainForm.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/page/ZDBPage.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppErrorReports.h"
 #include "tests/app/main/ProgramFixture.h"
+#include "tests/common/DamagedPages.h"
 #include "tests/common/EngineErrorReports.h"
 
 namespace apptest {
@@ -35,9 +34,9 @@ namespace {
 
 using ui::testing::ModalScript;
 
-constexpr size_t kPagesAt = 380;
-constexpr size_t kPageSize = 4096;
-constexpr size_t kStateAt = 42;
+using tallyo::test::kFilePagesAt;
+using tallyo::test::kFilePageSize;
+using tallyo::test::kFileStateAt;
 
 class DamagedFileTest : public ProgramTest {
  protected:
@@ -46,42 +45,31 @@ class DamagedFileTest : public ProgramTest {
 
   std::string DatabaseFile() const { return data_ + "/dbolibrary1/zddata001.dbo"; }
 
-  // The last record page of the file holding `text`; flips a bit of its
-  // data. Answers the page number.
+  // The last record page of the file holding `text`, one bit of its data
+  // flipped; answers the page number.
   int32_t DamageRecordPageWith(const std::string& text) {
-    std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(DatabaseFile());
-    int32_t found = -1;
-    for (int32_t pageNo = 0; kPagesAt + (pageNo + 1) * kPageSize <= bytes.size(); ++pageNo) {
-      const uint8_t* page = bytes.data() + kPagesAt + pageNo * kPageSize;
-      if (zdb::LoadI16(page + zdb::TZDBPageHeader::kPageType) != zdb::ptTableRecord) continue;
-      const std::string content(reinterpret_cast<const char*>(page), kPageSize);
-      if (content.find(text) != std::string::npos) found = pageNo;
-    }
-    EXPECT_GE(found, 0) << text;
-    if (found < 0) return found;
-    bytes[kPagesAt + found * kPageSize + zdb::kPageHeaderSize + 1000] ^= 0x10;
-    zdb::test::WriteWholeFile(DatabaseFile(), bytes);
-    damaged_ = bytes;
+    const int32_t found = tallyo::test::FlipBitInRecordPageWith(DatabaseFile(), text);
+    damaged_ = zdb::test::ReadWholeFile(DatabaseFile());
     return found;
   }
 
   // The engine's text of the damage of that page, as the data module's
   // database names the file.
-  std::string DamageText(int32_t pageNo) const {
-    return "Database file 'dbolibrary1/zddata001.dbo' is damaged: page " + std::to_string(pageNo) +
-           " does not match its check sum - Native error: 30560";
+  static std::string DamageText(int32_t pageNo) {
+    return tallyo::test::DamagedPageText("dbolibrary1/zddata001.dbo", pageNo);
   }
 
   // The file as the damage left it, but for the repair mark.
   void ExpectFileKeptAndMarked() {
     std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(DatabaseFile());
     ASSERT_EQ(bytes.size(), damaged_.size());
-    EXPECT_EQ(bytes[kStateAt], 1) << "marked for repair";
-    bytes[kStateAt] = damaged_[kStateAt];
+    EXPECT_EQ(bytes[kFileStateAt], 1) << "marked for repair";
+    bytes[kFileStateAt] = damaged_[kFileStateAt];
     // The pages the closing tables store their counters on may change;
     // the damaged page may not.
-    EXPECT_EQ(0, std::memcmp(bytes.data() + kPagesAt + damagedPage_ * kPageSize,
-                             damaged_.data() + kPagesAt + damagedPage_ * kPageSize, kPageSize));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + kFilePagesAt + damagedPage_ * kFilePageSize,
+                             damaged_.data() + kFilePagesAt + damagedPage_ * kFilePageSize,
+                             kFilePageSize));
   }
 
   static void ReadEveryBook() {
