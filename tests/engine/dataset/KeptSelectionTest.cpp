@@ -34,14 +34,6 @@ struct View {
   std::function<void(TZDBTable&)> apply;
 };
 
-void SetBookRange(TZDBTable& t, int low, int high) {
-  t.BeginRangeLow();
-  t.FieldByName("Book")->SetAsInteger(low);
-  t.BeginRangeHigh();
-  t.FieldByName("Book")->SetAsInteger(high);
-  t.ApplyKeyRange();
-}
-
 void Filter(TZDBTable& t, const char* text) {
   t.SetFilter(text);
   t.SetFiltered(true);
@@ -49,10 +41,10 @@ void Filter(TZDBTable& t, const char* text) {
 
 const View kViews[] = {
     {"a filter in storage order", "", [](TZDBTable& t) { Filter(t, "Qty < 50"); }},
-    {"a range", "ByBook", [](TZDBTable& t) { SetBookRange(t, 2, 5); }},
+    {"a range", "ByBook", [](TZDBTable& t) { test::SetIntRange(t, "Book", 2, 5); }},
     {"a range and a filter", "ByBook",
      [](TZDBTable& t) {
-       SetBookRange(t, 2, 5);
+       test::SetIntRange(t, "Book", 2, 5);
        Filter(t, "Qty >= 20");
      }},
     {"a filter on another index's column", "ByBook", [](TZDBTable& t) { Filter(t, "Qty > 60"); }},

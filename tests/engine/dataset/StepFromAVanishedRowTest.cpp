@@ -30,17 +30,9 @@ struct View {
   std::function<void(TZDBTable&)> apply;
 };
 
-void SetBookRange(TZDBTable& t, int low, int high) {
-  t.BeginRangeLow();
-  t.FieldByName("Book")->SetAsInteger(low);
-  t.BeginRangeHigh();
-  t.FieldByName("Book")->SetAsInteger(high);
-  t.ApplyKeyRange();
-}
-
 const View kViews[] = {
     {"no view", [](TZDBTable&) {}},
-    {"a range", [](TZDBTable& t) { SetBookRange(t, 1, 1); }},
+    {"a range", [](TZDBTable& t) { test::SetIntRange(t, "Book", 1, 1); }},
     {"a filter",
      [](TZDBTable& t) {
        t.SetFilter("Book = 1");
@@ -48,13 +40,13 @@ const View kViews[] = {
      }},
     {"a range and a filter",
      [](TZDBTable& t) {
-       SetBookRange(t, 1, 1);
+       test::SetIntRange(t, "Book", 1, 1);
        t.SetFilter("Qty < 50");
        t.SetFiltered(true);
      }},
     {"a range and a filter handler",
      [](TZDBTable& t) {
-       SetBookRange(t, 1, 8);
+       test::SetIntRange(t, "Book", 1, 8);
        t.SetOnFilterRecord([](db::TDataSet* ds, bool& accept) {
          accept =
              ds->FieldByName("Book")->AsInteger() == 1 && ds->FieldByName("Qty")->AsInteger() < 50;

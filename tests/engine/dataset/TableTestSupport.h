@@ -48,6 +48,15 @@ inline TZDBAdvIndexDef* AddIndexDef(TZDBAdvIndexDefs& list, const char* name, co
 }
 
 // One database, on a file or the built-in "MEMORY" one.
+// The component's key range: the integer field from low to high.
+inline void SetIntRange(TZDBTable& t, const char* field, int low, int high) {
+  t.BeginRangeLow();
+  t.FieldByName(field)->SetAsInteger(low);
+  t.BeginRangeHigh();
+  t.FieldByName(field)->SetAsInteger(high);
+  t.ApplyKeyRange();
+}
+
 class TableDatabase {
  public:
   explicit TableDatabase(bool memory) : memory_(memory) {
