@@ -47,8 +47,8 @@ class TItemsRun {
     app::CurrentBookset = 0;
     app::Settings.Reset();
     app::EditorState.Reset();
-    app::CurrentBookNo = 25;
-    app::CurrentBookName = app::BookNameOf(25);
+    app::ItemEditorShown.CurrentBookNo = 25;
+    app::ItemEditorShown.CurrentBookName = app::BookNameOf(25);
     app::TDataMod::OpenOnFirstUse(*dataMod_->Items20, "idxPrimaryKey");
   }
   ~TItemsRun() { Close(); }

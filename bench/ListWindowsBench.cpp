@@ -67,10 +67,11 @@ BENCHMARK(BM_OpenBookList)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The item list of the book the book list shows first.
 app::TItemList* OpenFirstBook(app::TMainForm& main) {
   app::TBookList* books = app::OpenBookList();
-  app::SelectedBookName = books->BookListGrid->Cells(0, 0);
+  app::ItemListHandOver.SelectedBookName = books->BookListGrid->Cells(0, 0);
   main.ShowItems();
   ui::testing::Idle();
-  return dynamic_cast<app::TItemList*>(main.FindChild("Item List: " + app::SelectedBookName));
+  return dynamic_cast<app::TItemList*>(
+      main.FindChild("Item List: " + app::ItemListHandOver.SelectedBookName));
 }
 
 void BM_OpenItemList(benchmark::State& state) {
@@ -170,8 +171,8 @@ void BM_SaveItem(benchmark::State& state) {
   TRunningProgram program(Recovered(40));
   app::TMainForm& main = program.Main();
   app::TItemList* book = OpenFirstBook(main);
-  app::CurrentBookNo = book->BookNo;
-  app::CurrentBookName = app::SelectedBookName;
+  app::ItemEditorShown.CurrentBookNo = book->BookNo;
+  app::ItemEditorShown.CurrentBookName = app::ItemListHandOver.SelectedBookName;
   app::TDataMod::OpenOnFirstUse(*app::DataMod->Items20, "idxPrimaryKey");
   app::TItemList* all = nullptr;
   if (allItems) {

@@ -47,13 +47,13 @@ constexpr TColor kMessageInfo = clTeal;
 constexpr TColor kMessageError = clMaroon;
 
 bool Viewing() {
-  return ItemEditorMode == TEditorMode::View;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::View;
 }
 bool Adding() {
-  return ItemEditorMode == TEditorMode::Add;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Add;
 }
 bool Editing() {
-  return ItemEditorMode == TEditorMode::Edit;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Edit;
 }
 
 void Focus(TWinControl* control) {
@@ -520,9 +520,9 @@ void TEditItem::ShowError(const std::string& text) {
 
 std::string TEditItem::ScopeCaption() const {
   const TItemListView kind = EditorState.ItemEditorViewKind;
-  switch (ItemEditorMode) {
+  switch (ItemEditorShown.ItemEditorMode) {
     case TEditorMode::Add:
-      return "New Items For Book: " + CurrentBookName;
+      return "New Items For Book: " + ItemEditorShown.CurrentBookName;
     case TEditorMode::Edit:
     case TEditorMode::View: {
       const std::string verb = Editing() ? "Edit" : "View";
@@ -530,7 +530,7 @@ std::string TEditItem::ScopeCaption() const {
         return verb +
                " Items In Box: " + ListEntryName(TListType::Box, EditorState.ItemEditorViewKeys[0]);
       if (kind == TItemListView::AllItems) return verb + " All Items";
-      return verb + " Items In Book: " + CurrentBookName;
+      return verb + " Items In Book: " + ItemEditorShown.CurrentBookName;
     }
     default:
       return "EditItem";
@@ -548,7 +548,7 @@ void TEditItem::SetUpForMode() {
   ItemSaved = false;
   SetCaption(ScopeCaption());
   lblTitle1->SetLeft(45);
-  switch (ItemEditorMode) {
+  switch (ItemEditorShown.ItemEditorMode) {
     case TEditorMode::Edit:
       lblMode->SetCaption("Edit");
       SetChangeButtons();
@@ -638,7 +638,7 @@ void TEditItem::FormCreate() {
   EditorState.EditorDayFirst = DayFirstOption;
   EditorState.EditorDashDates = DashDatesOption;
   SetMessageInfo();
-  switch (ItemEditorMode) {
+  switch (ItemEditorShown.ItemEditorMode) {
     case TEditorMode::Add:
       txtMessage->SetText(" Please add your new item...");
       break;
@@ -650,7 +650,7 @@ void TEditItem::FormCreate() {
       txtMessage->SetText(" View mode");
       break;
   }
-  HoldBook->SetCaption(CurrentBookName);
+  HoldBook->SetCaption(ItemEditorShown.CurrentBookName);
   EditorViewKindAtCreate = EditorState.ItemEditorViewKind;
   EditorState.ItemEditorReload = true;
 
@@ -672,7 +672,7 @@ void TEditItem::FormCreate() {
 void TEditItem::FormPaint() {
   Settings.ItemEditorLeft = Left();
   Settings.ItemEditorTop = Top();
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   if (EditorState.ItemEditorReload) {
     SavedLocation = {};
     ItemSaved = false;
@@ -713,28 +713,29 @@ void TEditItem::FormPaint() {
     }
   }
   if (IsBookWindow(EditorViewKindAtCreate) && IsBookWindow(EditorState.ItemEditorViewKind) &&
-      HoldBook->Caption() != CurrentBookName) {
+      HoldBook->Caption() != ItemEditorShown.CurrentBookName) {
     SetMessageError();
     txtMessage->SetText(" The book has changed. Please refer to the window's title bar.");
     BeepForMessage();
-    HoldBook->SetCaption(CurrentBookName);
+    HoldBook->SetCaption(ItemEditorShown.CurrentBookName);
   }
   RequestItemPictures();
   EditorState.ItemEditorReload = false;
   cmdPrint->SetVisible(!Adding());
-  if (Screen->Cursor() == crHourGlass) Screen->SetCursor(NormalCursor);
+  if (Screen->Cursor() == crHourGlass) Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TEditItem::RequestItemPictures() {
-  if (!ImageWindowOpen) return;
+  if (!PictureWindow.ImageWindowOpen) return;
   const bool adding = Caption().substr(0, 3) == "New";
-  RequestedImageSubject = TImageSubject{
-      adding ? -1 : 0, '0', 0, 0, adding ? std::string() : rtl::AnsiUpperCase(CurrentItemName)};
+  PictureWindow.RequestedImageSubject =
+      TImageSubject{adding ? -1 : 0, '0', 0, 0,
+                    adding ? std::string() : rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName)};
   if (MainForm) MainForm->SyncImageWindow();
 }
 
 void TEditItem::FormActivate() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   cmdPrint->SetVisible(!Adding());
   RequestItemPictures();
   TDataMod& dm = *DataMod;
@@ -743,7 +744,7 @@ void TEditItem::FormActivate() {
   if (IsBookWindow(kind)) {
     zdb::TZDBTable& books = *dm.Books;
     books.SetIndexName(schema::books::PrimaryIndex);
-    if (books.LocateKey({CurrentBookset, CurrentBookNo}))
+    if (books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo}))
       count = rowfields::Int(books, schema::books::ItemCount);
   } else if (kind == TItemListView::BoxInAllBooks) {
     zdb::TZDBTable& lists = *dm.Lists;
@@ -759,8 +760,9 @@ void TEditItem::FormActivate() {
 
 void TEditItem::ShowItemPictures() {
   const bool adding = Caption().substr(0, 3) == "New";
-  ImageSubject = TImageSubject{adding ? -1 : 0, '0', 0, 0,
-                               adding ? std::string() : rtl::AnsiUpperCase(CurrentItemName)};
+  PictureWindow.ImageSubject =
+      TImageSubject{adding ? -1 : 0, '0', 0, 0,
+                    adding ? std::string() : rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName)};
   if (MainForm) MainForm->ShowImageWindow();
 }
 
@@ -963,7 +965,7 @@ void TEditItem::cmdFindClick() {
   TItemSearchContext& search = ItemSearchContext;
   search.ItemFindCaller = Caption();
   search.ItemFindGlobal = false;
-  search.FoundItemBook = CurrentBookNo;
+  search.FoundItemBook = ItemEditorShown.CurrentBookNo;
   const TItemListView view = EditorState.ItemEditorViewKind;
   search.FoundItemBox = view == TItemListView::BoxInBook || view == TItemListView::BoxInAllBooks
                             ? EditorState.ItemEditorViewKeys[0]
@@ -986,9 +988,9 @@ void TEditItem::ShowFoundItem() {
   PositionItems20OnItems();
   LoadCurrentItem();
   zdb::TZDBTable& row = Items20();
-  CurrentBookNo = rowfields::Int(row, schema::items::Book);
-  CurrentBookName = BookNameOf(CurrentBookNo);
-  CurrentItemName = rowfields::Text(row, schema::items::ItemName);
+  ItemEditorShown.CurrentBookNo = rowfields::Int(row, schema::items::Book);
+  ItemEditorShown.CurrentBookName = BookNameOf(ItemEditorShown.CurrentBookNo);
+  ItemEditorShown.CurrentItemName = rowfields::Text(row, schema::items::ItemName);
   if (Editing()) row.Edit();
   if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
   ShowItemEditorPage();
@@ -1003,7 +1005,7 @@ void TEditItem::cmdCancelClick() {
 }
 
 void TEditItem::FormClose(TCloseAction& action) {
-  if (!WindowsClosing) {
+  if (!OpenWindows.WindowsClosing) {
     ClearMessage();
     Settings.ItemEditorLeft = Left();
     Settings.ItemEditorTop = Top();

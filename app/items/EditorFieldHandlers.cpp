@@ -41,10 +41,10 @@ namespace items = schema::items;
 using F = TEditItem;
 
 bool Viewing() {
-  return ItemEditorMode == TEditorMode::View;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::View;
 }
 bool Adding() {
-  return ItemEditorMode == TEditorMode::Add;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Add;
 }
 
 zdb::TZDBTable& Row() {

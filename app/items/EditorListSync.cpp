@@ -37,7 +37,7 @@ struct TLists {
 
 TLists ListsOf(TNameCacheKind kind) {
   TLists lists;
-  if (!host || !ItemEditorOpen) return lists;
+  if (!host || !ItemEditorShown.ItemEditorOpen) return lists;
   const TEditorPage page = host->ShownPage();
   auto on = [&](TEditorPage wanted, TEditorCombo which) {
     if (page == wanted) lists.list[0] = host->Combo(which);
@@ -236,14 +236,16 @@ void RemoveClaimChoice(TComboBox& claims, std::string_view name) {
 }
 
 bool OnPage(TEditorPage page) {
-  return host && ItemEditorOpen && host->ShownPage() == page;
+  return host && ItemEditorShown.ItemEditorOpen && host->ShownPage() == page;
 }
 
 }  // namespace
 
 void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName,
                            std::string_view policyName) {
-  if (!host || !ItemEditorOpen || ItemEditorMode == TEditorMode::View) return;
+  if (!host || !ItemEditorShown.ItemEditorOpen ||
+      ItemEditorShown.ItemEditorMode == TEditorMode::View)
+    return;
   const bool itemsClaim = rtl::AnsiSameUpperCase(CurrentItem.ClaimName.New, claimName);
   if (OnPage(TEditorPage::Amounts)) {
     if (action == TClaimStatusAction::Reopened && itemsClaim) host->ClaimReopened();
@@ -282,8 +284,8 @@ namespace {
 // line of the name selected (or line 0 for none) and what the record holds.
 void SyncViewedChoice(TEditorPage page, TEditorCombo which, std::string_view itemName,
                       std::string_view name, TTextPair& recordName) {
-  if (ItemEditorMode != TEditorMode::View || !OnPage(page)) return;
-  if (!rtl::AnsiSameUpperCase(itemName, CurrentItemName)) return;
+  if (ItemEditorShown.ItemEditorMode != TEditorMode::View || !OnPage(page)) return;
+  if (!rtl::AnsiSameUpperCase(itemName, ItemEditorShown.CurrentItemName)) return;
   TComboBox* list = host->Combo(which);
   if (!list) return;
   if (name.empty()) {
@@ -327,7 +329,9 @@ void SyncEditorCategory(std::string_view itemName, std::string_view categoryName
 }
 
 void SyncEditorClaimValue(bool useRepair, rtl::Currency amount) {
-  if (!host || !ItemEditorOpen || ItemEditorMode != TEditorMode::View) return;
+  if (!host || !ItemEditorShown.ItemEditorOpen ||
+      ItemEditorShown.ItemEditorMode != TEditorMode::View)
+    return;
   const TEditorPage page = host->ShownPage();
   if (page != TEditorPage::Amounts && page != TEditorPage::Insure) return;
   host->ShowClaimValue(useRepair, amount);

@@ -125,7 +125,7 @@ void TEditItem::SyncLocationWithBox() {
     SelectWhenListed(combobox2, item.RoomName.New);
     SelectWhenListed(combobox3, item.ZoneName.New);
   }
-  const bool viewing = ItemEditorMode == TEditorMode::View;
+  const bool viewing = ItemEditorShown.ItemEditorMode == TEditorMode::View;
   groupbox1->Font()->SetColor(boxChosen ? clMaroon : clTeal);
   groupbox1->SetCaption(boxChosen ? " Box Location " : " Item Location ");
   if (viewing) return;
@@ -161,7 +161,7 @@ void TEditItem::FillClaimList() {
     const bool open = rowfields::Text(list, lists::Status) == "1";
     const bool own = rowfields::Text(list, lists::UpperName) == itemClaim;
     if (!open && !own) continue;
-    if (own && !open && ItemEditorMode == TEditorMode::Edit) {
+    if (own && !open && ItemEditorShown.ItemEditorMode == TEditorMode::Edit) {
       combobox1->SetEnabled(false);
       combobox2->SetEnabled(false);
     }

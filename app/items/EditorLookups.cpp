@@ -165,7 +165,7 @@ void EditorLookUpClick(TEditItem& editor, TLookUpButton button) {
   request.Letter = lookUp->letter;
   // A drop-down with no entry yet (its separator line alone): outside View
   // the button adds one in the list's editor, and the drop-down chooses it.
-  request.Add = list->Items()->Count() <= 1 && ItemEditorMode != TEditorMode::View;
+  request.Add = list->Items()->Count() <= 1 && ItemEditorShown.ItemEditorMode != TEditorMode::View;
   request.Role = lookUp->role;
   if (lookUp->letter == TListType::Room) {
     // A room needs its place chosen too.

@@ -26,7 +26,7 @@ using namespace ui;
 namespace {
 
 bool Viewing() {
-  return ItemEditorMode == TEditorMode::View;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::View;
 }
 
 // The list to its separator line; false when it showed it already.

@@ -42,13 +42,13 @@ zdb::TZDBTable& Row() {
 }
 
 bool Viewing() {
-  return ItemEditorMode == TEditorMode::View;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::View;
 }
 bool Editing() {
-  return ItemEditorMode == TEditorMode::Edit;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Edit;
 }
 bool Adding() {
-  return ItemEditorMode == TEditorMode::Add;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Add;
 }
 
 bool IsSeparator(const std::string& text) {
@@ -535,7 +535,9 @@ void TEditItem::ReloadViewedItem() {
   if (!Viewing() || ItemEditorPage != TEditorPage::Locate) return;
   zdb::TZDBTable& row = Row();
   row.SetIndexName(schema::items::PrimaryIndex);
-  if (!row.LocateKey({CurrentBookset, CurrentBookNo, rtl::AnsiUpperCase(CurrentItemName)})) return;
+  if (!row.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo,
+                      rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName)}))
+    return;
   LoadCurrentItem();
   UpdateStatusWord();
   ShowItemEditorPage();

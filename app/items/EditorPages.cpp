@@ -33,7 +33,7 @@ namespace {
 constexpr TColor kLockedColor = clGray;
 
 bool Viewing() {
-  return ItemEditorMode == TEditorMode::View;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::View;
 }
 
 // The caption as the mode shows it: view mode without accelerators.
@@ -327,7 +327,7 @@ void TEditItem::ApplyPageEditState() {
         Shade(DBEdit1, true);
         Label5->SetCaption("Current Value");
       }
-      if (claim && ItemEditorMode == TEditorMode::Edit &&
+      if (claim && ItemEditorShown.ItemEditorMode == TEditorMode::Edit &&
           ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open && !item.ClaimRepair.New) {
         DBEdit2->SetReadOnly(true);
         DBEdit2->SetTabStop(false);
@@ -464,7 +464,7 @@ void TEditItem::ShowPageError() {
 }
 
 void TEditItem::SetNavigationFocus() {
-  if (ItemEditorMode != TEditorMode::Edit) return;
+  if (ItemEditorShown.ItemEditorMode != TEditorMode::Edit) return;
   const TCurrentItem& item = CurrentItem;
   int field = 1;
   switch (ItemEditorPage) {

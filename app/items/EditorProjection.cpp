@@ -87,7 +87,7 @@ TValueHistoryRows ReadValueHistory(const TAcquisition& acquired) {
   history.FirstDay = acquired.Day;
   // The value the item was entered with; while it is being added, the one
   // its save will store (the row holds none yet).
-  history.FirstValue = ItemEditorMode == TEditorMode::Add
+  history.FirstValue = ItemEditorShown.ItemEditorMode == TEditorMode::Add
                            ? CurrentItem.CurrentValue.New
                            : rowfields::Money(row, items::ComputedValue);
   if (!rowfields::Flag(row, items::ChangeApplied)) return history;
@@ -200,8 +200,8 @@ void TEditItem::RunValueProjection() {
   r.AcquisitionText = acquired.Text;
   // A standard schedule counts as changed in add mode, or when what it
   // reads differs from the item as it was loaded.
-  r.Changed = ItemEditorMode == TEditorMode::Add || r.Current != item.CurrentValue.Old ||
-              ToNumber(type) != item.ValueType.Old ||
+  r.Changed = ItemEditorShown.ItemEditorMode == TEditorMode::Add ||
+              r.Current != item.CurrentValue.Old || ToNumber(type) != item.ValueType.Old ||
               (!ChangesByFixedAmount(type) && r.Percent != item.PercentChange.Old) ||
               r.Rhythm != item.UpdateTypeITX.Old || r.StartText != item.StandardStartDate.Old ||
               (ChangesFromBaseValue(type) && r.Base != item.StandardWorkAmount.Old) ||
@@ -276,7 +276,7 @@ void TEditItem::ShowValueHistory(int32_t cutoff) {
 
 void TEditItem::sbtnCurrValClick() {
   ClearMessage();
-  if (ItemEditorMode == TEditorMode::View) return;
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::View) return;
   const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
   if (!TakesCurrentValueAsBase(type)) return;
   const bool business = IsBusinessType(type);
@@ -295,15 +295,15 @@ void TEditItem::sbtnCurrValClick() {
 }
 
 void TEditItem::cmdPrintClick() {
-  if (ItemEditorMode == TEditorMode::Add) {
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::Add) {
     ShowMsgBox("Print button not valid in ADD mode", "", msgkind::Warning, msgbuttons::Ok);
     ShowError("Print button not valid in ADD mode.");
     return;
   }
   TPrintBoxRequest request = BooksetPrintRequest();
   request.ItemName = std::string(Trim(txtItemName->Text()));
-  request.BookName = CurrentBookName;
-  request.BookNo = CurrentBookNo;
+  request.BookName = ItemEditorShown.CurrentBookName;
+  request.BookNo = ItemEditorShown.CurrentBookNo;
   request.FromItemList = false;
   request.ViewKind = EditorState.ItemEditorViewKind == TItemListView::AllItems
                          ? TItemListView::AllItems

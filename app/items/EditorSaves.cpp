@@ -75,7 +75,7 @@ void TEditItem::cmdOkayClick() {
   ClearMessage();
   StoreItemEditorPage();
   TCurrentItem& item = CurrentItem;
-  if (ItemEditorMode == TEditorMode::Add) {
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::Add) {
     if (!NewItemHasData()) {
       ItemSaved = true;
       Close();
@@ -87,7 +87,7 @@ void TEditItem::cmdOkayClick() {
     Close();
     return;
   }
-  if (ItemEditorMode != TEditorMode::Edit) return;
+  if (ItemEditorShown.ItemEditorMode != TEditorMode::Edit) return;
   if (CountItemChanges() == 0) {
     ItemSaved = true;
     Close();
@@ -207,7 +207,8 @@ void TEditItem::cmdChangeClick() {
   std::string result = " Item Changed.";
   if (EditorState.EditorListCount <= 0) {
     const TItemListView kind = EditorState.ItemEditorViewKind;
-    const std::string line = IsBookWindow(kind) ? "Book " + CurrentBookName + " is now empty."
+    const std::string line = IsBookWindow(kind)
+                                 ? "Book " + ItemEditorShown.CurrentBookName + " is now empty."
                              : kind == TItemListView::BoxInAllBooks
                                  ? "Box " + rtl::AnsiUpperCase(item.BoxName.Old) + " is now empty."
                                  : "There are no more items in the bookset.";
@@ -228,8 +229,8 @@ void TEditItem::cmdChangeClick() {
                "", msgkind::Warning, msgbuttons::Ok);
     ShowItemEditorPage();
     result = " Item Changed. Item removed from box. A different item from box is displayed.";
-    if (ImageWindowOpen) {
-      RequestedImageSubject.Name = CurrentItemName;
+    if (PictureWindow.ImageWindowOpen) {
+      PictureWindow.RequestedImageSubject.Name = ItemEditorShown.CurrentItemName;
       if (MainForm) MainForm->SyncImageWindow();
     }
   }
@@ -311,24 +312,25 @@ void TEditItem::cmdDeleteClick() {
   DeleteItem();
   SetMessageInfo();
   txtMessage->SetText(" Item:" + name + " was successfully deleted.");
-  if (ImageWindowOpen) {
-    RequestedImageSubject.Name.clear();
+  if (PictureWindow.ImageWindowOpen) {
+    PictureWindow.RequestedImageSubject.Name.clear();
     if (MainForm) MainForm->SyncImageWindow();
   }
   if (EditorState.EditorListCount > 0) {
     zdb::TZDBTable& row = *DataMod->Items20;
     row.Edit();
     LoadCurrentItem();
-    CurrentItemName = item.ItemName.Old;
+    ItemEditorShown.CurrentItemName = item.ItemName.Old;
     if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
     ShowItemEditorPage();
-    if (ImageWindowOpen) {
-      RequestedImageSubject.Name = CurrentItemName;
+    if (PictureWindow.ImageWindowOpen) {
+      PictureWindow.RequestedImageSubject.Name = ItemEditorShown.CurrentItemName;
       if (MainForm) MainForm->SyncImageWindow();
     }
     return;
   }
-  ShowMsgBox("Book " + CurrentBookName + " is now empty", "", msgkind::Information, msgbuttons::Ok);
+  ShowMsgBox("Book " + ItemEditorShown.CurrentBookName + " is now empty", "", msgkind::Information,
+             msgbuttons::Ok);
   ItemSaved = true;
   Close();
 }

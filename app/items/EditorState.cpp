@@ -19,7 +19,7 @@ const TStateReset kEditorStateReset([] { EditorState.Reset(); });
 }  // namespace
 
 bool RecordDayFirst() {
-  return ItemEditorOpen ? EditorState.EditorDayFirst : DayFirstOption;
+  return ItemEditorShown.ItemEditorOpen ? EditorState.EditorDayFirst : DayFirstOption;
 }
 
 bool ConfirmDataLoss(int32_t helpContext, const std::string& subject) {

@@ -101,7 +101,7 @@ void TEditItem::StatusChange() {
   }
   const std::string ownDate =
       item.AcquiredDate.New.empty() ? item.PurchaseDate.New : item.AcquiredDate.New;
-  if (ItemEditorMode == TEditorMode::Edit) {
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::Edit) {
     if (w != "DELETE")
       for (int page = 2; page <= 8; ++page) PageButton(page)->SetEnabled(true);
     if (w == "OWN") {
@@ -122,7 +122,7 @@ void TEditItem::StatusChange() {
       for (int page = 2; page <= 8; ++page) PageButton(page)->SetEnabled(false);
     }
     EditorState.StatusWordRecorded = false;
-  } else if (ItemEditorMode == TEditorMode::Add) {
+  } else if (ItemEditorShown.ItemEditorMode == TEditorMode::Add) {
     combobox2->SetTabStop(w != "CLAIM");
     if (w == "OWN")
       edtField3->SetText(item.PurchaseDate.New);
@@ -199,7 +199,8 @@ void TEditItem::ClaimChange() {
       RememberSelection(combobox2);
       return;
     }
-    if (!(ItemEditorMode == TEditorMode::Edit && EditorState.StatusWordAtLoad == "CLAIM"))
+    if (!(ItemEditorShown.ItemEditorMode == TEditorMode::Edit &&
+          EditorState.StatusWordAtLoad == "CLAIM"))
       item.StatusChangeDate.New = TodayText();
     item.ClaimDate = rowfields::Date(lists, schema::lists::ClaimEventDate);
     item.ClaimStatus = rowfields::Text(lists, schema::lists::Status).substr(0, 1);

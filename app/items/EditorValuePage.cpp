@@ -137,7 +137,8 @@ void TEditItem::LayOutValueFields(int type) {
     rowfields::SetFloat(row, items::PercentChange, type == 10 ? 200 : 0);
   }
   const auto caption = [](const char* text) {
-    return ItemEditorMode == TEditorMode::View ? StripHotkey(text) : std::string(text);
+    return ItemEditorShown.ItemEditorMode == TEditorMode::View ? StripHotkey(text)
+                                                               : std::string(text);
   };
   Label9->SetCaption(caption(!IsBusinessType(valueType) ? "Ch&g" : "  &On"));
   // Types 0, 2 and 5 change from the current value, which the base
@@ -210,7 +211,7 @@ void TEditItem::StoreValuePageValues() {
   TCurrentItem& item = CurrentItem;
   zdb::TZDBTable& row = Row();
   const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
-  if (ItemEditorMode == TEditorMode::View || !rowOpen) return;
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::View || !rowOpen) return;
   DetachValueEditHandlers();
   for (TDBEdit* edit : {DBEdit3, DBEdit4, DBEdit5})
     edit->SetText(MoneyTextToNumberText(edit->Text()));

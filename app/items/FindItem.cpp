@@ -167,7 +167,7 @@ void TFindItem::FormShow() {
   rbtnLocal->SetEnabled(false);
   ApplyRange();
   StatusBar->SetSimpleText("");
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TFindItem::ApplyRange() {
@@ -449,7 +449,7 @@ void TFindItem::FormClose() {
   const bool written =
       WriteBooksetRow([this](zdb::TZDBTable& system) { StorePlace(system, kPlace); });
   if (!written) ShowAbortBox("0202", "SYSTEM CONTROL RECORD NOT FOUND", "");
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void ShowItemSearch() {

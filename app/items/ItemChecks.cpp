@@ -125,13 +125,13 @@ bool CheckValueLimits(TItemSave save) {
                   " Item value exceeds maximum - add not allowed.", -1);
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, CurrentBookNo}))
-    return Refuse("Book " + CurrentBookName + " not found [22]", "",
+  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo}))
+    return Refuse("Book " + ItemEditorShown.CurrentBookName + " not found [22]", "",
                   " Add failed - [book not found]", -1);
   rtl::Currency total = rowfields::Money(books, schema::books::CurrentValue);
   // The saves of a unit not posted yet count as posted.
   if (const TTotalsBatch* batch = TTotalsBatch::Open())
-    total += batch->HeldBookValue(CurrentBookNo);
+    total += batch->HeldBookValue(ItemEditorShown.CurrentBookNo);
   // The book's total holds the changed item's old value already.
   if (save == TItemSave::Change) total = total - Item().CurrentValue.Old;
   if (total + value > Settings.MaxBookValue)

@@ -85,7 +85,7 @@ void ForEachPair(TCurrentItem& c, F f) {
 }
 
 bool InAddMode() {
-  return ItemEditorMode == TEditorMode::Add;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Add;
 }
 
 int32_t VolumeOf(const zdb::TZDBTable& row) {

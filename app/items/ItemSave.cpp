@@ -75,18 +75,19 @@ class TSaveTransaction {
 zdb::TZDBTable& FindBook(const char* errorId) {
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, CurrentBookNo}))
+  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo}))
     AbortRollUp(errorId, "BOOK FOR ITEM " + CurrentItem.ItemName.New + " NOT FOUND.",
-                "BOOK NUMBER: " + std::to_string(CurrentBookNo) + ".");
+                "BOOK NUMBER: " + std::to_string(ItemEditorShown.CurrentBookNo) + ".");
   return books;
 }
 
 int32_t BookItemCount() {
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, CurrentBookNo})) return 0;
+  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo})) return 0;
   const TTotalsBatch* batch = TTotalsBatch::Open();
-  return Int(books, schema::books::ItemCount) + (batch ? batch->HeldBookItems(CurrentBookNo) : 0);
+  return Int(books, schema::books::ItemCount) +
+         (batch ? batch->HeldBookItems(ItemEditorShown.CurrentBookNo) : 0);
 }
 
 // The value change of the item in Items20 into DataMod->HistoryChange:
@@ -152,7 +153,7 @@ void WriteRenameJournal() {
   system.Edit();
   SetInt(system, schema::system::JobKind, 4);
   SetText(system, schema::system::JobState, "0");
-  SetInt(system, schema::system::JobBook, CurrentBookNo);
+  SetInt(system, schema::system::JobBook, ItemEditorShown.CurrentBookNo);
   for (const schema::IntField& field :
        {schema::system::JobNumber, schema::system::JobEntry, schema::system::JobCount})
     SetInt(system, field, 0);
@@ -190,8 +191,8 @@ void AddRows() {
   zdb::TZDBTable& row = *DataMod->Items20;
   TSaveTransaction transaction;
   SetInt(row, items::Bookset, CurrentBookset);
-  SetInt(row, items::Book, CurrentBookNo);
-  SetInt(row, items::AddedInBook, CurrentBookNo);
+  SetInt(row, items::Book, ItemEditorShown.CurrentBookNo);
+  SetInt(row, items::AddedInBook, ItemEditorShown.CurrentBookNo);
   SetMoney(row, items::Reserved0870, {});
   for (const schema::IntField& aside :
        {items::AsideBox, items::AsidePlace, items::AsideRoom, items::AsideZone})
@@ -263,9 +264,10 @@ void AddRows() {
   SetFlag(row, items::Reserved1200, false);
   row.Post();
   if (recorded) UpdateHistoricalValues();
-  ApplyTotalsDelta(CurrentBookNo, c.CubicInches.New, ounces, 1, c.CurrentValue.New,
+  ApplyTotalsDelta(ItemEditorShown.CurrentBookNo, c.CubicInches.New, ounces, 1, c.CurrentValue.New,
                    c.PaidAmount.New, c.ReplacementValue.New);
-  ReflectItemUpdate(itemupdate::Added, CurrentBookNo, c.CubicInches.New, c.ItemName.New);
+  ReflectItemUpdate(itemupdate::Added, ItemEditorShown.CurrentBookNo, c.CubicInches.New,
+                    c.ItemName.New);
   transaction.Commit();
 }
 
@@ -330,11 +332,12 @@ void ChangeRows(bool renamed) {
 
   c.OldTotalOunces = static_cast<int32_t>(schema::ItemOunces(c.Pounds.Old, c.Ounces.Old));
   c.NewTotalOunces = static_cast<int32_t>(schema::ItemOunces(c.Pounds.New, c.Ounces.New));
-  ApplyTotalsDelta(CurrentBookNo, c.CubicInches.New - c.CubicInches.Old,
+  ApplyTotalsDelta(ItemEditorShown.CurrentBookNo, c.CubicInches.New - c.CubicInches.Old,
                    c.NewTotalOunces - c.OldTotalOunces, 0, c.CurrentValue.New - c.CurrentValue.Old,
                    c.PaidAmount.New - c.PaidAmount.Old,
                    c.ReplacementValue.New - c.ReplacementValue.Old);
-  ReflectItemUpdate(itemupdate::Changed, CurrentBookNo, c.CubicInches.New, c.ItemName.New);
+  ReflectItemUpdate(itemupdate::Changed, ItemEditorShown.CurrentBookNo, c.CubicInches.New,
+                    c.ItemName.New);
   if (renamed) ClearRenameJournal();
   transaction.Commit();
 }
@@ -374,9 +377,10 @@ void AddItem() {
   try {
     AddRows();
     PositionItemsOnItems20();
-    CurrentItemName = rowfields::Text(row, items::UpperName);
+    ItemEditorShown.CurrentItemName = rowfields::Text(row, items::UpperName);
     row.Insert();
-    if (!IsBookWindow(EditorState.ItemEditorViewKind)) CurrentBookName = BookNameOf(CurrentBookNo);
+    if (!IsBookWindow(EditorState.ItemEditorViewKind))
+      ItemEditorShown.CurrentBookName = BookNameOf(ItemEditorShown.CurrentBookNo);
     RefreshAfterSave(SavedItem('A'));
     EditorState.EditorListCount = BookItemCount();
   } catch (const db::EDatabaseError&) {
@@ -418,7 +422,8 @@ void ChangeItem() {
     zdb::TZDBTable& items = row;
     items.SetIndexName(schema::items::PrimaryIndex);
     if (items.State() != db::dsEdit &&
-        items.LocateKey({CurrentBookset, CurrentBookNo, schema::KeyName(c.ItemName.Old)})) {
+        items.LocateKey(
+            {CurrentBookset, ItemEditorShown.CurrentBookNo, schema::KeyName(c.ItemName.Old)})) {
       items.Edit();
       PutBack(items, entered);
     }
@@ -438,13 +443,14 @@ void DeleteItem() {
     TSaveTransaction transaction;
     row.Delete();
     if (Settings.BeepOnDeletions) ui::Beep();
-    ApplyTotalsDelta(CurrentBookNo, -volume, -ounces, -1, -c.CurrentValue.Old, -c.PaidAmount.Old,
-                     -c.ReplacementValue.Old);
-    ReflectItemUpdate(itemupdate::DeletedInEditor, CurrentBookNo, -volume, c.ItemName.Old);
+    ApplyTotalsDelta(ItemEditorShown.CurrentBookNo, -volume, -ounces, -1, -c.CurrentValue.Old,
+                     -c.PaidAmount.Old, -c.ReplacementValue.Old);
+    ReflectItemUpdate(itemupdate::DeletedInEditor, ItemEditorShown.CurrentBookNo, -volume,
+                      c.ItemName.Old);
     transaction.Commit();
   }
   if (!IsBookWindow(EditorState.ItemEditorViewKind)) {
-    CurrentBookName = BookNameOf(CurrentBookNo);
+    ItemEditorShown.CurrentBookName = BookNameOf(ItemEditorShown.CurrentBookNo);
     --EditorState.EditorListCount;
   } else {
     EditorState.EditorListCount = BookItemCount();

@@ -28,8 +28,8 @@ zdb::TZDBTable& Row() {
 // The book and name of the row shown, and the view's keys from it.
 void TakeRowShown() {
   zdb::TZDBTable& row = Row();
-  CurrentBookNo = rowfields::Int(row, items::Book);
-  CurrentItemName = rowfields::Text(row, items::ItemName);
+  ItemEditorShown.CurrentBookNo = rowfields::Int(row, items::Book);
+  ItemEditorShown.CurrentItemName = rowfields::Text(row, items::ItemName);
   std::array<int32_t, 2>& keys = EditorState.ItemEditorViewKeys;
   switch (EditorState.ItemEditorViewKind) {
     case TItemListView::BoxInBook:
@@ -53,7 +53,7 @@ void TakeRowShown() {
 
 // Leaving the item shown: false when the user keeps unsaved changes.
 bool MayLeave() {
-  if (ItemEditorMode == TEditorMode::Edit && CountItemChanges() > 0 &&
+  if (ItemEditorShown.ItemEditorMode == TEditorMode::Edit && CountItemChanges() > 0 &&
       !ConfirmDataLoss(831, "item"))
     return false;
   if (Row().State() == db::dsEdit || Row().State() == db::dsInsert) Row().Cancel();
@@ -62,14 +62,14 @@ bool MayLeave() {
 
 bool ShowsItemShown() {
   return schema::KeyName(rowfields::Text(Row(), items::ItemName)) ==
-         schema::KeyName(CurrentItemName);
+         schema::KeyName(ItemEditorShown.CurrentItemName);
 }
 
 // The editor on the row Items20 now stands on.
 bool ShowRow() {
   zdb::TZDBTable& row = Row();
-  CurrentBookNo = rowfields::Int(row, items::Book);
-  CurrentItemName = rowfields::Text(row, items::ItemName);
+  ItemEditorShown.CurrentBookNo = rowfields::Int(row, items::Book);
+  ItemEditorShown.CurrentItemName = rowfields::Text(row, items::ItemName);
   LoadCurrentItem();
   CurrentItem.CreatedAt = rowfields::Date(row, items::CreatedAt);
   CurrentItem.LastChangedAt = rowfields::Date(row, items::LastChangedAt);
@@ -137,21 +137,21 @@ bool StepToNextItem(bool toLast) {
 bool RefindCurrentItem() {
   zdb::TZDBTable& row = Row();
   if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
-  const std::string name = schema::KeyName(CurrentItemName);
+  const std::string name = schema::KeyName(ItemEditorShown.CurrentItemName);
   const std::string index = row.IndexName();
   const std::array<int32_t, 2>& keys = EditorState.ItemEditorViewKeys;
   std::vector<rtl::Variant> key;
   if (index == items::PrimaryIndex)
-    key = {CurrentBookset, CurrentBookNo, name};
+    key = {CurrentBookset, ItemEditorShown.CurrentBookNo, name};
   else if (index == items::ByBoxIndex || index == items::ByCategoryIndex ||
            index == items::ByPlaceIndex)
-    key = {CurrentBookset, CurrentBookNo, keys[0], name};
+    key = {CurrentBookset, ItemEditorShown.CurrentBookNo, keys[0], name};
   else if (index == items::ByBoxAllIndex)
     key = {CurrentBookset, keys[0], name};
   else if (index == items::ByItemAllIndex)
     key = {CurrentBookset, name};
   else if (index == items::ByRoomIndex)
-    key = {CurrentBookset, CurrentBookNo, keys[0], keys[1], name};
+    key = {CurrentBookset, ItemEditorShown.CurrentBookNo, keys[0], keys[1], name};
   else
     return false;
   if (!row.LocateKey(key)) return false;

@@ -68,7 +68,7 @@ bool Assigned(const TTextPair& name) {
   return !name.New.empty() && name.New != NoSelectionText;
 }
 bool Adding() {
-  return ItemEditorMode == TEditorMode::Add;
+  return ItemEditorShown.ItemEditorMode == TEditorMode::Add;
 }
 bool ValidDate(const std::string& text) {
   return IsValidDateText(RecordDayFirst(), text);
@@ -351,7 +351,7 @@ bool ValidateValuePage() {
   if (ValueTypeOf(c.ValueType.New) == TValueType::NoChanges) return true;
   const bool dayFirst = RecordDayFirst();
   const std::string separator =
-      (ItemEditorOpen ? EditorState.EditorDashDates : DashDatesOption) ? "-" : "/";
+      (ItemEditorShown.ItemEditorOpen ? EditorState.EditorDashDates : DashDatesOption) ? "-" : "/";
   const std::string hint = dayFirst ? "dd" + separator + "mm" + separator + "yyyy"
                                     : "mm" + separator + "dd" + separator + "yyyy";
   const bool business = IsBusinessType(ValueTypeOf(c.ValueType.New));

@@ -70,10 +70,10 @@ void SetRangeForView() {
 }
 
 void TakeRequest(const TEditorRequest& request) {
-  CurrentBookName = request.BookName;
-  CurrentBookNo = request.BookNo;
-  ItemEditorMode = request.Mode;
-  CurrentItemName = request.ItemName;
+  ItemEditorShown.CurrentBookName = request.BookName;
+  ItemEditorShown.CurrentBookNo = request.BookNo;
+  ItemEditorShown.ItemEditorMode = request.Mode;
+  ItemEditorShown.CurrentItemName = request.ItemName;
   EditorState.ItemEditorViewKind = request.ViewKind;
   EditorState.ItemEditorViewKeys = {request.EntryNo, request.RoomNo};
   EditorState.EditorListCount = request.ItemsInView;
@@ -117,7 +117,7 @@ void OpenNewEditor(const TEditorRequest& request) {
   }
   if (MainForm) MainForm->MakeRoom();
   TEditItem* editor = ui::Create<TEditItem>(MainForm);
-  ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorOpen = true;
   editor->Show();
   editor->Repaint();
 }
@@ -131,19 +131,16 @@ struct TServed {
   int32_t ListCount;
   std::array<int32_t, 2> ViewKeys;
   static TServed Now() {
-    return {ItemEditorMode,
-            CurrentBookName,
-            CurrentItemName,
-            CurrentBookNo,
-            EditorState.ItemEditorViewKind,
-            EditorState.EditorListCount,
+    return {ItemEditorShown.ItemEditorMode,  ItemEditorShown.CurrentBookName,
+            ItemEditorShown.CurrentItemName, ItemEditorShown.CurrentBookNo,
+            EditorState.ItemEditorViewKind,  EditorState.EditorListCount,
             EditorState.ItemEditorViewKeys};
   }
   void Restore() const {
-    ItemEditorMode = Mode;
-    CurrentBookName = BookName;
-    CurrentItemName = ItemName;
-    CurrentBookNo = BookNo;
+    ItemEditorShown.ItemEditorMode = Mode;
+    ItemEditorShown.CurrentBookName = BookName;
+    ItemEditorShown.CurrentItemName = ItemName;
+    ItemEditorShown.CurrentBookNo = BookNo;
     EditorState.ItemEditorViewKind = ViewKind;
     EditorState.EditorListCount = ListCount;
     EditorState.ItemEditorViewKeys = ViewKeys;
@@ -164,11 +161,12 @@ bool ReadyFor(TEditorMode mode) {
 
 void SwitchEditor(TEditItem& editor, const TEditorRequest& request) {
   editor.StoreItemEditorPage();
-  const TEditorMode mode = ItemEditorMode;
-  const bool same = request.Mode == mode && request.BookNo == CurrentBookNo &&
-                    (mode == TEditorMode::Add ||
-                     (rtl::AnsiUpperCase(request.ItemName) == rtl::AnsiUpperCase(CurrentItemName) &&
-                      request.ViewKind == EditorState.ItemEditorViewKind));
+  const TEditorMode mode = ItemEditorShown.ItemEditorMode;
+  const bool same =
+      request.Mode == mode && request.BookNo == ItemEditorShown.CurrentBookNo &&
+      (mode == TEditorMode::Add || (rtl::AnsiUpperCase(request.ItemName) ==
+                                        rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) &&
+                                    request.ViewKind == EditorState.ItemEditorViewKind));
   zdb::TZDBTable& row = Items20();
   if (!same) {
     if (mode == TEditorMode::Add) {
@@ -204,7 +202,7 @@ void SwitchEditor(TEditItem& editor, const TEditorRequest& request) {
 
 void SetItems20BookRange() {
   SetRange(items::PrimaryIndex, [](zdb::TZDBTable& row) {
-    rowfields::Field(row, items::Book)->SetAsInteger(CurrentBookNo);
+    rowfields::Field(row, items::Book)->SetAsInteger(ItemEditorShown.CurrentBookNo);
   });
 }
 
@@ -219,7 +217,7 @@ void SetItems20AllRange() {
 }
 
 void OpenItemEditor(const TEditorRequest& request) {
-  if (!ItemEditorOpen) {
+  if (!ItemEditorShown.ItemEditorOpen) {
     EditorState.SavedCursor = ui::Screen->Cursor();
     ui::Screen->SetCursor(ui::crHourGlass);
     OpenNewEditor(request);
@@ -229,7 +227,7 @@ void OpenItemEditor(const TEditorRequest& request) {
 }
 
 void SaveItemEditorPosition() {
-  ItemEditorOpen = false;
+  ItemEditorShown.ItemEditorOpen = false;
   WriteSystemRow(CurrentBookset, "0209", [](zdb::TZDBTable& system) {
     rowfields::Field(system, schema::system::ItemEditorLeft)->SetAsInteger(Settings.ItemEditorLeft);
     rowfields::Field(system, schema::system::ItemEditorTop)->SetAsInteger(Settings.ItemEditorTop);

@@ -51,7 +51,7 @@ AnsiString ExtensionPart(const AnsiString& path) {
 
 // The picture folder as the user's texts spell paths (code page 1252).
 AnsiString PictureFolderText() {
-  return rtl::Utf8ToCp1252(PictureFolder);
+  return rtl::Utf8ToCp1252(StartUp.PictureFolder);
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ bool TfrmImageAdd::ValidatePictureFile() {
       return false;
     }
   }
-  target_ = PictureFolder + rtl::Cp1252ToUtf8(name.empty() ? NamePart(file) : name);
+  target_ = StartUp.PictureFolder + rtl::Cp1252ToUtf8(name.empty() ? NamePart(file) : name);
   if (os::FileExists(target_)) {
     Refuse(bbtnCancel, "The image name already exists in the image folder.");
     return false;
@@ -241,7 +241,7 @@ bool TfrmImageAdd::StorePictureFile(std::string& fileName, bool& inFolder,
   folderName = NamePart(file);
   if (PictureStoreMode == 1) {
     std::error_code ignored;
-    std::filesystem::create_directories(PictureFolder, ignored);
+    std::filesystem::create_directories(StartUp.PictureFolder, ignored);
     if (!os::CopyFileAsNew(rtl::Cp1252ToUtf8(file), target_)) {
       ShowMsgBox("Copy of image to the image folder has FAILED.", "", msgkind::Warning,
                  msgbuttons::Ok);

@@ -154,10 +154,10 @@ bool InOneTransaction(const std::function<void()>& work) {
 TPictureSubject PictureSubjectNow() {
   TPictureSubject s;
   s.Bookset = CurrentBookset;
-  s.Kind = rtl::AnsiUpperCase(std::string(1, ImageSubject.Kind))[0];
-  s.SubKey = ImageSubject.SubKey;
-  s.Number = ImageSubject.Entry;
-  s.Name = rtl::AnsiUpperCase(ImageSubject.Name);
+  s.Kind = rtl::AnsiUpperCase(std::string(1, PictureWindow.ImageSubject.Kind))[0];
+  s.SubKey = PictureWindow.ImageSubject.SubKey;
+  s.Number = PictureWindow.ImageSubject.Entry;
+  s.Name = rtl::AnsiUpperCase(PictureWindow.ImageSubject.Name);
   return s;
 }
 
@@ -172,7 +172,7 @@ std::string PictureFileOfRow() {
   if (!rowfields::Flag(t, images::InPictureFolder)) return rowfields::Text(t, images::FileName);
   const std::string name = rowfields::Text(t, images::FolderFileName);
   if (!IsBarePictureName(name)) return {};
-  return PictureFolder + name;
+  return StartUp.PictureFolder + name;
 }
 
 bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,

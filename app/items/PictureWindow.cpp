@@ -305,7 +305,7 @@ void TfrmImage::FormShow() {
   for (TMenuItem* m : mnuWrap) m->SetChecked(Settings.PictureWrapImages);
   for (TMenuItem* m : mnuItemName) m->SetChecked(Settings.PictureShowItemName);
   Place = TPicturePlace{-1, -1, -1, -1, -1};
-  const bool unsaved = ImageSubject.Scope < 0;
+  const bool unsaved = PictureWindow.ImageSubject.Scope < 0;
   for (int i = 0; i < 2; ++i) {
     mnuAdd[i]->SetEnabled(!unsaved);
     mnuChange[i]->SetEnabled(!unsaved);
@@ -574,7 +574,7 @@ void TfrmImage::ToggleWrap() {
 }
 
 void TfrmImage::AddImage() {
-  if (ImageSubject.Scope < 0) return;
+  if (PictureWindow.ImageSubject.Scope < 0) return;
   RunPictureAdd(*this, 'A');
   FocusControls();
 }
@@ -632,7 +632,7 @@ void TfrmImage::FormClose() {
     rowfields::SetFlag(system, schema::system::PictureShowsItemName, Settings.PictureShowItemName);
     rowfields::SetFlag(system, schema::system::PictureWrapsImages, Settings.PictureWrapImages);
   });
-  ImageWindowOpen = false;
+  PictureWindow.ImageWindowOpen = false;
 }
 
 TForm* NewPictureWindow(TComponent* owner) {

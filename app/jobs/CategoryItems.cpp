@@ -51,8 +51,9 @@ constexpr int kLineWidth = 88;
 
 // The item editor holds this item and is not adding it.
 bool HeldByEditor(const std::string& key, bool evenWhenAdding = false) {
-  return ItemEditorOpen && schema::KeyName(CurrentItemName) == key &&
-         (evenWhenAdding || ItemEditorMode != TEditorMode::Add);
+  return ItemEditorShown.ItemEditorOpen &&
+         schema::KeyName(ItemEditorShown.CurrentItemName) == key &&
+         (evenWhenAdding || ItemEditorShown.ItemEditorMode != TEditorMode::Add);
 }
 
 struct TModeTexts {
@@ -458,7 +459,7 @@ void TfrmCategoryItems::LoadBoxItems() {
         if (Int(it, items::Box) != 0 || Int(it, items::Book) <= 0) continue;
         if (HeldByEditor(rowfields::Text(it, items::UpperName))) {
           BeepForMessage();
-          SayError(" " + CurrentItemName + " excluded - " +
+          SayError(" " + ItemEditorShown.CurrentItemName + " excluded - " +
                    "item locked by the Item Detail window.");
           continue;
         }
@@ -580,8 +581,8 @@ void TfrmCategoryItems::MoveLine(const std::string& key) {
       const int32_t targetNo = ListEntryNumber(TListType::Category, target);
       MoveItemToCategory(key, ListEntryNumber(TListType::Category, cbxFrom->Text()), targetNo,
                          target);
-      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
-          schema::KeyName(CurrentItemName) == key)
+      if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode == TEditorMode::View &&
+          schema::KeyName(ItemEditorShown.CurrentItemName) == key)
         SyncEditorCategory(key, cbxTo->ItemIndex() == 0 ? std::string() : target);
       break;
     }
@@ -609,8 +610,8 @@ void TfrmCategoryItems::MoveLine(const std::string& key) {
       const int32_t box =
           cbxTo->ItemIndex() > 0 ? ListEntryNumber(TListType::Box, cbxTo->Text()) : 0;
       MoveItemToBox(key, box);
-      if (ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
-          schema::KeyName(CurrentItemName) == key)
+      if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode == TEditorMode::View &&
+          schema::KeyName(ItemEditorShown.CurrentItemName) == key)
         ItemEditorPort().ReloadViewedItem();
       break;
     }
@@ -641,8 +642,8 @@ void TfrmCategoryItems::RefreshBookLists() {
   if (!MainForm) return;
   for (const int32_t book : {FromBookNo, ToBookNo}) {
     if (book <= 0) continue;
-    ItemToRefind.Book = book;
-    QuietItemListRefresh = true;
+    ItemListHandOver.ItemToRefind.Book = book;
+    ItemListHandOver.QuietItemListRefresh = true;
     MainForm->RefreshBookItemList();
   }
 }

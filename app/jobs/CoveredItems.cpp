@@ -298,8 +298,8 @@ void RefreshBrowser(TListType letter) {
 }
 
 bool EditorViews(std::string_view key) {
-  return ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
-         rtl::AnsiUpperCase(CurrentItemName) == key;
+  return ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode == TEditorMode::View &&
+         rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) == key;
 }
 
 void SyncEditor(const TCoveredEntry& entry, std::string_view name, std::string_view entryName) {

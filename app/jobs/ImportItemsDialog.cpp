@@ -50,7 +50,7 @@ std::string DefaultRoomPlace(TComboBox& places) {
 }  // namespace
 
 void ShowImportItems(TComponent* owner) {
-  if (ItemEditorOpen && ItemEditorMode != TEditorMode::View) {
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode != TEditorMode::View) {
     Warn("Please close the ITEM DETAIL Window before importing items.");
     return;
   }
@@ -90,7 +90,7 @@ TfrmImportItems::TfrmImportItems(TComponent* owner, std::string path)
   for (const TExportBook& b : books_) cbxBook->Items()->Add(b.Name);
   int index = 0;
   for (size_t i = 0; i < books_.size(); ++i)
-    if (books_[i].No == CurrentBookNo) index = static_cast<int>(i);
+    if (books_[i].No == ItemEditorShown.CurrentBookNo) index = static_cast<int>(i);
   cbxBook->SetItemIndex(books_.empty() ? -1 : index);
   cbxBook->OnChange = [this](TObject*) { BookChange(); };
 

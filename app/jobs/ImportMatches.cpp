@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kMaxKeptRows = 10000;
 
 std::string MatchesPath() {
-  return DataFolder.empty() ? std::string() : DataFolder + "/" + kImportMatchesFile;
+  return StartUp.DataFolder.empty() ? std::string() : StartUp.DataFolder + "/" + kImportMatchesFile;
 }
 
 // The item column of a header text; -1 for "(left out)", -2 for none.

@@ -494,22 +494,22 @@ class TEditorStand {
  public:
   explicit TEditorStand(int32_t bookNo)
       : item_(CurrentItem),
-        bookNo_(CurrentBookNo),
-        bookName_(CurrentBookName),
-        mode_(ItemEditorMode),
+        bookNo_(ItemEditorShown.CurrentBookNo),
+        bookName_(ItemEditorShown.CurrentBookName),
+        mode_(ItemEditorShown.ItemEditorMode),
         message_(std::make_unique<TMessagesKept>()) {
-    CurrentBookNo = bookNo;
-    CurrentBookName = BookNameOf(bookNo);
-    ItemEditorMode = TEditorMode::Add;
+    ItemEditorShown.CurrentBookNo = bookNo;
+    ItemEditorShown.CurrentBookName = BookNameOf(bookNo);
+    ItemEditorShown.ItemEditorMode = TEditorMode::Add;
     TDataMod::OpenOnFirstUse(*DataMod->Items20, schema::items::PrimaryIndex);
   }
   ~TEditorStand() {
     zdb::TZDBTable& items20 = *DataMod->Items20;
     if (items20.State() == db::dsInsert) items20.Cancel();
     CurrentItem = item_;
-    CurrentBookNo = bookNo_;
-    CurrentBookName = bookName_;
-    ItemEditorMode = mode_;
+    ItemEditorShown.CurrentBookNo = bookNo_;
+    ItemEditorShown.CurrentBookName = bookName_;
+    ItemEditorShown.ItemEditorMode = mode_;
   }
   TEditorStand(const TEditorStand&) = delete;
   TEditorStand& operator=(const TEditorStand&) = delete;

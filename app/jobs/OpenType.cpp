@@ -68,8 +68,8 @@ std::string DateText(rtl::TDateTime date) {
 }  // namespace
 
 bool LockedByItemEditor(std::string_view name) {
-  return ItemEditorOpen && ItemEditorMode != TEditorMode::Add &&
-         rtl::AnsiUpperCase(CurrentItemName) == rtl::AnsiUpperCase(Trim(name));
+  return ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode != TEditorMode::Add &&
+         rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) == rtl::AnsiUpperCase(Trim(name));
 }
 
 TfrmOpenType::TfrmOpenType(TComponent* owner) : TForm(owner) {
@@ -769,8 +769,8 @@ void TfrmOpenType::cmdCostClick() {
   }
   Entry.Grid.CoveredTotal += result.ClaimAmountDelta;
   RowsChanged(-1);
-  if (ItemEditorOpen && ItemEditorMode == TEditorMode::View &&
-      rtl::AnsiUpperCase(CurrentItemName) == key)
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode == TEditorMode::View &&
+      rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) == key)
     SyncEditorClaimValue(result.UseRepair, result.NewClaimAmount);
 }
 

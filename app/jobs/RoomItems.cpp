@@ -637,7 +637,8 @@ bool TfrmRoomItems::MoveSelected(bool silentWhenNone) {
       MoveBoxToLocation(key, to);
     } else {
       MoveItemToLocation(key, to);
-      if (ItemEditorOpen && key == rtl::AnsiUpperCase(CurrentItemName) && MainForm)
+      if (ItemEditorShown.ItemEditorOpen &&
+          key == rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) && MainForm)
         MainForm->RefreshItemEditorView();
     }
   }

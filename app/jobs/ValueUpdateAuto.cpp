@@ -55,7 +55,7 @@ constexpr int32_t kRunBatchRows = 10000;
 // The database file, and its restore point beside it.
 std::filesystem::path DatabaseFile() {
   const std::filesystem::path name = DataMod->CorvaleDB->DatabaseFileName();
-  return name.is_absolute() ? name : std::filesystem::path(StartFolder) / name;
+  return name.is_absolute() ? name : std::filesystem::path(StartUp.StartFolder) / name;
 }
 std::filesystem::path RestorePointFile() {
   return DatabaseFile().parent_path() / "zdRestorePoint.dbo";

@@ -467,7 +467,7 @@ bool TfrmBox::CheckChangedName() {
   if (!CheckBoxLocation() || CheckEntryInches() || CheckSizeEntered()) return false;
   const std::string savedKey = schema::KeyName(Entry().Name);
   if (schema::KeyName(txtBox->Text()) == savedKey && !LocationChanged()) return true;
-  if (ItemEditorOpen && ItemEditorMode != TEditorMode::Add &&
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(CurrentItem.BoxName.Old) == savedKey) {
     Warn("Item in this box locked by ITEM DETAIL window. Box cannot be changed at this time.");
     Say(Texts().LockedLine);
@@ -492,19 +492,19 @@ void TfrmBox::NamesChanged(const TListEntry& before, const TListEntry& after) {
   const TBoxMoved& moved = records_.Moved;
   if (schema::KeyName(before.Name) != schema::KeyName(after.Name)) {
     // Its item list finds the box by its old name: it closes.
-    ItemListRefresh = false;
-    ItemToRefind.BoxName = before.Name;
+    ItemListHandOver.ItemListRefresh = false;
+    ItemListHandOver.ItemToRefind.BoxName = before.Name;
     if (MainForm) MainForm->CloseBoxItemsWindow();
   }
   if (moved.Items) RollUpWindows().RefreshItemLists();
-  if ((moved.Room || moved.Zone) && ItemEditorOpen && CurrentItem.Box.New == after.Number &&
-      MainForm)
+  if ((moved.Room || moved.Zone) && ItemEditorShown.ItemEditorOpen &&
+      CurrentItem.Box.New == after.Number && MainForm)
     MainForm->RefreshItemEditorView();
 }
 
 void TfrmBox::NamesDeleted(const TListEntry& entry) {
   TSizedListEditor::NamesDeleted(entry);
-  ItemToRefind.BoxName = entry.Name;
+  ItemListHandOver.ItemToRefind.BoxName = entry.Name;
   if (MainForm) MainForm->CloseBoxItemsWindow();
 }
 

@@ -121,12 +121,12 @@ void TBrowserCommands::Delete(TfrmListing& browser) {
   browser.DeleteRow(browser.ListGrid->Row());
   for (TNameCacheKind kind : kinds) {
     UpdateNameCache(entry.Name, kind, 'D');
-    if (ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
+    if (ItemEditorShown.ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
   }
   if (letter == TListType::Place && FindBooksetRecord(CurrentBookset, ""))
     Settings.PlaceCount = rowfields::Int(*DataMod->System, schema::system::PlaceCount);
   if (letter == TListType::Box) {
-    ItemToRefind.BoxName = entry.Name;
+    ItemListHandOver.ItemToRefind.BoxName = entry.Name;
     if (MainForm) MainForm->CloseBoxItemsWindow();
   }
   // A room whose place is not there: its count of rooms could not go down.
@@ -140,7 +140,7 @@ void TBrowserCommands::Items(TfrmListing& browser) {
     Warn("There are no " + browser.PluralName + " to open.");
     return;
   }
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("Please close the ITEM DETAIL window before calling this function.");
     return;
   }
@@ -197,8 +197,8 @@ void TBrowserCommands::Box(TfrmListing& browser) {
     return;
   }
   // The box's item list (kind 6), opened or brought forward.
-  RequestedBoxName = rowfields::Text(lists, lists::Name);
-  ActiveItemListView = TItemListView::BoxInAllBooks;
+  ItemListHandOver.RequestedBoxName = rowfields::Text(lists, lists::Name);
+  ItemListHandOver.ActiveItemListView = TItemListView::BoxInAllBooks;
   if (MainForm) MainForm->ShowBoxItems();
 }
 

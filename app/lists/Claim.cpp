@@ -594,7 +594,7 @@ void TfrmClaim::NamesAdded(const TListEntry& entry) {
 }
 
 void TfrmClaim::NamesChanged(const TListEntry& before, const TListEntry& after) {
-  if (schema::KeyName(before.Name) != schema::KeyName(after.Name) && ItemEditorOpen)
+  if (schema::KeyName(before.Name) != schema::KeyName(after.Name) && ItemEditorShown.ItemEditorOpen)
     RenameEditorListEntry(before.Name, after.Name, TNameCacheKind::Claim);
 }
 

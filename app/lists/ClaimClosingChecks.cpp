@@ -61,8 +61,8 @@ bool CheckClaimItemsForClosing(const TClaimEntry& entry, TClaimRefusal& refusal)
     if (!item.LocateKey({CurrentBookset, key}))
       ShowAbortBox("0053", "ITEM " + typed + " NOT FOUND.", "FOR CLAIM " + entry.UpperName);
     const std::string name = rowfields::Text(item, items::UpperName);
-    const bool shown = rtl::AnsiSameUpperCase(CurrentItemName, name);
-    if (ItemEditorOpen) {
+    const bool shown = rtl::AnsiSameUpperCase(ItemEditorShown.CurrentItemName, name);
+    if (ItemEditorShown.ItemEditorOpen) {
       if (shown)
         Warn("Item " + name + " is locked by the ITEM DETAIL window.",
              "Close the ITEM DETAIL window before closing the claim.");

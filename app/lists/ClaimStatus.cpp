@@ -77,8 +77,9 @@ std::string_view PendingStatusWord(TClaimStatus target) {
 
 bool ClaimLockedByItemEditor(TClaimStatus target, std::string_view loadedName,
                              TClaimRefusal& refusal) {
-  if (!ItemEditorOpen || ItemEditorMode == TEditorMode::View) return false;
-  const bool adding = ItemEditorMode == TEditorMode::Add;
+  if (!ItemEditorShown.ItemEditorOpen || ItemEditorShown.ItemEditorMode == TEditorMode::View)
+    return false;
+  const bool adding = ItemEditorShown.ItemEditorMode == TEditorMode::Add;
   const bool holds = rtl::AnsiSameUpperCase(CurrentItem.ClaimName.New, loadedName) ||
                      (!adding && rtl::AnsiSameUpperCase(CurrentItem.ClaimName.Old, loadedName)) ||
                      EditorShowsClaim(loadedName);

@@ -645,8 +645,8 @@ bool TfrmEntity::CheckOwnNewEntry() {
 bool TfrmEntity::CheckChangedName() {
   if (!TListEditor::CheckChangedName()) return false;
   const std::string savedKey = schema::KeyName(savedName_);
-  if (IsPlace() && schema::KeyName(TextOf(txtName)) != savedKey && ItemEditorOpen &&
-      ItemEditorMode != TEditorMode::Add &&
+  if (IsPlace() && schema::KeyName(TextOf(txtName)) != savedKey && ItemEditorShown.ItemEditorOpen &&
+      ItemEditorShown.ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(CurrentItem.PlaceName.Old) == savedKey) {
     ShowMsgBox("Item locked by ITEM DETAIL window. Please close the ITEM DETIAL window first.", "",
                msgkind::Warning, msgbuttons::Ok);
@@ -702,7 +702,7 @@ void TfrmEntity::NamesAdded(const TListEntry& entry) {
     if (!records_.Details.Roles[i]) continue;
     const TNameCacheKind kind = EntityRoles()[i].CacheKind;
     UpdateNameCache(entry.Name, kind, 'A');
-    if (ItemEditorOpen) AddEditorListEntry(entry.Name, kind);
+    if (ItemEditorShown.ItemEditorOpen) AddEditorListEntry(entry.Name, kind);
   }
 }
 
@@ -711,7 +711,8 @@ void TfrmEntity::NamesChanged(const TListEntry& before, const TListEntry& after)
     if (before.Name != after.Name) {
       UpdateNameCache(before.Name, TNameCacheKind::Place, 'D');
       UpdateNameCache(after.Name, TNameCacheKind::Place, 'A');
-      if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, TNameCacheKind::Place);
+      if (ItemEditorShown.ItemEditorOpen)
+        RenameEditorListEntry(before.Name, after.Name, TNameCacheKind::Place);
     }
     if (schema::KeyName(before.Name) != schema::KeyName(after.Name))
       RollUpWindows().RefreshItemLists();
@@ -722,14 +723,14 @@ void TfrmEntity::NamesChanged(const TListEntry& before, const TListEntry& after)
     const bool was = saved_.Roles[i], is = records_.Details.Roles[i];
     if (was && !is) {
       UpdateNameCache(before.Name, kind, 'D');
-      if (ItemEditorOpen) RemoveEditorListEntry(before.Name, kind);
+      if (ItemEditorShown.ItemEditorOpen) RemoveEditorListEntry(before.Name, kind);
     } else if (!was && is) {
       UpdateNameCache(after.Name, kind, 'A');
-      if (ItemEditorOpen) AddEditorListEntry(after.Name, kind);
+      if (ItemEditorShown.ItemEditorOpen) AddEditorListEntry(after.Name, kind);
     } else if (was && before.Name != after.Name) {
       UpdateNameCache(before.Name, kind, 'D');
       UpdateNameCache(after.Name, kind, 'A');
-      if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, kind);
+      if (ItemEditorShown.ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, kind);
     }
   }
 }
@@ -746,7 +747,7 @@ void TfrmEntity::NamesDeleted(const TListEntry& entry) {
     if (!saved_.Roles[i]) continue;
     const TNameCacheKind kind = EntityRoles()[i].CacheKind;
     UpdateNameCache(entry.Name, kind, 'D');
-    if (ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
+    if (ItemEditorShown.ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
   }
 }
 

@@ -91,7 +91,7 @@ void TfrmFindType::FormCreate() {
 
 void TfrmFindType::FormShow() {
   ShowSettings();
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TfrmFindType::FormClose() {

@@ -394,13 +394,13 @@ void TListEditor::ShowEntry() {
   if (locked) Say(texts_.LockedLine);
   lblCreateDate->SetCaption(DateToOptionText(entry_.CreatedAt));
   ShowOwnFields();
-  if (ImageWindowOpen) RequestEntryPictures();
+  if (PictureWindow.ImageWindowOpen) RequestEntryPictures();
   PrepareEntryBuffer();
 }
 
 void TListEditor::RequestEntryPictures() {
   if (EditorMode != TListEditorMode::Edit && EditorMode != TListEditorMode::View) return;
-  TImageSubject& want = RequestedImageSubject;
+  TImageSubject& want = PictureWindow.RequestedImageSubject;
   want = TImageSubject{};
   want.Scope = 0;
   want.Kind = ToChar(texts_.Letter);
@@ -633,7 +633,7 @@ void TListEditor::NamesChanged(const TListEntry& before, const TListEntry& after
   const TNameCacheKind kind = NameCacheKindOf(texts_.Letter);
   UpdateNameCache(before.Name, kind, 'D');
   UpdateNameCache(after.Name, kind, 'A');
-  if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, kind);
+  if (ItemEditorShown.ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, kind);
 }
 
 void TListEditor::NamesDeleted(const TListEntry& entry) {

@@ -335,20 +335,20 @@ void TfrmListing::FormShow() {
 }
 
 void TfrmListing::FormActivate() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   ListGrid->SetFont(Settings.ListFont);
   FitRows();
   ColumnLayout();
-  if (ImageWindowOpen) SyncPictureSubject();
-  Screen->SetCursor(NormalCursor);
+  if (PictureWindow.ImageWindowOpen) SyncPictureSubject();
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TfrmListing::FormPaint() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   ListGrid->SetFont(Settings.ListFont);
   // The refresh pass reloaded the entries (RefreshEntries): this paint only
   // draws them.
-  if (ListRefreshRunning && ListWindowRefresh[ListLetter]) return;
+  if (OpenWindows.ListRefreshRunning && OpenWindows.ListWindowRefresh[ListLetter]) return;
   if (ListLetter == TListType::Room && PlaceNo != Settings.RoomListPlace)
     return ShowPlace(Settings.RoomListPlace);
   FitRows();
@@ -366,7 +366,7 @@ void TfrmListing::ShowPlace(int32_t placeNo) {
 
 void TfrmListing::RefreshEntries(const TListRefresh& refresh) {
   // Where the pass's paint does: not while the windows close, nor unseen.
-  if (WindowsClosing || !Visible()) return;
+  if (OpenWindows.WindowsClosing || !Visible()) return;
   ListGrid->SetFont(Settings.ListFont);
   const bool added = refresh.Action == TListRefreshAction::Added;
   std::string keep;
@@ -390,7 +390,7 @@ void TfrmListing::FormResize() {
 
 void TfrmListing::FormClose(TCloseAction& action) {
   SaveWindowState();
-  ListWindowOpen.Set(ListLetter, false);
+  OpenWindows.ListWindowOpen.Set(ListLetter, false);
   action = caFree;
 }
 
@@ -598,7 +598,7 @@ bool TfrmListing::FindRow(const std::string& name) {
     const std::string upper = rtl::AnsiUpperCase(rows_[static_cast<size_t>(row)].Name);
     if (upper == wanted) {
       SelectRow(row);
-      if (ImageWindowOpen) SyncPictureSubject();
+      if (PictureWindow.ImageWindowOpen) SyncPictureSubject();
       return true;
     }
     const bool starRow = !upper.empty() && upper[0] == '*';
@@ -631,7 +631,8 @@ void TfrmListing::ApplyJournalAfterNew(const std::vector<std::string>& lines) {
     if (ListLetter != TListType::Entity) {
       if (IsOneOf(ListLetter, "COPXIWZ"))
         UpdateNameCache(line.Name, NameCacheKindOf(ListLetter), 'A');
-      if (ItemEditorOpen) AddEditorListEntry(line.Name, NameCacheKindOf(ListLetter));
+      if (ItemEditorShown.ItemEditorOpen)
+        AddEditorListEntry(line.Name, NameCacheKindOf(ListLetter));
     }
     last = line.Name;
   }
@@ -659,14 +660,14 @@ void TfrmListing::ApplyJournalAfterEdit(const std::vector<std::string>& lines) {
           --EntryCount;
         }
         if (cached) UpdateNameCache(line.Name, kind, 'D');
-        if (ItemEditorOpen && IsOneOf(ListLetter, "XCLOPIRWZ"))
+        if (ItemEditorShown.ItemEditorOpen && IsOneOf(ListLetter, "XCLOPIRWZ"))
           RemoveEditorListEntry(line.Name, kind);
         break;
       case 'G':
         if (FindRow(line.Name)) DeleteRow(ListGrid->Row());
         if (cached) UpdateNameCache(line.Name, kind, 'D');
         InsertRow(line.NewName, line.Description);
-        if (ItemEditorOpen && IsOneOf(ListLetter, "ZO"))
+        if (ItemEditorShown.ItemEditorOpen && IsOneOf(ListLetter, "ZO"))
           RenameEditorListEntry(line.Name, line.NewName, kind);
         if (cached) UpdateNameCache(line.NewName, kind, 'A');
         break;
@@ -693,8 +694,8 @@ void TfrmListing::CurrentSubject(char& kind, int32_t& subKey, int32_t& entry) co
 }
 
 void TfrmListing::SyncPictureSubject() {
-  if (!ImageWindowOpen) return;
-  TImageSubject& want = RequestedImageSubject;
+  if (!PictureWindow.ImageWindowOpen) return;
+  TImageSubject& want = PictureWindow.RequestedImageSubject;
   want = TImageSubject{};
   CurrentSubject(want.Kind, want.SubKey, want.Entry);
   want.Scope = want.Kind == '~' ? -1 : 0;
@@ -706,9 +707,9 @@ void TfrmListing::ListGridSelectCell(int32_t row, bool& canSelect) {
     canSelect = false;
     return;
   }
-  if (!ImageWindowOpen) return;
+  if (!PictureWindow.ImageWindowOpen) return;
   // The subject of the row about to be selected.
-  TImageSubject& want = RequestedImageSubject;
+  TImageSubject& want = PictureWindow.RequestedImageSubject;
   want = TImageSubject{};
   const std::string name(Trim(rows_[static_cast<size_t>(row)].Name));
   want.Scope = 0;

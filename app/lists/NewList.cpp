@@ -138,7 +138,7 @@ void TfrmNewList::cmdOkayClick() {
     return;
   }
   if (ListLetter == TListType::Zone && EditorMode == TListEditorMode::Edit && key != savedKey &&
-      ItemEditorOpen && ItemEditorMode != TEditorMode::Add &&
+      ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(CurrentItem.ZoneName.Old) == savedKey) {
     ShowMsgBox("Item assigned to this zone is locked by the ITEM DETAIL window.",
                "Zone name cannot be changed at this time.", msgkind::Warning, msgbuttons::Ok);

@@ -407,7 +407,7 @@ void TfrmPolicy::PrepareSave(TListEntry& entry) {
 
 void TfrmPolicy::NamesAdded(const TListEntry& entry) {
   UpdateNameCache(entry.Name, TNameCacheKind::Policy, 'A');
-  if (ItemEditorOpen && !Expired(policyUnit.Entered.End))
+  if (ItemEditorShown.ItemEditorOpen && !Expired(policyUnit.Entered.End))
     AddEditorListEntry(entry.Name, TNameCacheKind::Policy);
 }
 
@@ -421,7 +421,7 @@ void TfrmPolicy::NamesChanged(const TListEntry& before, const TListEntry& after)
   }
   if (was != is) EditorChangedFlag = true;
   policyUnit.ExpiredWhenShown = is;
-  if (!ItemEditorOpen || (was && is)) return;
+  if (!ItemEditorShown.ItemEditorOpen || (was && is)) return;
   if (!was && is)
     RemoveEditorListEntry(before.Name, kind);
   else if (was && !is)

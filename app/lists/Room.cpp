@@ -209,8 +209,8 @@ bool TfrmRoom::CheckChangedName() {
   if (!TListEditor::CheckChangedName()) return false;
   if (CheckEntryInches() || CheckSizeEntered()) return false;
   const std::string savedKey = schema::KeyName(Entry().Name);
-  if (schema::KeyName(edtRoom->Text()) != savedKey && ItemEditorOpen &&
-      ItemEditorMode != TEditorMode::Add &&
+  if (schema::KeyName(edtRoom->Text()) != savedKey && ItemEditorShown.ItemEditorOpen &&
+      ItemEditorShown.ItemEditorMode != TEditorMode::Add &&
       schema::KeyName(PlaceName) == schema::KeyName(CurrentItem.PlaceName.Old) &&
       schema::KeyName(CurrentItem.RoomName.Old) == savedKey) {
     Warn("Item assigned to this room is locked by the ITEM DETAIL window.",
@@ -255,19 +255,19 @@ std::string TfrmRoom::RefreshedLetters(bool adding) const {
 void TfrmRoom::NamesAdded(const TListEntry& entry) {
   ShowPlaceProblem();
   // Rooms have no name cache; the item editor's room list takes it.
-  if (ItemEditorOpen) AddEditorListEntry(entry.Name, TNameCacheKind::Room);
+  if (ItemEditorShown.ItemEditorOpen) AddEditorListEntry(entry.Name, TNameCacheKind::Room);
 }
 
 void TfrmRoom::NamesChanged(const TListEntry& before, const TListEntry& after) {
   if (before.Name == after.Name && before.Description == after.Description) return;
   RollUpWindows().RefreshItemLists();
-  if (ItemEditorOpen && before.Name != after.Name)
+  if (ItemEditorShown.ItemEditorOpen && before.Name != after.Name)
     RenameEditorListEntry(before.Name, after.Name, TNameCacheKind::Room);
 }
 
 void TfrmRoom::NamesDeleted(const TListEntry& entry) {
   ShowPlaceProblem();
-  if (ItemEditorOpen) RemoveEditorListEntry(entry.Name, TNameCacheKind::Room);
+  if (ItemEditorShown.ItemEditorOpen) RemoveEditorListEntry(entry.Name, TNameCacheKind::Room);
 }
 
 // ---- Keys and the place.

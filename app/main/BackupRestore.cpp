@@ -70,17 +70,17 @@ constexpr const char* kBackupFilter = "Tallyo Data Objects|*.dbo|All Files (*.*)
 
 // The live files and their safety copies, as the file system names them.
 std::string LiveDatabase() {
-  return StartFolder + "/" + std::string(schema::kDatabasePath);
+  return StartUp.StartFolder + "/" + std::string(schema::kDatabasePath);
 }
 std::string LiveWindowState() {
-  return DataFolder + "/" + kWindowStateFile;
+  return StartUp.DataFolder + "/" + kWindowStateFile;
 }
 // Where a restore copies the chosen backup to run the verifier on it.
 std::string RestoreCheckCopy() {
-  return DataFolder + "/zddata001.dbo.check";
+  return StartUp.DataFolder + "/zddata001.dbo.check";
 }
 std::string WindowStateSafetyCopy() {
-  return DataFolder + "/wsxqctrl.bak";
+  return StartUp.DataFolder + "/wsxqctrl.bak";
 }
 
 std::string OnDisk(const AnsiString& path) {
@@ -111,7 +111,7 @@ AnsiString WithWindowStateExtension(AnsiString path) {
 class TCursorShape {
  public:
   static void Busy() { Screen->SetCursor(crHourGlass); }
-  static void Normal() { Screen->SetCursor(NormalCursor); }
+  static void Normal() { Screen->SetCursor(StartUp.NormalCursor); }
 };
 
 // The first System row (the file's control row), positioned.
@@ -127,12 +127,13 @@ zdb::TZDBTable& FirstSystemRow() {
 // folder's parent when the home lies in the data folder).
 AnsiString BackupStartFolder() {
   const AnsiString last = rowfields::Text(FirstSystemRow(), system::BackupFolder);
-  if (!last.empty() && os::FileExists(OnDisk(last)) && !os::PathInside(StartFolder, OnDisk(last)))
+  if (!last.empty() && os::FileExists(OnDisk(last)) &&
+      !os::PathInside(StartUp.StartFolder, OnDisk(last)))
     return last;
   std::string home = os::HomeFolder();
-  if (home.empty() || os::PathInside(StartFolder, home)) {
+  if (home.empty() || os::PathInside(StartUp.StartFolder, home)) {
     std::error_code ignored;
-    home = fs::weakly_canonical(StartFolder, ignored).parent_path().string();
+    home = fs::weakly_canonical(StartUp.StartFolder, ignored).parent_path().string();
   }
   return rtl::Utf8ToCp1252(home);
 }
@@ -147,10 +148,10 @@ bool IsFolder(const std::string& path) {
 void ShowMissingPictures(TComponent* owner) {
   TDataMod::OpenOnFirstUse(*DataMod->Images, schema::images::PrimaryIndex);
   const std::vector<std::string> missing =
-      MissingPictures(PicturesNamed(*DataMod->Images), PictureFolder);
+      MissingPictures(PicturesNamed(*DataMod->Images), StartUp.PictureFolder);
   if (missing.empty()) return;
   std::unique_ptr<TfrmMissingPictures> box(Create<TfrmMissingPictures>(owner));
-  box->ShowPictures(missing, PictureFolder);
+  box->ShowPictures(missing, StartUp.PictureFolder);
   TCursorShape::Normal();
   box->ShowModal();
 }
@@ -234,7 +235,7 @@ bool ChooseBackupTarget(TMainForm& main, TBackupTarget& chosen) {
   }
   // A backup in the data folder goes with it when the disk or the folder
   // is lost.
-  if (os::PathInside(StartFolder, chosen.Target)) {
+  if (os::PathInside(StartUp.StartFolder, chosen.Target)) {
     Warn("A backup cannot be kept in the data folder it protects.", "Backup did NOT run.");
     return false;
   }
@@ -276,7 +277,7 @@ bool CopyBackup(const TBackupTarget& chosen, const std::vector<std::string>& pic
   const std::string pictureWork = pictureTarget + ".part";
   const bool copied = (!fs::exists(fs::symlink_status(pictureTarget)) || IsFolder(pictureTarget) ||
                        (error = ENOTDIR, false)) &&
-                      StagePictures(pictures, PictureFolder, pictureWork, &error) &&
+                      StagePictures(pictures, StartUp.PictureFolder, pictureWork, &error) &&
                       WritePictureList(pictureWork, &error) &&
                       os::CopyFileOver(LiveDatabase(), chosen.Target, &error) &&
                       os::ReplaceFolder(pictureWork, pictureTarget, &error);
@@ -318,8 +319,8 @@ void RecordBackupOutcome(bool atShutdown, bool failed, const TBackupTarget& chos
 }  // namespace
 
 void TMainForm::BackupZDBClick() {
-  const bool atShutdown = WindowsClosing;
-  if (ItemEditorOpen && ItemEditorMode != TEditorMode::View) {
+  const bool atShutdown = OpenWindows.WindowsClosing;
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.ItemEditorMode != TEditorMode::View) {
     Warn("Please close the ITEM DETAIL Window before running your backup.");
     return;
   }
@@ -343,8 +344,8 @@ void TMainForm::BackupZDBClick() {
   if (!atShutdown) {
     // At the exit the windows were recorded and closed already; recording
     // them again would record none.
-    WindowsClosing = true;
-    zdb::TZDBOnExit back([atShutdown] { WindowsClosing = atShutdown; });
+    OpenWindows.WindowsClosing = true;
+    zdb::TZDBOnExit back([atShutdown] { OpenWindows.WindowsClosing = atShutdown; });
     SaveActiveForms();
   }
   TDataMod::OpenOnFirstUse(*DataMod->Images, schema::images::PrimaryIndex);
@@ -377,14 +378,14 @@ void TMainForm::BackupZDBClick() {
     return;
   }
   reopen();
-  WindowsReloading = true;
-  RestoringWindows = true;
+  OpenWindows.WindowsReloading = true;
+  OpenWindows.RestoringWindows = true;
   {
-    zdb::TZDBOnExit done([] { RestoringWindows = false; });
+    zdb::TZDBOnExit done([] { OpenWindows.RestoringWindows = false; });
     RestoreActiveForms();
   }
   splash.reset();
-  WindowsReloading = false;
+  OpenWindows.WindowsReloading = false;
   TCursorShape::Normal();
 }
 
@@ -403,7 +404,7 @@ struct TRestoreSource {
 // The backup asked for and refused where it cannot be one; false (after
 // the message) when the restore does not run.
 bool ChooseRestoreSource(TMainForm& main, TRestoreSource& chosen) {
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("Restore of a backup set is not allowed while the ITEM DETAIL",
          "window is open. Please close the ITEM DETAIL WINDOW first.");
     return false;
@@ -473,7 +474,7 @@ bool CheckBackup(const TRestoreSource& chosen, std::vector<std::string>& backupP
       break;
     case verifier::TFileVerdict::Unchecked:
       // The copy the verifier runs on goes into the data folder.
-      Warn("The backup could not be checked: its copy in " + rtl::Utf8ToCp1252(DataFolder) +
+      Warn("The backup could not be checked: its copy in " + rtl::Utf8ToCp1252(StartUp.DataFolder) +
                " could not be written (" + rtl::Utf8ToCp1252(check.Reason) + ").",
            "Backup was NOT restored.");
       return false;
@@ -638,8 +639,8 @@ void TMainForm::RestoreZDBClick() {
 
   TCursorShape::Busy();
   {
-    WindowsClosing = true;
-    zdb::TZDBOnExit back([] { WindowsClosing = false; });
+    OpenWindows.WindowsClosing = true;
+    zdb::TZDBOnExit back([] { OpenWindows.WindowsClosing = false; });
     SaveActiveForms();
   }
   DataMod->CloseTables();
@@ -647,10 +648,11 @@ void TMainForm::RestoreZDBClick() {
   // The backup's pictures are copied beside the picture folder before
   // anything live changes, and moved in before the database file; the
   // live ones they replace are kept with the inventory they belong to.
-  const std::string pictureWork = PictureWorkFolder(PictureFolder);
+  const std::string pictureWork = PictureWorkFolder(StartUp.PictureFolder);
   const std::string stamp = KeepStamp(rtl::Now());
-  TPictureMoveIn picturesIn(pictureWork, PictureFolder,
-                            KeptName(PictureFolderPath(PictureFolder), kBeforeRestore, stamp));
+  TPictureMoveIn picturesIn(
+      pictureWork, StartUp.PictureFolder,
+      KeptName(PictureFolderPath(StartUp.PictureFolder), kBeforeRestore, stamp));
   zdb::TZDBOnExit dropWork([&] { picturesIn.Finish(); });
   TRestoreCopies copies = CopyRestore(chosen, backupPictures, picturesIn, pictureWork, stamp);
   TCursorShape::Normal();
@@ -670,7 +672,7 @@ void TMainForm::RestoreZDBClick() {
   if (!ReopenAfterRestore(copies, picturesIn)) return;
   if (!copies.Failed) {
     // Only the newest few inventories replaced, with their pictures, stay.
-    RemoveOlderCopies(LiveDatabase(), PictureFolderPath(PictureFolder), kBeforeRestore,
+    RemoveOlderCopies(LiveDatabase(), PictureFolderPath(StartUp.PictureFolder), kBeforeRestore,
                       kKeptRestores);
   }
   PostRowEdit(FirstSystemRow(), [] {
@@ -678,12 +680,12 @@ void TMainForm::RestoreZDBClick() {
   });
   LoadBooksetSettings();
   splash.reset();
-  WindowsReloading = false;
+  OpenWindows.WindowsReloading = false;
   if (!copies.Failed) ShowMissingPictures(this);
   RunDueValueRun();
-  RestoringWindows = true;
+  OpenWindows.RestoringWindows = true;
   {
-    zdb::TZDBOnExit done([] { RestoringWindows = false; });
+    zdb::TZDBOnExit done([] { OpenWindows.RestoringWindows = false; });
     RestoreActiveForms();
   }
   BackToStartFolder();

@@ -393,8 +393,8 @@ void TEditBook::bbtnPrintClick() {
   request.BooksetNo = CurrentBookset;
   request.MinBookNo = 25;
   request.SingleBook = true;
-  request.BookName = SelectedBookName;
-  request.BookNo = BookNumberOf(SelectedBookName);
+  request.BookName = ItemListHandOver.SelectedBookName;
+  request.BookNo = BookNumberOf(ItemListHandOver.SelectedBookName);
   request.DayFirst = DayFirstOption;
   request.DashDates = DashDatesOption;
   ReportPort().ReportMenu(request);

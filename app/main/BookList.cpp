@@ -55,7 +55,7 @@ using TBusy = TBusyCursor;
 }  // namespace
 
 TBookList* OpenBookList() {
-  return BookListOpen ? liveBookList : nullptr;
+  return OpenWindows.BookListOpen ? liveBookList : nullptr;
 }
 
 void RebuildOpenBookList() {
@@ -216,8 +216,8 @@ void TBookList::ClearGrid() {
 
 void TBookList::RebuildBookList() {
   TBookListState& s = BookListState;
-  SelectedBookName.clear();
-  SelectedBookKey.clear();
+  ItemListHandOver.SelectedBookName.clear();
+  ItemListHandOver.SelectedBookKey.clear();
   s.BookListCount = 0;
   s.BookListTotalValue = rtl::Currency();
   s.BookListTotalItems = 0;
@@ -250,8 +250,8 @@ void TBookList::RebuildBookList() {
   }
   s.BookListCountWidth = padWidth;
   if (s.BookListCount > 0) {
-    SelectedBookName = BookListGrid->Cells(0, 0);
-    SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
+    ItemListHandOver.SelectedBookName = BookListGrid->Cells(0, 0);
+    ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(ItemListHandOver.SelectedBookName);
   }
   for (int row = 0; row < BookListGrid->RowCount(); ++row)
     BookListGrid->SetCells(3, row, BookListGrid->Cells(4, row));
@@ -355,9 +355,9 @@ void TBookList::GridSelectCell(int row, bool& canSelect) {
     canSelect = false;
     return;
   }
-  SelectedBookName = name;
-  SelectedBookKey = rtl::AnsiUpperCase(name);
-  if (ImageWindowOpen) SyncBookPictures();
+  ItemListHandOver.SelectedBookName = name;
+  ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(name);
+  if (PictureWindow.ImageWindowOpen) SyncBookPictures();
 }
 
 void TBookList::SelectRow(int row) {
@@ -381,7 +381,7 @@ void TBookList::FocusGrid() {
 void TBookList::FormShow() {
   TBookListState& s = BookListState;
   std::unique_ptr<TBusy> busy;
-  if (!WindowsReloading) busy = std::make_unique<TBusy>();
+  if (!OpenWindows.WindowsReloading) busy = std::make_unique<TBusy>();
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   s.BookListMinWidth = WindowsVersionCode == 9 || WindowsVersionCode == 10 ? 487 : 480;
   TSizeConstraints limits = Constraints();
@@ -454,14 +454,14 @@ void TBookList::FormShow() {
 }
 
 void TBookList::FormActivate() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   BookListGrid->SetFont(Settings.ListFont);
   LayoutGrid();
-  if (ImageWindowOpen) SyncBookPictures();
+  if (PictureWindow.ImageWindowOpen) SyncBookPictures();
 }
 
 void TBookList::FormPaint() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   BookListGrid->SetFont(Settings.ListFont);
   LayoutGrid();
 }
@@ -480,7 +480,7 @@ void TBookList::FormResize() {
 
 void TBookList::FormClose(TCloseAction& action) {
   SaveWindowPlacement();
-  BookListOpen = false;
+  OpenWindows.BookListOpen = false;
   action = caFree;
 }
 
@@ -509,13 +509,13 @@ void TBookList::FormKeyDown(uint16_t& key, TShiftState shift) {
     return consume();
   }
   if (key == VK_F12 && plain) {
-    ItemToRefind = {};
+    ItemListHandOver.ItemToRefind = {};
     if (MainForm) MainForm->ItemsAllClick();
     return consume();
   }
   if (key == VK_F12 && ctrl) {
     if (MessageDlg("Force Full Data Recovery upon restart?", mtConfirmation, mbYesNo) == mrYes)
-      ForceFullRecovery = true;
+      StartUp.ForceFullRecovery = true;
     return consume();
   }
   if (key == VK_ESCAPE && plain) {
@@ -552,8 +552,8 @@ void TBookList::FormKeyDown(uint16_t& key, TShiftState shift) {
 void TBookList::GridKeyPress(char& key) {
   if (key != '\r' || BookListState.BookListCount <= 0) return;
   TBusy busy(true);
-  SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
-  ItemListRefresh = true;
+  ItemListHandOver.SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
+  ItemListHandOver.ItemListRefresh = true;
   if (MainForm) MainForm->ShowItems();
 }
 
@@ -594,21 +594,21 @@ void TBookList::AddBook() {
   if (!NewBookAdded) return;
   s.NewBookName = BookField(schema::books::Name)->AsString().substr(0, 12);
   RebuildBookList();
-  SelectedBookName = s.NewBookName;
+  ItemListHandOver.SelectedBookName = s.NewBookName;
   s.NewBookName.clear();
   LayoutGrid();
   SelectRow(s.NewBookRow);
 }
 
 void TBookList::sbtnOpenClick() {
-  SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
-  SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
+  ItemListHandOver.SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
+  ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(ItemListHandOver.SelectedBookName);
   if (BookListState.BookListCount <= 0) {
     sbtnNewClick();
     return;
   }
   TBusy busy;
-  ItemListRefresh = true;
+  ItemListHandOver.ItemListRefresh = true;
   if (MainForm) MainForm->ShowItems();
 }
 
@@ -641,8 +641,8 @@ void TBookList::sbtnEditClick() {
       BookListGrid->SetCells(0, row, BookField(schema::books::Name)->AsString());
       BookListGrid->SetCells(1, row, BookField(schema::books::Description)->AsString());
       if (row == BookListGrid->Row()) {
-        SelectedBookName = BookListGrid->Cells(0, row);
-        SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
+        ItemListHandOver.SelectedBookName = BookListGrid->Cells(0, row);
+        ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(ItemListHandOver.SelectedBookName);
       }
       break;
     }
@@ -686,9 +686,9 @@ void TBookList::sbtnDeleteClick() {
          "Book " + key + " cannot be deleted.");
     return;
   }
-  if (ItemEditorOpen && CurrentBookNo == book) {
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.CurrentBookNo == book) {
     BeepForMessage();
-    Warn("Item " + rtl::AnsiUpperCase(CurrentItemName) + " is displayed in " +
+    Warn("Item " + rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) + " is displayed in " +
              "the ITEM DETAIL window.",
          "Deletion of Item Book NOT ALLOWED while ITEM DETAIL window is displayed.");
     return;
@@ -733,8 +733,8 @@ void TBookList::sbtnDeleteClick() {
     if (remembered > 0 && remembered >= BookListState.BookListCount) row = remembered - 1;
     if (BookListState.BookListCount > 0) {
       SelectRow(std::min(row, BookListState.BookListCount - 1));
-      SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
-      SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
+      ItemListHandOver.SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
+      ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(ItemListHandOver.SelectedBookName);
     }
     if (MainForm) MainForm->RefreshBoxAndAllItemLists();
   }
@@ -747,7 +747,7 @@ void TBookList::sbtnCloseClick() {
 }
 
 void TBookList::sbtnBooksClick() {
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("Please close the ITEM DETAIL window before calling this function.");
     return;
   }
@@ -782,29 +782,29 @@ void TBookList::sbtnHelpClick() {
 // ---- Pictures
 
 void TBookList::ShowBookPictures() {
-  ImageSubject.Kind = 'B';
-  ImageSubject.SubKey = 0;
-  ImageSubject.Name.clear();
+  PictureWindow.ImageSubject.Kind = 'B';
+  PictureWindow.ImageSubject.SubKey = 0;
+  PictureWindow.ImageSubject.Name.clear();
   if (BookListState.BookListCount > 0) {
-    ImageSubject.Scope = 0;
-    ImageSubject.Entry = BookNumberOf(BookListGrid->Cells(0, BookListGrid->Row()));
+    PictureWindow.ImageSubject.Scope = 0;
+    PictureWindow.ImageSubject.Entry = BookNumberOf(BookListGrid->Cells(0, BookListGrid->Row()));
   } else {
-    ImageSubject.Scope = -1;
-    ImageSubject.Entry = 0;
+    PictureWindow.ImageSubject.Scope = -1;
+    PictureWindow.ImageSubject.Entry = 0;
   }
   if (MainForm) MainForm->ShowImageWindow();
 }
 
 void TBookList::SyncBookPictures() {
-  RequestedImageSubject.Kind = 'B';
-  RequestedImageSubject.SubKey = 0;
-  RequestedImageSubject.Name.clear();
+  PictureWindow.RequestedImageSubject.Kind = 'B';
+  PictureWindow.RequestedImageSubject.SubKey = 0;
+  PictureWindow.RequestedImageSubject.Name.clear();
   if (BookListState.BookListCount > 0) {
-    RequestedImageSubject.Scope = 0;
-    RequestedImageSubject.Entry = BookNumberOf(SelectedBookKey);
+    PictureWindow.RequestedImageSubject.Scope = 0;
+    PictureWindow.RequestedImageSubject.Entry = BookNumberOf(ItemListHandOver.SelectedBookKey);
   } else {
-    RequestedImageSubject.Scope = -1;
-    RequestedImageSubject.Entry = 0;
+    PictureWindow.RequestedImageSubject.Scope = -1;
+    PictureWindow.RequestedImageSubject.Entry = 0;
   }
   if (MainForm) MainForm->SyncImageWindow();
 }

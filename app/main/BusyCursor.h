@@ -10,7 +10,7 @@ namespace app {
 class TBusyCursor {
  public:
   explicit TBusyCursor(bool backToNormal = false)
-      : before_(backToNormal ? NormalCursor : ui::Screen->Cursor()) {
+      : before_(backToNormal ? StartUp.NormalCursor : ui::Screen->Cursor()) {
     ui::Screen->SetCursor(ui::crHourGlass);
   }
   ~TBusyCursor() { ui::Screen->SetCursor(before_); }

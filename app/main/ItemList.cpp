@@ -299,16 +299,16 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
     // FormCreate: the window's kind and, for a book, what the Books
     // cursor shows of it.
     ItemListResizeEnabled = true;
-    ViewKind = ActiveItemListView;
-    BoxName = RequestedBoxName;
+    ViewKind = ItemListHandOver.ActiveItemListView;
+    BoxName = ItemListHandOver.RequestedBoxName;
     BookItemCount = 0;
     if (IsBookWindow(ViewKind)) {
       zdb::TZDBTable& books = *DataMod->Books;
       BookItemCount = ItemCount = rowfields::Field(books, schema::books::ItemCount)->AsInteger();
       ItemValue = rowfields::Field(books, schema::books::CurrentValue)->AsCurrency();
-      BookName = SelectedBookName;
+      BookName = ItemListHandOver.SelectedBookName;
       BookNo = rowfields::Field(books, schema::books::Book)->AsInteger();
-      SetCaption("Item List: " + SelectedBookName);
+      SetCaption("Item List: " + ItemListHandOver.SelectedBookName);
     }
     if (ViewKind == TItemListView::AllItems) {
       cmdNew->SetVisible(false);
@@ -423,7 +423,8 @@ void TItemList::FormShow() {
   TDataMod::OpenOnFirstUse(*dm.Items, schema::items::PrimaryIndex);
   // Items20 is the item editor's own row while it is open: its index, range
   // and pending edit stay as the editor set them.
-  if (!ItemEditorOpen) TDataMod::OpenOnFirstUse(*dm.Items20, schema::items::PrimaryIndex);
+  if (!ItemEditorShown.ItemEditorOpen)
+    TDataMod::OpenOnFirstUse(*dm.Items20, schema::items::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*dm.Lists20, schema::lists::PrimaryIndex);
   LastClientWidth = ClientWidth();
   ItemsGrid->SetFont(Settings.ListFont);
@@ -534,7 +535,7 @@ void TItemList::FormShow() {
     if (ViewFallback || ViewKind == TItemListView::NewBookWindow) ViewAllItemsClick();
   } else if (ViewKind == TItemListView::BoxInAllBooks) {
     if (BoxName.empty()) {
-      Screen->SetCursor(NormalCursor);
+      Screen->SetCursor(StartUp.NormalCursor);
       ShowMsgBox("ERROR: No box was specified [69]", "", msgkind::Warning, msgbuttons::Ok);
       setCursor_ = false;
       return;
@@ -567,7 +568,7 @@ void TItemList::FormShow() {
     ItemListSelectedName.clear();
   }
   ShowTotals();
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TItemList::SetModeMenus() {
@@ -733,7 +734,7 @@ bool TItemList::GroupedViewWanted(TItemListView view) {
 
 void TItemList::ShowGroupedView() {
   ApplyViewRange();
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   LayoutColumns();
   LayoutRows();
   ItemsGridColEnter();
@@ -819,7 +820,7 @@ void TItemList::ShowBoxView() {
   ViewKind = TItemListView::BoxInAllBooks;
   ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
-  BoxName = RequestedBoxName;
+  BoxName = ItemListHandOver.RequestedBoxName;
   ItemsGrid->SetFixedColor(clLime);
   SetCaption("Items In Box: " + BoxName);
   ItemTable->SetIndexName(schema::items::ByBoxAllIndex);
@@ -869,7 +870,7 @@ void TItemList::cbxSelectClick() {
       l->SetVisible(false);
   }
   LastChoice = cbxSelect->Text();
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   LayoutColumns();
   LayoutRows();
 }
@@ -1101,12 +1102,12 @@ void TItemList::sbtnViewModeClick() {
 
 void TItemList::sbtnResetClick() {
   SetWindowState(wsNormal);
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   SetBounds(Left(), Top(), kItemListSmallWidth, kItemListSmallHeight);
 }
 
 void TItemList::sbtnAllColumnsClick() {
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   const int wide = AllColumnsClientWidth(ColumnUnit);
   if (ClientWidth() >= wide) return;
   SetClientWidth(wide);
@@ -1127,7 +1128,7 @@ void TItemList::FormResize() {
     LayoutRows();
   }
   LastClientWidth = cw;
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   const int bottom = BottomPanel->Height() - 34;
   cmdHelp->SetBounds(BottomPanel->Width() - 34, bottom, cmdHelp->Width(), cmdHelp->Height());
   for (TSpeedButton* b : {sbtnReset, sbtnViewMode, sbtnView, sbtnAllColumns}) b->SetTop(bottom);
@@ -1137,7 +1138,7 @@ void TItemList::FormResize() {
 // ---- Painting and refreshing
 
 void TItemList::FormPaint() {
-  if (WindowsClosing) return;
+  if (OpenWindows.WindowsClosing) return;
   TDataMod& dm = *DataMod;
   zdb::TZDBTable& items = *ItemTable;
   if (items.Active() && !items.IsEmpty()) {
@@ -1155,7 +1156,7 @@ void TItemList::FormPaint() {
     label->Font()->SetName(Settings.ListFont.Name());
   lblFontTest->SetFont(Settings.ListFont);
   ColumnUnit = lblFontTest->TextWidth();
-  if (!ItemListRefresh) {
+  if (!ItemListHandOver.ItemListRefresh) {
     LayoutColumns();
     LayoutRows();
     return;
@@ -1163,22 +1164,22 @@ void TItemList::FormPaint() {
   if (!items.Active()) {
     LayoutColumns();
     LayoutRows();
-    ItemListRefresh = false;
+    ItemListHandOver.ItemListRefresh = false;
     return;
   }
-  if (ShowAllAfterFind) {
-    ShowAllAfterFind = false;
+  if (ItemListHandOver.ShowAllAfterFind) {
+    ItemListHandOver.ShowAllAfterFind = false;
     if (IsEntryView(ViewKind)) ViewAllItemsClick();
   }
   items.Refresh();
   RecountView();
-  if (!QuietItemListRefresh) {
+  if (!ItemListHandOver.QuietItemListRefresh) {
     LayoutColumns();
     LayoutRows();
   }
-  std::string refind = rtl::AnsiUpperCase(ItemToRefind.Name);
-  if (ViewKind == TItemListView::BoxInAllBooks && ItemEditorOpen &&
-      ItemEditorMode == TEditorMode::Edit && CurrentItem.Box.Old == BoxNo)
+  std::string refind = rtl::AnsiUpperCase(ItemListHandOver.ItemToRefind.Name);
+  if (ViewKind == TItemListView::BoxInAllBooks && ItemEditorShown.ItemEditorOpen &&
+      ItemEditorShown.ItemEditorMode == TEditorMode::Edit && CurrentItem.Box.Old == BoxNo)
     refind = rtl::AnsiUpperCase(CurrentItem.ItemName.Old);
   const bool any = RowsInView > 0;
   EditItem1->SetEnabled(any);
@@ -1192,25 +1193,26 @@ void TItemList::FormPaint() {
     for (TLabel* l : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
       l->SetVisible(false);
   }
-  if (QuietItemListRefresh) {
+  if (ItemListHandOver.QuietItemListRefresh) {
     LayoutRows();
-    QuietItemListRefresh = false;
-    ItemListRefresh = false;
+    ItemListHandOver.QuietItemListRefresh = false;
+    ItemListHandOver.ItemListRefresh = false;
     return;
   }
   bool here = true;
   switch (ViewKind) {
     case TItemListView::BoxInBook:
-      here = ItemToRefind.BoxName == cbxSelect->Text();
+      here = ItemListHandOver.ItemToRefind.BoxName == cbxSelect->Text();
       break;
     case TItemListView::Category:
-      here = ItemToRefind.Category == EntryNo;
+      here = ItemListHandOver.ItemToRefind.Category == EntryNo;
       break;
     case TItemListView::Place:
-      here = ItemToRefind.Place == EntryNo;
+      here = ItemListHandOver.ItemToRefind.Place == EntryNo;
       break;
     case TItemListView::PlaceAndRoom:
-      here = ItemToRefind.Place == EntryNo && ItemToRefind.Room == RoomNo;
+      here = ItemListHandOver.ItemToRefind.Place == EntryNo &&
+             ItemListHandOver.ItemToRefind.Room == RoomNo;
       break;
     default:
       here = ViewKind == TItemListView::WholeBook || ViewKind == TItemListView::BoxInAllBooks ||
@@ -1218,12 +1220,12 @@ void TItemList::FormPaint() {
       break;
   }
   if (here) items.LocateNearestKey(ViewKey(refind));
-  ItemListRefresh = false;
+  ItemListHandOver.ItemListRefresh = false;
 }
 
 void TItemList::FormActivate() {
-  if (WindowsClosing) return;
-  ActiveItemListView = ViewKind;
+  if (OpenWindows.WindowsClosing) return;
+  ItemListHandOver.ActiveItemListView = ViewKind;
   ItemListSelectedName.clear();
   NoteSearchStart();
   ItemsGrid->SetFont(Settings.ListFont);
@@ -1249,14 +1251,14 @@ void TItemList::FormActivate() {
 }
 
 void TItemList::ItemsGridColEnter() {
-  SelectedBookName = BookName;
+  ItemListHandOver.SelectedBookName = BookName;
   ItemListSelectedName = RowsInView > 0 ? Current(schema::items::UpperName) : std::string();
-  if (!ImageWindowOpen) return;
-  RequestedImageSubject.Scope = RowsInView > 0 ? 0 : -1;
-  RequestedImageSubject.Kind = '0';
-  RequestedImageSubject.SubKey = 0;
-  RequestedImageSubject.Entry = 0;
-  RequestedImageSubject.Name = Current(schema::items::UpperName);
+  if (!PictureWindow.ImageWindowOpen) return;
+  PictureWindow.RequestedImageSubject.Scope = RowsInView > 0 ? 0 : -1;
+  PictureWindow.RequestedImageSubject.Kind = '0';
+  PictureWindow.RequestedImageSubject.SubKey = 0;
+  PictureWindow.RequestedImageSubject.Entry = 0;
+  PictureWindow.RequestedImageSubject.Name = Current(schema::items::UpperName);
   if (MainForm) MainForm->SyncImageWindow();
 }
 
@@ -1264,10 +1266,10 @@ void TItemList::FormClose(TCloseAction& action) {
   SetWindowState(wsNormal);
   SaveWindowPlacement();
   ItemTable->Close();
-  if (ViewKind == TItemListView::AllItems) AllItemsOpen = false;
+  if (ViewKind == TItemListView::AllItems) OpenWindows.AllItemsOpen = false;
   action = caFree;
   if (setCursor_) {
-    Screen->SetCursor(NormalCursor);
+    Screen->SetCursor(StartUp.NormalCursor);
     setCursor_ = false;
   }
 }

@@ -144,8 +144,8 @@ void TItemList::cmdDeleteClick() {
   }
   const std::string upperName = Current(schema::items::UpperName);
   const int32_t itemBook = rowfields::Field(items, schema::items::Book)->AsInteger();
-  if (ItemEditorOpen && CurrentBookNo == itemBook &&
-      rtl::AnsiUpperCase(CurrentItemName) == upperName) {
+  if (ItemEditorShown.ItemEditorOpen && ItemEditorShown.CurrentBookNo == itemBook &&
+      rtl::AnsiUpperCase(ItemEditorShown.CurrentItemName) == upperName) {
     BeepForMessage();
     Warn("Item is locked by the ITEM DETAIL window", "Please close the ITEM DETAIL window first.");
     return;
@@ -246,7 +246,7 @@ void TItemList::cmdFindClick() {
     request.BoxNo = BoxNo;
   }
   NoteSearchStart();
-  ActiveItemListView = ViewKind;
+  ItemListHandOver.ActiveItemListView = ViewKind;
   ItemEditorPort().FindInItemList(request);
 }
 
@@ -285,7 +285,7 @@ void TItemList::cmdAddClick() {
   if (lists20.LocateKey({CurrentBookset, 0, "X", 0, BoxNo}))
     RowsInView = rowfields::Field(lists20, schema::lists::ItemCount)->AsInteger();
   ItemTable->Refresh();
-  if (RowsInView == 1) ItemListRefresh = true;
+  if (RowsInView == 1) ItemListHandOver.ItemListRefresh = true;
   LayoutRows();
   if (RowsInView <= 0) {
     ItemTable->Refresh();

@@ -75,27 +75,28 @@ void TMainForm::MakeRoom() {
 }
 
 void TMainForm::ShowItems() {
-  if (TForm* open = FindChild(std::string(kItemList) + SelectedBookName)) {
+  if (TForm* open = FindChild(std::string(kItemList) + ItemListHandOver.SelectedBookName)) {
     open->Show();
     open->Update();
     return;
   }
-  SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
+  ItemListHandOver.SelectedBookKey = rtl::AnsiUpperCase(ItemListHandOver.SelectedBookName);
   // The look-up leaves the Books cursor on the book's row, which the new
   // window reads.
-  if (BookNumberOf(SelectedBookName) < 0) {
-    ShowWarningBox("Unable to find Item Book: " + SelectedBookName, "", 0, 0, msgkind::Warning);
+  if (BookNumberOf(ItemListHandOver.SelectedBookName) < 0) {
+    ShowWarningBox("Unable to find Item Book: " + ItemListHandOver.SelectedBookName, "", 0, 0,
+                   msgkind::Warning);
     return;
   }
   MakeRoom();
-  ActiveItemListView = TItemListView::NewBookWindow;
+  ItemListHandOver.ActiveItemListView = TItemListView::NewBookWindow;
   TForm* list = ListWindowMakers().NewItemList(this);
-  ItemListRefresh = true;
+  ItemListHandOver.ItemListRefresh = true;
   ShowMade(list);
 }
 
 void TMainForm::ShowBoxItems() {
-  const std::string wanted = rtl::AnsiUpperCase(RequestedBoxName);
+  const std::string wanted = rtl::AnsiUpperCase(ItemListHandOver.RequestedBoxName);
   for (int i = 0; i < MDIChildCount(); ++i) {
     TForm* child = MDIChildren(i);
     const AnsiString& caption = child->Caption();
@@ -107,9 +108,9 @@ void TMainForm::ShowBoxItems() {
     }
   }
   MakeRoom();
-  ActiveItemListView = TItemListView::BoxInAllBooks;
+  ItemListHandOver.ActiveItemListView = TItemListView::BoxInAllBooks;
   TForm* list = ListWindowMakers().NewItemList(this);
-  ItemListRefresh = true;
+  ItemListHandOver.ItemListRefresh = true;
   ShowMade(list);
   if (list && !list->Released()) list->Update();
 }
@@ -120,12 +121,12 @@ void TMainForm::ItemsAllClick() {
     open->Update();
     return;
   }
-  ActiveItemListView = TItemListView::AllItems;
+  ItemListHandOver.ActiveItemListView = TItemListView::AllItems;
   MakeRoom();
   TForm* list = ListWindowMakers().NewItemList(this);
-  ItemListRefresh = true;
+  ItemListHandOver.ItemListRefresh = true;
   ShowMade(list);
-  if (list) AllItemsOpen = true;
+  if (list) OpenWindows.AllItemsOpen = true;
 }
 
 void TMainForm::ShowBook() {
@@ -134,7 +135,7 @@ void TMainForm::ShowBook() {
 }
 
 void TMainForm::Load_frmListing(TListType letter) {
-  if (ListWindowOpen[letter]) {
+  if (OpenWindows.ListWindowOpen[letter]) {
     ShowList(letter);
     return;
   }
@@ -142,7 +143,7 @@ void TMainForm::Load_frmListing(TListType letter) {
     MakeRoom();
     TForm* browser = ListPort().NewListing(this, letter);
     if (!browser) return;
-    ListWindowOpen.Set(letter, true);
+    OpenWindows.ListWindowOpen.Set(letter, true);
     ShowMade(browser);
   } catch (const std::exception&) {
     BeepForMessage();
@@ -197,7 +198,7 @@ void TMainForm::ShowList(TListType letter) {
 }
 
 void TMainForm::ShowImageWindow() {
-  if (ImageWindowOpen) {
+  if (PictureWindow.ImageWindowOpen) {
     for (int i = 0; i < MDIChildCount(); ++i)
       if (Starts(MDIChildren(i)->Caption(), "Pictures")) {
         MDIChildren(i)->Show();
@@ -206,20 +207,20 @@ void TMainForm::ShowImageWindow() {
     return;
   }
   MakeRoom();
-  ImageWindowOpen = true;
-  zdb::TZDBOnFailure notOpen([] { ImageWindowOpen = false; });
+  PictureWindow.ImageWindowOpen = true;
+  zdb::TZDBOnFailure notOpen([] { PictureWindow.ImageWindowOpen = false; });
   TForm* pictures = ItemEditorPort().NewImageWindow(this);
   if (!pictures) {
-    ImageWindowOpen = false;
+    PictureWindow.ImageWindowOpen = false;
     return;
   }
   ShowMade(pictures);
 }
 
 void TMainForm::SyncImageWindow() {
-  if (!ImageWindowOpen) return;
-  const TImageSubject& want = RequestedImageSubject;
-  TImageSubject& now = ImageSubject;
+  if (!PictureWindow.ImageWindowOpen) return;
+  const TImageSubject& want = PictureWindow.RequestedImageSubject;
+  TImageSubject& now = PictureWindow.ImageSubject;
   if (now.Scope == want.Scope && now.Kind == want.Kind && now.SubKey == want.SubKey &&
       now.Entry == want.Entry && now.Name == rtl::AnsiUpperCase(want.Name))
     return;
@@ -239,11 +240,11 @@ void TMainForm::SyncImageWindow() {
 
 template <class Pred>
 void TMainForm::RefreshListsWhere(Pred matches) {
-  QuietItemListRefresh = true;
-  zdb::TZDBOnExit loud([] { QuietItemListRefresh = false; });
+  ItemListHandOver.QuietItemListRefresh = true;
+  zdb::TZDBOnExit loud([] { ItemListHandOver.QuietItemListRefresh = false; });
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     if (!matches(child->Caption())) return;
-    ItemListRefresh = true;
+    ItemListHandOver.ItemListRefresh = true;
     child->Repaint();
   });
 }
@@ -257,20 +258,21 @@ void TMainForm::RefreshBoxAndAllItemLists() {
 }
 
 void TMainForm::RefreshBookItemList() {
-  if (TForm* list = FindChild(std::string(kItemList) + BookNameOf(ItemToRefind.Book))) {
-    ItemListRefresh = true;
+  if (TForm* list =
+          FindChild(std::string(kItemList) + BookNameOf(ItemListHandOver.ItemToRefind.Book))) {
+    ItemListHandOver.ItemListRefresh = true;
     list->Repaint();
   }
 }
 
 void TMainForm::RefreshAfterItemSave(const TSavedItem& saved) {
-  QuietItemListRefresh = false;
-  ItemToRefind.Name = saved.Name;
-  ItemToRefind.Category = saved.Category;
-  ItemToRefind.Place = saved.Place;
-  ItemToRefind.Room = saved.Room;
+  ItemListHandOver.QuietItemListRefresh = false;
+  ItemListHandOver.ItemToRefind.Name = saved.Name;
+  ItemListHandOver.ItemToRefind.Category = saved.Category;
+  ItemListHandOver.ItemToRefind.Place = saved.Place;
+  ItemListHandOver.ItemToRefind.Room = saved.Room;
 
-  const std::string book = std::string(kItemList) + CurrentBookName;
+  const std::string book = std::string(kItemList) + ItemEditorShown.CurrentBookName;
   std::string box2, box3;          // captions of the box windows to refresh
   std::string box2Name, box3Name;  // and the boxes they re-find on
   auto boxCaption = [](const std::string& name) { return std::string(kBoxItems) + name; };
@@ -289,14 +291,14 @@ void TMainForm::RefreshAfterItemSave(const TSavedItem& saved) {
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     const AnsiString& caption = child->Caption();
     if (caption == book)
-      ItemToRefind.BoxName = saved.NewBoxName;
+      ItemListHandOver.ItemToRefind.BoxName = saved.NewBoxName;
     else if (!box2.empty() && caption == box2)
-      ItemToRefind.BoxName = box2Name;
+      ItemListHandOver.ItemToRefind.BoxName = box2Name;
     else if (!box3.empty() && caption == box3)
-      ItemToRefind.BoxName = box3Name;
+      ItemListHandOver.ItemToRefind.BoxName = box3Name;
     else if (caption != kAllItems)
       return;
-    ItemListRefresh = true;
+    ItemListHandOver.ItemListRefresh = true;
     child->Repaint();
   });
 }
@@ -307,16 +309,17 @@ void TMainForm::RefreshListWindows(const TListRefresh& refresh) {
       {'I', "Insurance"}, {'P', "Places"},     {'R', "Rooms"},  {'W', "Warranties"}};
   bool any = false;
   for (auto [letter, prefix] : kRepainted)
-    any = any || ListWindowRefresh[static_cast<TListType>(letter)];
+    any = any || OpenWindows.ListWindowRefresh[static_cast<TListType>(letter)];
   if (!any) return;
-  ListRefreshRunning = true;
+  OpenWindows.ListRefreshRunning = true;
   zdb::TZDBOnExit done([] {
-    ListWindowRefresh.ClearAll();
-    ListRefreshRunning = false;
+    OpenWindows.ListWindowRefresh.ClearAll();
+    OpenWindows.ListRefreshRunning = false;
   });
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     for (auto [letter, prefix] : kRepainted)
-      if (ListWindowRefresh[static_cast<TListType>(letter)] && Starts(child->Caption(), prefix)) {
+      if (OpenWindows.ListWindowRefresh[static_cast<TListType>(letter)] &&
+          Starts(child->Caption(), prefix)) {
         if (auto* browser = dynamic_cast<TListBrowserWindow*>(child))
           browser->RefreshEntries(refresh);
         child->Repaint();
@@ -326,43 +329,46 @@ void TMainForm::RefreshListWindows(const TListRefresh& refresh) {
 }
 
 void TMainForm::RefreshItemEditorView() {
-  if (!ItemEditorOpen || ItemEditorMode != TEditorMode::View) return;
+  if (!ItemEditorShown.ItemEditorOpen || ItemEditorShown.ItemEditorMode != TEditorMode::View)
+    return;
   ItemEditorPort().ReloadViewedItem();
 }
 
 void TMainForm::CloseBoxItemsWindow() {
-  if (ItemToRefind.BoxName.empty()) return;
-  if (TForm* box = FindChild(std::string(kBoxItems) + ItemToRefind.BoxName)) box->Close();
+  if (ItemListHandOver.ItemToRefind.BoxName.empty()) return;
+  if (TForm* box = FindChild(std::string(kBoxItems) + ItemListHandOver.ItemToRefind.BoxName))
+    box->Close();
 }
 
 void TMainForm::CloseBookItemList() {
-  const std::string caption = std::string(kItemList) + SelectedBookName;
+  const std::string caption = std::string(kItemList) + ItemListHandOver.SelectedBookName;
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     if (child->Caption() == caption) child->Close();
   });
 }
 
 bool BookInUse(const std::string& bookName) {
-  if (ItemEditorOpen && rtl::AnsiUpperCase(CurrentBookName) == rtl::AnsiUpperCase(bookName))
+  if (ItemEditorShown.ItemEditorOpen &&
+      rtl::AnsiUpperCase(ItemEditorShown.CurrentBookName) == rtl::AnsiUpperCase(bookName))
     return true;
   return MainForm && MainForm->FindChild(std::string(kItemList) + bookName) != nullptr;
 }
 
 void TMainForm::GoToFoundItem(const TFoundItem& found) {
-  ShowAllAfterFind = true;
-  QuietItemListRefresh = false;
-  ItemToRefind.Name = found.Name;
+  ItemListHandOver.ShowAllAfterFind = true;
+  ItemListHandOver.QuietItemListRefresh = false;
+  ItemListHandOver.ItemToRefind.Name = found.Name;
   std::string boxName;
   if (found.OverBoxes) {
     boxName = ListEntryName(TListType::Box, found.Box);
-    ItemToRefind.BoxName = RequestedBoxName = boxName;
-    ActiveItemListView = TItemListView::BoxInAllBooks;
+    ItemListHandOver.ItemToRefind.BoxName = ItemListHandOver.RequestedBoxName = boxName;
+    ItemListHandOver.ActiveItemListView = TItemListView::BoxInAllBooks;
   }
   if (!found.OverBoxes || found.Box <= 0 || boxName.empty()) {
     const std::string bookName = BookNameOf(found.Book);
-    ActiveItemListView = TItemListView::WholeBook;
+    ItemListHandOver.ActiveItemListView = TItemListView::WholeBook;
     if (TForm* open = FindChild(std::string(kItemList) + bookName)) {
-      ItemListRefresh = true;
+      ItemListHandOver.ItemListRefresh = true;
       open->Repaint();
       open->Show();
       return;
@@ -373,31 +379,31 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
       // The book's window opens in its by-name view.
       PostRowEdit(books,
                   [&] { rowfields::Field(books, schema::books::ItemListView)->SetAsInteger(0); });
-      SelectedBookName = bookName;
+      ItemListHandOver.SelectedBookName = bookName;
       ShowItems();
       ShowItems();
     }
     return;
   }
-  if (TForm* open = FindChild(std::string(kBoxItems) + RequestedBoxName)) {
-    ItemListRefresh = true;
+  if (TForm* open = FindChild(std::string(kBoxItems) + ItemListHandOver.RequestedBoxName)) {
+    ItemListHandOver.ItemListRefresh = true;
     open->Repaint();
     open->Show();
     return;
   }
   MakeRoom();
-  ActiveItemListView = TItemListView::BoxInAllBooks;
+  ItemListHandOver.ActiveItemListView = TItemListView::BoxInAllBooks;
   ShowBoxItems();
-  ItemToRefind.BoxName = RequestedBoxName;
-  ItemListRefresh = true;
+  ItemListHandOver.ItemToRefind.BoxName = ItemListHandOver.RequestedBoxName;
+  ItemListHandOver.ItemListRefresh = true;
   ShowBoxItems();
 }
 
 void TMainForm::GoToFoundItemInActiveList(const std::string& foundName) {
-  ShowAllAfterFind = true;
-  QuietItemListRefresh = false;
-  ItemToRefind.Name = foundName;
-  ItemListRefresh = true;
+  ItemListHandOver.ShowAllAfterFind = true;
+  ItemListHandOver.QuietItemListRefresh = false;
+  ItemListHandOver.ItemToRefind.Name = foundName;
+  ItemListHandOver.ItemListRefresh = true;
   if (TForm* active = ActiveMDIChild()) {
     active->Repaint();
     active->Show();

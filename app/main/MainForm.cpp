@@ -90,7 +90,7 @@ std::string CurrentFolder() {
 }  // namespace
 
 void BackToStartFolder() {
-  if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0)
+  if (!StartUp.StartFolder.empty() && ::chdir(StartUp.StartFolder.c_str()) != 0)
     std::perror("Tallyo: the data folder");
 }
 
@@ -123,16 +123,16 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  StartFolder = CurrentFolder();
-  DataFolder = StartFolder + "/dbolibrary1";
-  PictureFolder = StartFolder + "/Images/";
+  StartUp.StartFolder = CurrentFolder();
+  StartUp.DataFolder = StartUp.StartFolder + "/dbolibrary1";
+  StartUp.PictureFolder = StartUp.StartFolder + "/Images/";
   SetCursor(crHourGlass);
   Settings.CategoryRequired = false;
   Settings.ListFont.Assign(*Font());
   SetBounds(14, 14, Screen->Width() - 28, Screen->Height() - 56);
   DetectListFonts();
-  ItemToRefind = {};
-  QuietItemListRefresh = false;
+  ItemListHandOver.ItemToRefind = {};
+  ItemListHandOver.QuietItemListRefresh = false;
   for (TNameCacheKind kind : kNameCacheKinds) NameCache(kind)->Reset();
   // The place chooser offers the places of the cache.
   static TCachedPlaceNames placeNames;
@@ -167,7 +167,7 @@ void TMainForm::FormActivate() {
   // The activation work runs once, before the first paint's work: a dialog
   // shown here reactivates the window as it closes, and a paint that comes
   // meanwhile waits for it.
-  if (!FirstPaint || activated_) return;
+  if (!StartUp.FirstPaint || activated_) return;
   activated_ = true;
   activating_ = true;
   {
@@ -197,7 +197,7 @@ void TMainForm::FormPaint() {
     Settings.MainWindowMaximized = false;
   else if (WindowState() == wsMaximized && !Settings.MainWindowMaximized)
     Settings.MainWindowMaximized = true;
-  if (!FirstPaint || firstPaintRunning_) return;
+  if (!StartUp.FirstPaint || firstPaintRunning_) return;
   if (!activated_ || activating_) {
     paintWaiting_ = true;
     return;
@@ -206,7 +206,7 @@ void TMainForm::FormPaint() {
   zdb::TZDBOnExit done([this] { firstPaintRunning_ = false; });
   // A step that fails is told by the default handler, and the work is not
   // tried again at every later paint (which would ask the password again).
-  zdb::TZDBOnFailure once([] { FirstPaint = false; });
+  zdb::TZDBOnFailure once([] { StartUp.FirstPaint = false; });
   FirstPaintWork();
 }
 
@@ -227,9 +227,9 @@ bool TMainForm::FirstPaintWork() {
     JobPort().ValueRun(request);
   }
 
-  RestoringWindows = true;
+  OpenWindows.RestoringWindows = true;
   {
-    zdb::TZDBOnExit restored([] { RestoringWindows = false; });
+    zdb::TZDBOnExit restored([] { OpenWindows.RestoringWindows = false; });
     RestoreActiveForms();
   }
 
@@ -241,8 +241,8 @@ bool TMainForm::FirstPaintWork() {
     SystemField(schema::system::StartsSinceBackup)
         ->SetAsInteger(starts < INT16_MAX ? starts + 1 : INT16_MAX);
   });
-  FirstPaint = false;
-  SetCursor(NormalCursor);
+  StartUp.FirstPaint = false;
+  SetCursor(StartUp.NormalCursor);
   return true;
 }
 
@@ -263,7 +263,7 @@ bool TMainForm::AskStartPassword() {
   // backup the exit may offer: a backup copies every item elsewhere.
   passwordRefused_ = true;
   // The run ends here: its once-per-run work is over.
-  FirstPaint = false;
+  StartUp.FirstPaint = false;
   Close();
   return false;
 }
@@ -340,15 +340,16 @@ void TMainForm::EndBySystem() {
 
 void TMainForm::FormClose(TCloseAction& action) {
   BackToStartFolder();
-  if (ItemEditorOpen && !endingBySystem_) {
+  if (ItemEditorShown.ItemEditorOpen && !endingBySystem_) {
     TItemEditorPort& editor = ItemEditorPort();
-    if (ItemEditorMode != TEditorMode::View) editor.StoreItemEditorPage();
+    if (ItemEditorShown.ItemEditorMode != TEditorMode::View) editor.StoreItemEditorPage();
     bool unsaved = false;
     char kind = ' ';
-    if (ItemEditorMode == TEditorMode::Add && editor.NewItemHasData()) {
+    if (ItemEditorShown.ItemEditorMode == TEditorMode::Add && editor.NewItemHasData()) {
       unsaved = true;
       kind = '1';
-    } else if (ItemEditorMode == TEditorMode::Edit && editor.CountItemChanges() > 0) {
+    } else if (ItemEditorShown.ItemEditorMode == TEditorMode::Edit &&
+               editor.CountItemChanges() > 0) {
       unsaved = true;
       kind = '2';
     }
@@ -359,8 +360,8 @@ void TMainForm::FormClose(TCloseAction& action) {
   }
   // The picture window closes with the others: whether it was open is what
   // the next start needs.
-  const bool picturesOpen = ImageWindowOpen;
-  WindowsClosing = true;
+  const bool picturesOpen = PictureWindow.ImageWindowOpen;
+  OpenWindows.WindowsClosing = true;
   SaveActiveForms();
 
   rtl::TDateTime lastBackup = 0;
@@ -368,7 +369,7 @@ void TMainForm::FormClose(TCloseAction& action) {
     lastBackup = rtl::DateOf(SystemField(schema::system::LastBackup)->AsDateTime());
     SystemField(schema::system::LastOpened)->SetAsDateTime(Settings.RunStartTime);
     SystemField(schema::system::LastClosed)->SetAsDateTime(rtl::Now());
-    SystemField(schema::system::OpenFlag)->SetAsBoolean(ForceFullRecovery);
+    SystemField(schema::system::OpenFlag)->SetAsBoolean(StartUp.ForceFullRecovery);
     SystemField(schema::system::MainWindowHeight)->SetAsInteger(Height());
     SystemField(schema::system::MainWindowLeft)->SetAsInteger(Left());
     SystemField(schema::system::MainWindowTop)->SetAsInteger(Top());
@@ -377,19 +378,22 @@ void TMainForm::FormClose(TCloseAction& action) {
     SystemField(schema::system::PictureShowsItemName)->SetAsBoolean(Settings.PictureShowItemName);
     SystemField(schema::system::PictureWrapsImages)->SetAsBoolean(Settings.PictureWrapImages);
     SystemField(schema::system::PictureAutosize)->SetAsBoolean(Settings.PictureAutosize);
-    int32_t subject = ImageSubject.Kind == 'B' ? ImageSubject.SubKey : ImageSubject.Entry;
+    int32_t subject = PictureWindow.ImageSubject.Kind == 'B' ? PictureWindow.ImageSubject.SubKey
+                                                             : PictureWindow.ImageSubject.Entry;
     SystemField(schema::system::PictureSubjectNumber)->SetAsInteger(picturesOpen ? subject : -1);
     SystemField(schema::system::PictureSubjectItem)
-        ->SetAsString(rtl::AnsiUpperCase(ImageSubject.Name));
-    SystemField(schema::system::PictureSubjectParent)->SetAsInteger(ImageSubject.SubKey);
-    SystemField(schema::system::PictureSubjectKind)->SetAsString(std::string(1, ImageSubject.Kind));
+        ->SetAsString(rtl::AnsiUpperCase(PictureWindow.ImageSubject.Name));
+    SystemField(schema::system::PictureSubjectParent)
+        ->SetAsInteger(PictureWindow.ImageSubject.SubKey);
+    SystemField(schema::system::PictureSubjectKind)
+        ->SetAsString(std::string(1, PictureWindow.ImageSubject.Kind));
     SystemField(schema::system::LastActiveBookset)->SetAsInteger(CurrentBookset);
     SystemField(schema::system::MainWindowMaximized)->SetAsBoolean(Settings.MainWindowMaximized);
   });
   if (CurrentBookset != 0) {
     EditSystemRow(0, "0212", [&] {
       SystemField(schema::system::LastOpened)->SetAsDateTime(rtl::Now());
-      SystemField(schema::system::OpenFlag)->SetAsBoolean(ForceFullRecovery);
+      SystemField(schema::system::OpenFlag)->SetAsBoolean(StartUp.ForceFullRecovery);
       SystemField(schema::system::LastActiveBookset)->SetAsInteger(CurrentBookset);
     });
   }

@@ -73,7 +73,7 @@ TShortCut Ctrl(char letter) {
 class THourglass {
  public:
   ~THourglass() {
-    if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0) {
+    if (!StartUp.StartFolder.empty() && ::chdir(StartUp.StartFolder.c_str()) != 0) {
       // The folder went away while the program ran: nothing to go back to.
     }
   }
@@ -339,15 +339,15 @@ void TMainForm::BuildToolBar() {
 // ---- File
 
 void TMainForm::Open1Click() {
-  if (BookListOpen) {
+  if (OpenWindows.BookListOpen) {
     ShowBook();
     return;
   }
-  BookListOpen = true;
-  zdb::TZDBOnFailure notOpen([] { BookListOpen = false; });
+  OpenWindows.BookListOpen = true;
+  zdb::TZDBOnFailure notOpen([] { OpenWindows.BookListOpen = false; });
   TForm* books = ListWindowMakers().NewBookList(this);
   if (!books) {
-    BookListOpen = false;
+    OpenWindows.BookListOpen = false;
     return;
   }
   if (!books->Released()) books->Show();
@@ -371,10 +371,10 @@ void TMainForm::Exit1Click() {
 void TMainForm::FindGlobalClick_New(bool overBoxes) {
   Screen->SetCursor(crHourGlass);
   zdb::TZDBOnExit normal([] {
-    ShowAllAfterFind = false;
-    Screen->SetCursor(NormalCursor);
+    ItemListHandOver.ShowAllAfterFind = false;
+    Screen->SetCursor(StartUp.NormalCursor);
   });
-  ShowAllAfterFind = false;
+  ItemListHandOver.ShowAllAfterFind = false;
   ItemEditorPort().FindItem(overBoxes);
 }
 
@@ -385,7 +385,7 @@ bool TMainForm::MoverAllowed(const char* errorId, const schema::IntField& countF
     Warn(refusal);
     return false;
   }
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("Please close the ITEM DETAIL window before calling this function.");
     return false;
   }
@@ -428,7 +428,7 @@ void TMainForm::TransferItemsBetweenLocations1Click(TMoveMode moveMode) {
 }
 
 void TMainForm::RemoveItemsByStatus1Click() {
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("The ITEM DETAIL window must be closed before items can be removed.",
          "Please close the ITEM DETAIL window before removing items by status.");
     return;
@@ -437,7 +437,7 @@ void TMainForm::RemoveItemsByStatus1Click() {
 }
 
 void TMainForm::RunValueChangesClick() {
-  if (ItemEditorOpen) {
+  if (ItemEditorShown.ItemEditorOpen) {
     Warn("The ITEM DETAIL WINDOW must be closed before Appreciation/Depreciation can be run.");
     return;
   }
@@ -445,8 +445,8 @@ void TMainForm::RunValueChangesClick() {
   // closed first, and come back after it (or after a No).
   {
     TBusyCursor busy;
-    WindowsClosing = true;
-    zdb::TZDBOnExit back([] { WindowsClosing = false; });
+    OpenWindows.WindowsClosing = true;
+    zdb::TZDBOnExit back([] { OpenWindows.WindowsClosing = false; });
     SaveActiveForms();
   }
   Repaint();
@@ -493,7 +493,7 @@ void TMainForm::OpenListBrowser(TListType letter) {
 }
 
 void TMainForm::Room1Click() {
-  if (!RestoringWindows && !ListWindowOpen[TListType::Room]) {
+  if (!OpenWindows.RestoringWindows && !OpenWindows.ListWindowOpen[TListType::Room]) {
     if (Settings.PlaceCount < 1) {
       Warn("There are no places for rooms to exist.");
       return;
@@ -610,7 +610,7 @@ void TMainForm::DeletionTotals1Click() {
 }
 
 void TMainForm::sbtnImagesClick() {
-  if (ImageWindowOpen) {
+  if (PictureWindow.ImageWindowOpen) {
     ShowImageWindow();
     return;
   }
@@ -642,7 +642,7 @@ void TMainForm::sbtnImagesClick() {
       browser->CurrentSubject(subject.Kind, subject.SubKey, subject.Entry);
     }
   }
-  ImageSubject = subject;
+  PictureWindow.ImageSubject = subject;
   ShowImageWindow();
 }
 

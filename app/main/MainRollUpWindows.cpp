@@ -19,11 +19,11 @@ void TMainRollUpWindows::BookTotalsChanged(const std::string& bookName, int32_t 
 }
 
 bool TMainRollUpWindows::ListWindowOpen(TListType letter) const {
-  return app::ListWindowOpen[letter];
+  return app::OpenWindows.ListWindowOpen[letter];
 }
 
 void TMainRollUpWindows::SetListWindowRefresh(TListType letter) {
-  ListWindowRefresh.Set(letter, true);
+  OpenWindows.ListWindowRefresh.Set(letter, true);
 }
 
 void TMainRollUpWindows::RefreshListWindows(const TListRefresh& refresh) {

@@ -6,42 +6,22 @@
 
 namespace app {
 
-uint32_t SplashShownAt = 0;
-std::string StartFolder;
-std::string DataFolder;
-std::string PictureFolder;
-bool FirstPaint = true;
-bool RestoringWindows = true;
-bool WindowsClosing = false;
-bool WindowsReloading = false;
-bool ForceFullRecovery = false;
-ui::TCursor NormalCursor = ui::crDefault;
-
-TItemToRefind ItemToRefind;
-bool ItemListRefresh = false;
-bool QuietItemListRefresh = false;
-bool ShowAllAfterFind = false;
-TItemListView ActiveItemListView = TItemListView::NewBookWindow;
-std::string SelectedBookName;
-std::string SelectedBookKey;
-std::string RequestedBoxName;
-TListTypeFlags ListWindowRefresh;
-TListTypeFlags ListWindowOpen;
-bool ListRefreshRunning = false;
-TImageSubject ImageSubject;
-TImageSubject RequestedImageSubject;
-bool BookListOpen = false;
-bool AllItemsOpen = false;
-bool ImageWindowOpen = false;
-
-bool ItemEditorOpen = false;
-TEditorMode ItemEditorMode = TEditorMode::Closed;
-int32_t CurrentBookNo = 0;
-std::string CurrentBookName;
-std::string CurrentItemName;
+TStartUp StartUp;
+TOpenWindows OpenWindows;
+TPictureWindowState PictureWindow;
+TItemListHandOver ItemListHandOver;
+TItemEditorShown ItemEditorShown;
 
 namespace {
-const TStateReset kMainStateReset(ResetMainState);
+const TStateReset kStartUpReset([] { StartUp = {}; });
+const TStateReset kOpenWindowsReset([] { OpenWindows = {}; });
+const TStateReset kPictureWindowReset([] { PictureWindow = {}; });
+const TStateReset kItemListHandOverReset([] { ItemListHandOver = {}; });
+const TStateReset kItemEditorShownReset([] { ItemEditorShown = {}; });
+const TStateReset kListStatesReset([] {
+  ResetBookListState();
+  ResetItemListState();
+});
 }  // namespace
 
 bool TListTypeFlags::operator[](TListType letter) const {
@@ -61,37 +41,11 @@ bool TListTypeFlags::Any() const {
 }
 
 void ResetMainState() {
-  SplashShownAt = 0;
-  StartFolder.clear();
-  DataFolder.clear();
-  PictureFolder.clear();
-  FirstPaint = true;
-  RestoringWindows = true;
-  WindowsClosing = false;
-  WindowsReloading = false;
-  ForceFullRecovery = false;
-  NormalCursor = ui::crDefault;
-  ItemToRefind = {};
-  ItemListRefresh = false;
-  QuietItemListRefresh = false;
-  ShowAllAfterFind = false;
-  ActiveItemListView = TItemListView::NewBookWindow;
-  SelectedBookName.clear();
-  SelectedBookKey.clear();
-  RequestedBoxName.clear();
-  ListWindowRefresh.ClearAll();
-  ListWindowOpen.ClearAll();
-  ListRefreshRunning = false;
-  ImageSubject = {};
-  RequestedImageSubject = {};
-  BookListOpen = false;
-  AllItemsOpen = false;
-  ImageWindowOpen = false;
-  ItemEditorOpen = false;
-  ItemEditorMode = TEditorMode::Closed;
-  CurrentBookNo = 0;
-  CurrentBookName.clear();
-  CurrentItemName.clear();
+  StartUp = {};
+  OpenWindows = {};
+  PictureWindow = {};
+  ItemListHandOver = {};
+  ItemEditorShown = {};
   ResetBookListState();
   ResetItemListState();
 }

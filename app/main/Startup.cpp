@@ -51,7 +51,7 @@ void EndWith(const std::string& message) {
 
 void WaitSplashMinimum() {
   for (;;) {
-    uint32_t shown = rtl::GetTickCount() - SplashShownAt;
+    uint32_t shown = rtl::GetTickCount() - StartUp.SplashShownAt;
     if (shown >= kSplashMinimumMs) return;
     rtl::Sleep(std::min(kSplashStepMs, kSplashMinimumMs - shown));
   }
@@ -103,7 +103,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
 
   // 3. The splash (which takes the hourglass: the cursor before it is the
   // program's normal one).
-  NormalCursor = Screen->Cursor();
+  StartUp.NormalCursor = Screen->Cursor();
   if (SplashOn) {
     splash_.reset(Create<TIntroBox>(nullptr));
     splash_->lblVersion->SetCaption(std::string(" ") + ProgramVersionText);
@@ -111,7 +111,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
     splash_->lblPgmLoad->SetCaption("program loading - please wait...");
     splash_->lblPgmLoad->Show();
     splash_->Update();
-    SplashShownAt = rtl::GetTickCount();
+    StartUp.SplashShownAt = rtl::GetTickCount();
   }
 
   // 4. The application, and the folder it works in.

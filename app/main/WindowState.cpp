@@ -189,7 +189,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string StateFile(const char* name) {
-  return DataFolder + "/" + name;
+  return StartUp.DataFolder + "/" + name;
 }
 
 void BeepWhenAsked() {
@@ -199,7 +199,7 @@ void BeepWhenAsked() {
 // The second line of a failure's message: why, and that the list of open
 // windows is all it cost (the database is written apart from it).
 std::string WhyAndWhatWasLost(int error) {
-  return WriteFailure(error, DataFolder) + " Only the list of open windows was not saved.";
+  return WriteFailure(error, StartUp.DataFolder) + " Only the list of open windows was not saved.";
 }
 
 // The file's records written to the new file and renamed over the old
@@ -255,7 +255,7 @@ void WriteStateFile(const std::string& name, const std::vector<std::string>& rec
     error = errno;
     stored = false;
   }
-  if (stored) stored = os::SyncFolder(DataFolder, &error);
+  if (stored) stored = os::SyncFolder(StartUp.DataFolder, &error);
   if (!stored) {
     os::DeleteFile(fresh);
     BeepWhenAsked();
@@ -315,7 +315,7 @@ std::vector<std::string> TMainForm::BuildActiveFormsList() {
         record = WindowStateRecord(booksetKey, entry.key);
         SaveWindowGeometry(child->Height(), child->Left(), child->Top(), entry.geometryKind,
                            child->Width());
-        ListWindowOpen.Set(static_cast<TListType>(entry.listLetter), false);
+        OpenWindows.ListWindowOpen.Set(static_cast<TListType>(entry.listLetter), false);
         break;
       case Kind::Box:
         record = WindowStateRecord(
@@ -375,12 +375,12 @@ void TMainForm::RestoreActiveForms() {
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
       // A box that is gone, or a record that names none, reopens nothing.
       if (ec != std::errc() || end != digits.data() + digits.size()) continue;
-      RequestedBoxName = ListEntryName(TListType::Box, number);
-      if (RequestedBoxName.empty()) continue;
-      ActiveItemListView = TItemListView::BoxInAllBooks;
+      ItemListHandOver.RequestedBoxName = ListEntryName(TListType::Box, number);
+      if (ItemListHandOver.RequestedBoxName.empty()) continue;
+      ItemListHandOver.ActiveItemListView = TItemListView::BoxInAllBooks;
       if (TForm* list = ListWindowMakers().NewItemList(this)) {
         if (!list->Released()) list->Show();
-        ItemListRefresh = true;
+        ItemListHandOver.ItemListRefresh = true;
         ShowBoxItems();
       }
     } else if (key == "Pictures") {
@@ -391,8 +391,8 @@ void TMainForm::RestoreActiveForms() {
       else
         OpenListBrowser(static_cast<TListType>(letter));
     } else {
-      SelectedBookName = key;
-      ItemListRefresh = true;
+      ItemListHandOver.SelectedBookName = key;
+      ItemListHandOver.ItemListRefresh = true;
       ShowItems();
     }
   }
@@ -408,11 +408,13 @@ void TMainForm::RestorePictureWindow() {
   const int32_t entry = rowfields::Field(system, schema::system::PictureSubjectNumber)->AsInteger();
   if (entry == -1) return;
   const std::string kind = rowfields::Field(system, schema::system::PictureSubjectKind)->AsString();
-  ImageSubject.Scope = 0;
-  ImageSubject.Kind = kind.empty() ? ' ' : kind[0];
-  ImageSubject.SubKey = rowfields::Field(system, schema::system::PictureSubjectParent)->AsInteger();
-  ImageSubject.Entry = entry;
-  ImageSubject.Name = rowfields::Field(system, schema::system::PictureSubjectItem)->AsString();
+  PictureWindow.ImageSubject.Scope = 0;
+  PictureWindow.ImageSubject.Kind = kind.empty() ? ' ' : kind[0];
+  PictureWindow.ImageSubject.SubKey =
+      rowfields::Field(system, schema::system::PictureSubjectParent)->AsInteger();
+  PictureWindow.ImageSubject.Entry = entry;
+  PictureWindow.ImageSubject.Name =
+      rowfields::Field(system, schema::system::PictureSubjectItem)->AsString();
   ShowImageWindow();
 }
 
@@ -430,11 +432,11 @@ std::unique_ptr<TIntroBox> ShowReloadSplash(const std::string& version) {
 
 void TMainForm::ReloadWindows() {
   std::unique_ptr<TIntroBox> splash = ShowReloadSplash(ProgramVersionText);
-  WindowsReloading = true;
-  RestoringWindows = true;
+  OpenWindows.WindowsReloading = true;
+  OpenWindows.RestoringWindows = true;
   zdb::TZDBOnExit done([] {
-    RestoringWindows = false;
-    WindowsReloading = false;
+    OpenWindows.RestoringWindows = false;
+    OpenWindows.WindowsReloading = false;
   });
   RestoreActiveForms();
 }

@@ -88,7 +88,7 @@ void TfrmReportItems36::PageHeaderBand1BeforePrint() {
   if (!SetupPending) return;
   SetupPending = false;
   // 1. The pictures are files in the program's picture folder.
-  pictureFolder_ = PictureFolder;
+  pictureFolder_ = StartUp.PictureFolder;
   // 2. The request.
   const TDataMod& dm = *DataMod;
   bookset_ = dm.ReportBookset;

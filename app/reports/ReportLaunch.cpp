@@ -111,7 +111,7 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
 
   // 11. Show or print; 12. whatever happens, the cursors come back.
   SetReportDateTime();
-  ui::Screen->SetCursor(NormalCursor);
+  ui::Screen->SetCursor(StartUp.NormalCursor);
   try {
     if (sender == bbtnPrint)
       ActiveReport->Print();

@@ -203,7 +203,7 @@ void TfrmReportMenu::UseTemplateOfLevel() {
 void TfrmReportMenu::FormShow() {
   Screen->SetCursor(crHourGlass);
   MenuFilling = true;
-  MenuUnit.PictureFolder = PictureFolder;
+  MenuUnit.PictureFolder = StartUp.PictureFolder;
   MenuUnit.BooksetNo = Request.BooksetNo;
   MenuUnit.DayFirst = Request.DayFirst;
   MenuUnit.DashDates = Request.DashDates;
@@ -224,7 +224,7 @@ void TfrmReportMenu::FormShow() {
       SetUpListMode();
       break;
     default:
-      Screen->SetCursor(NormalCursor);
+      Screen->SetCursor(StartUp.NormalCursor);
       Warn("Report Type " + std::to_string(static_cast<int32_t>(Request.ReportKind)) + "Invalid.");
       MenuFilling = false;
       Close();
@@ -265,7 +265,7 @@ void TfrmReportMenu::FormShow() {
     }
     UseTemplate("List2");
   }
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
 }
 
 void TfrmReportMenu::FormActivate() {

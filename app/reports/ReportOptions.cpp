@@ -391,7 +391,7 @@ void TfrmReportItems::ShowReportDescription() {
 
 void TfrmReportItems::FormShow() {
   // 1. The picture folder; the hourglass.
-  ReportUnit.ReportPictureFolder = PictureFolder;
+  ReportUnit.ReportPictureFolder = StartUp.PictureFolder;
   Screen->SetCursor(crHourGlass);
   // 2. The tables the lists and the reports read.
   TDataMod& dm = *DataMod;
@@ -414,7 +414,7 @@ void TfrmReportItems::FormShow() {
   StatusBulkChange = false;
   TWinControl* first = Request.ReportType == ClosedClaims ? cbxPrintOrder : cbxItemBook;
   if (first->Visible()) SetActiveControl(first);
-  Screen->SetCursor(NormalCursor);
+  Screen->SetCursor(StartUp.NormalCursor);
   shown_ = true;
 }
 

@@ -17,7 +17,7 @@ namespace tallyo::bench {
 void PrepareBenchItem(int n) {
   zdb::TZDBTable& row = *app::DataMod->Items20;
   if (row.State() != db::dsInsert) row.Insert();
-  app::ItemEditorMode = app::TEditorMode::Add;
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Add;
   app::PrepareNewItem();
   app::TCurrentItem& c = app::CurrentItem;
   c.ItemName.New = "Bench Item " + std::to_string(n);
@@ -36,9 +36,9 @@ void SetBenchItemValue(int value) {
 void LoadBenchItem(int n) {
   zdb::TZDBTable& row = *app::DataMod->Items20;
   if (row.State() == db::dsInsert || row.State() == db::dsEdit) row.Cancel();
-  row.LocateKey({app::CurrentBookset, app::CurrentBookNo,
+  row.LocateKey({app::CurrentBookset, app::ItemEditorShown.CurrentBookNo,
                  schema::KeyName("Bench Item " + std::to_string(n))});
-  app::ItemEditorMode = app::TEditorMode::Edit;
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Edit;
   app::LoadCurrentItem();
   row.Edit();
 }

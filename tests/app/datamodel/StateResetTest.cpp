@@ -28,7 +28,7 @@
 namespace app {
 namespace {
 
-struct TOpenWindows : TRollUpWindows {
+struct TEveryListOpen : TRollUpWindows {
   bool ListWindowOpen(TListType) const override { return true; }
 };
 
@@ -54,8 +54,25 @@ TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
       {"Today", [] { Today.DayNumber = 45000; }, [] { return Today.DayNumber == 0; }},
       {"the system's version", [] { DetectWindowsVersion(); },
        [] { return WindowsVersionCode == 0 && LegacyWindows; }},
-      {"the main window's flags", [] { RestoringWindows = false; },
-       [] { return RestoringWindows; }},
+      {"the start's state",
+       [] {
+         StartUp.FirstPaint = false;
+         StartUp.DataFolder = "/tmp";
+       },
+       [] { return StartUp.FirstPaint && StartUp.DataFolder.empty(); }},
+      {"the open windows",
+       [] {
+         OpenWindows.RestoringWindows = false;
+         OpenWindows.ListWindowOpen.Set(TListType::Box, true);
+       },
+       [] { return OpenWindows.RestoringWindows && !OpenWindows.ListWindowOpen.Any(); }},
+      {"the picture window", [] { PictureWindow.ImageSubject.Scope = 0; },
+       [] { return PictureWindow.ImageSubject.Scope == -1; }},
+      {"what the item lists are told",
+       [] { ItemListHandOver.ActiveItemListView = TItemListView::AllItems; },
+       [] { return ItemListHandOver.ActiveItemListView == TItemListView::NewBookWindow; }},
+      {"the item editor shown", [] { ItemEditorShown.ItemEditorMode = TEditorMode::Edit; },
+       [] { return ItemEditorShown.ItemEditorMode == TEditorMode::Closed; }},
       {"Settings", [] { Settings.MaxListEntries = 7; },
        [] { return Settings.MaxListEntries == TBooksetSettings{}.MaxListEntries; }},
       {"the book dialogs' results",
@@ -81,7 +98,7 @@ TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
        }},
   };
   for (const Piece& piece : pieces) piece.change();
-  TOpenWindows windows;
+  TEveryListOpen windows;
   InstallPort<TRollUpWindows>(&windows);
   InstallListEditors();
   ResetProgramState();

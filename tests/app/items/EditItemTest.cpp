@@ -69,7 +69,7 @@ class EditItemTest : public EditorTest {
 
   // Closes the editor; an addition with input is dropped (Yes).
   static void CloseEditor(TEditItem* e) {
-    if (app::ItemEditorMode == TEditorMode::Add && app::NewItemHasData()) {
+    if (app::ItemEditorShown.ItemEditorMode == TEditorMode::Add && app::NewItemHasData()) {
       Confirming(true, "", [e] { e->Close(); });
     } else {
       e->Close();
@@ -185,7 +185,7 @@ TEST_F(EditItemTest, OpensFromTheItemListsInEachModeAndScope) {
     } else if (list == "ALL ITEMS") {
       Main()->ItemsAllClick();
     } else {
-      app::RequestedBoxName = "Box A";
+      app::ItemListHandOver.RequestedBoxName = "Box A";
       Main()->ShowBoxItems();
     }
     TItemList* items = ItemList(list);
@@ -197,7 +197,7 @@ TEST_F(EditItemTest, OpensFromTheItemListsInEachModeAndScope) {
     ui::testing::Idle();
     TEditItem* e = Editor();
     ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(app::ItemEditorOpen);
+    EXPECT_TRUE(app::ItemEditorShown.ItemEditorOpen);
     EXPECT_EQ(EditorsOpen(), 1);
     EXPECT_EQ(e->Caption(), c.caption);
     EXPECT_EQ(e->lblMode->Caption(), c.mode);
@@ -206,7 +206,7 @@ TEST_F(EditItemTest, OpensFromTheItemListsInEachModeAndScope) {
     EXPECT_EQ(ButtonRow(e), c.buttons);
     EXPECT_EQ(FocusedName(e), c.focus);
     EXPECT_EQ(app::CurrentItem.ItemName.Old, c.item);
-    EXPECT_EQ(rtl::AnsiUpperCase(app::CurrentItemName), rtl::AnsiUpperCase(c.item));
+    EXPECT_EQ(rtl::AnsiUpperCase(app::ItemEditorShown.CurrentItemName), rtl::AnsiUpperCase(c.item));
     EXPECT_EQ(app::EditorState.EditorListCount, c.inScope);
     EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 1);
     EXPECT_EQ(e->HelpContext(), 161);
@@ -225,7 +225,7 @@ TEST_F(EditItemTest, OpensFromTheItemListsInEachModeAndScope) {
     EXPECT_EQ(e->ComboNone1->Visible(), !viewing);
     e->Close();
     ui::testing::Idle();
-    EXPECT_FALSE(app::ItemEditorOpen);
+    EXPECT_FALSE(app::ItemEditorShown.ItemEditorOpen);
     EXPECT_EQ(Editor(), nullptr);
     items->Close();
     ui::testing::Idle();
@@ -306,14 +306,14 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   // Yes drops it and edits the lamp.
   Confirming(true, "WARNING! Data entered for Add", [&] { Click(kitchen->cmdEdit); });
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsEdit);
   // A change of the lamp asks with the change's words before the view.
   e->edtField2->SetText("A brighter lamp");
   kitchen->ItemTable->Last();
   Confirming(false, "WARNING! Changes entered for item", [&] { Click(kitchen->sbtnView); });
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   EXPECT_EQ(EditorsOpen(), 1);
   e->edtField2->SetText(app::CurrentItem.Description.Old);
   ExpectVerifiedAfterExit("switched");
@@ -597,26 +597,26 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   Keys keys(e);
   // PgUp on the first item: it stays, with the end's message.
   keys.Press(ui::VK_PRIOR);
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   EXPECT_EQ(e->txtMessage->Text(), " First item already displayed.");
   EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
   keys.Press(ui::VK_NEXT);
-  EXPECT_EQ(app::CurrentItemName, "Toaster");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Toaster");
   EXPECT_EQ(app::CurrentItem.ItemName.New, "Toaster");
   EXPECT_EQ(e->txtItemName->Text(), " Toaster");
   EXPECT_EQ(e->txtMessage->Color(), ui::clTeal);
   keys.Press(ui::VK_NEXT);
-  EXPECT_EQ(app::CurrentItemName, "Toaster");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Toaster");
   EXPECT_EQ(e->txtMessage->Text(), " Last item already displayed.");
   keys.Press(ui::VK_HOME, {ui::ssCtrl});
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   keys.Press(ui::VK_END, {ui::ssCtrl});
-  EXPECT_EQ(app::CurrentItemName, "Toaster");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Toaster");
   keys.Press(ui::VK_PRIOR, {ui::ssCtrl});
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   // Home and End alone move nothing.
   keys.Press(ui::VK_END);
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   // Alt and a page's digit: that page.
   WithoutBuyer();
   keys.Press('3', {ui::ssAlt});
@@ -624,7 +624,7 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   // The function keys no page gives a meaning are used up: nothing moves.
   for (uint16_t key : {ui::VK_F2, ui::VK_F4, ui::VK_F5, ui::VK_F6, ui::VK_F9, ui::VK_F11}) {
     keys.Press(key);
-    EXPECT_EQ(app::CurrentItemName, "Lamp") << key;
+    EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp") << key;
     EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 3) << key;
   }
   // On the notes page F5 and F6 page the notes, never the items.
@@ -633,7 +633,7 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   EXPECT_EQ(FocusedName(e), "DBMemo1");
   keys.Press(ui::VK_F6);
   keys.Press(ui::VK_F5);
-  EXPECT_EQ(app::CurrentItemName, "Lamp");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Lamp");
   EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 4);
   // F1 reaches the page's help.
   const size_t helps = ui::testing::HelpCalls().size();
@@ -645,7 +645,7 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   keys.Press(ui::VK_ESCAPE);
   ui::testing::Idle();
   EXPECT_EQ(Editor(), nullptr);
-  EXPECT_FALSE(app::ItemEditorOpen);
+  EXPECT_FALSE(app::ItemEditorShown.ItemEditorOpen);
 
   // Adding: the moves do nothing and their buttons are hidden.
   e = OpenKitchen(TEditorMode::Add);
@@ -669,7 +669,7 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
   Keys(e).Press(ui::VK_NEXT);
-  EXPECT_EQ(app::CurrentItemName, "Toaster");
+  EXPECT_EQ(app::ItemEditorShown.CurrentItemName, "Toaster");
   EXPECT_EQ(FocusedName(e), "cmdCancel");
   Keys(e).Press(ui::VK_RETURN);
   ui::testing::Idle();
@@ -687,14 +687,14 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
   e->edtField2->SetText("A brighter lamp");
   Confirming(false, "Data entered for item will be lost!", [e] { e->Close(); });
   ASSERT_EQ(Editor(), e);
-  EXPECT_TRUE(app::ItemEditorOpen);
+  EXPECT_TRUE(app::ItemEditorShown.ItemEditorOpen);
   // Saved (as OK marks it): nothing is asked.
   e->ItemSaved = true;
   e->SetBounds(40, 30, e->Width(), e->Height());
   e->Close();
   ui::testing::Idle();
   EXPECT_EQ(Editor(), nullptr);
-  EXPECT_FALSE(app::ItemEditorOpen);
+  EXPECT_FALSE(app::ItemEditorShown.ItemEditorOpen);
   EXPECT_NE(app::DataMod->Items20->State(), db::dsEdit);
   // The place is the bookset's: the next editor opens there.
   zdb::TZDBTable& system = *app::DataMod->System;
@@ -710,10 +710,10 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
   // While the main window closes all its children nothing is asked.
   Click(ItemList("Item List: Kitchen")->cmdEdit);
   e->edtField2->SetText("A brighter lamp");
-  app::WindowsClosing = true;
+  app::OpenWindows.WindowsClosing = true;
   e->Close();
   ui::testing::Idle();
-  app::WindowsClosing = false;
+  app::OpenWindows.WindowsClosing = false;
   EXPECT_EQ(Editor(), nullptr);
   EXPECT_NE(app::DataMod->Items20->State(), db::dsEdit);
   ExpectVerifiedAfterExit("closed");
@@ -726,7 +726,7 @@ TEST_F(EditItemTest, TheEditorOpensCentredUntilItWasPlacedAndEndsTheHourglass) {
   ui::Screen->SetCursor(ui::crHourGlass);
   TEditItem* e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
+  EXPECT_EQ(ui::Screen->Cursor(), app::StartUp.NormalCursor);
   EXPECT_NEAR(e->Left(), Main()->Width() / 2 - e->Width() / 2, 1);
   EXPECT_NEAR(e->Top(), Main()->Height() / 2 - e->Height() / 2, 1);
   ExitProgram();

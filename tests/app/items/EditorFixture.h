@@ -60,7 +60,7 @@ class EditorTest : public ListWindowsTest {
   }
 
   app::TItemList* OpenBook(const std::string& name) {
-    app::SelectedBookName = name;
+    app::ItemListHandOver.SelectedBookName = name;
     Main()->ShowItems();
     return ItemList("Item List: " + name);
   }
@@ -108,10 +108,10 @@ class EditorTest : public ListWindowsTest {
   // data-loss question when it comes).
   static void CloseGivingUp(app::TEditItem* e) {
     e->StoreItemEditorPage();
-    const bool asks =
-        app::ItemEditorMode == app::TEditorMode::Add
-            ? app::NewItemHasData()
-            : app::ItemEditorMode == app::TEditorMode::Edit && app::CountItemChanges() > 0;
+    const bool asks = app::ItemEditorShown.ItemEditorMode == app::TEditorMode::Add
+                          ? app::NewItemHasData()
+                          : app::ItemEditorShown.ItemEditorMode == app::TEditorMode::Edit &&
+                                app::CountItemChanges() > 0;
     ui::testing::ModalScript script;
     if (asks)
       script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {

@@ -29,14 +29,14 @@ class EditorListSyncTest : public RollUpTest {
   void SetUp() override {
     RollUpTest::SetUp();
     before_ = SetEditorListHost(&host_);
-    ItemEditorOpen = true;
-    ItemEditorMode = TEditorMode::Edit;
+    ItemEditorShown.ItemEditorOpen = true;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   }
   void TearDown() override {
     SetEditorListHost(before_);
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
-    CurrentItemName.clear();
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.CurrentItemName.clear();
     RollUpTest::TearDown();
   }
   Rows StartRows() override {
@@ -151,14 +151,14 @@ TEST_F(EditorListSyncTest, AClaimsStatusReachesTheClaimDropDownOfItsPolicy) {
   EXPECT_FALSE(EditorShowsClaim("Flood"));
   SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Flood", "Home Policy");
   EXPECT_EQ(host_.Reopened, 2);
-  ItemEditorMode = TEditorMode::View;
+  ItemEditorShown.ItemEditorMode = TEditorMode::View;
   SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Flood", "Home Policy");
   EXPECT_EQ(host_.Reopened, 2) << "nothing in view mode";
 }
 
 TEST_F(EditorListSyncTest, ViewModeSyncsFollowTheViewedItemOnly) {
-  ItemEditorMode = TEditorMode::View;
-  CurrentItemName = "Lamp";
+  ItemEditorShown.ItemEditorMode = TEditorMode::View;
+  ItemEditorShown.CurrentItemName = "Lamp";
   host_.Page = 1;
   host_.Fill(TEditorCombo::Combo1, {"Lamps", "Tools"}, 1);
   SyncEditorCategory("LAMP", "Tools");
@@ -174,7 +174,7 @@ TEST_F(EditorListSyncTest, ViewModeSyncsFollowTheViewedItemOnly) {
   host_.Page = 7;
   SyncEditorClaimValue(true, rtl::Currency::FromScaled(300000));
   EXPECT_EQ(host_.ClaimValue, "repair 30");
-  ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   host_.Page = 1;
   SyncEditorCategory("Lamp", "Tools");
   EXPECT_EQ(host_.At(TEditorCombo::Combo1)->ItemIndex(), 0) << "view mode only";
@@ -183,7 +183,7 @@ TEST_F(EditorListSyncTest, ViewModeSyncsFollowTheViewedItemOnly) {
 TEST_F(EditorListSyncTest, NothingHappensWhileNoEditorIsOpen) {
   host_.Page = 1;
   host_.Fill(TEditorCombo::Combo1, {"Tools"}, 1);
-  ItemEditorOpen = false;
+  ItemEditorShown.ItemEditorOpen = false;
   AddEditorListEntry("Lamps", TNameCacheKind::Category);
   RemoveEditorListEntry("Tools", TNameCacheKind::Category);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo1)), "Tools");

@@ -192,14 +192,14 @@ TEST_F(EditorNoSelectionTest, TheClaimClearedLocksItsAmountAndNoChangesLocksTheV
 
 TEST_F(EditorNoSelectionTest, ViewModeRefusesTheButtonsButTheConditionsResetsItsList) {
   ASSERT_TRUE(Run(ClaimRows()));
-  app::SelectedBookName = "Kitchen";
+  app::ItemListHandOver.SelectedBookName = "Kitchen";
   app::TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
   Click(kitchen->sbtnView);
   ui::testing::Idle();
   TEditItem* e = Editor();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(app::ItemEditorMode, app::TEditorMode::View);
+  ASSERT_EQ(app::ItemEditorShown.ItemEditorMode, app::TEditorMode::View);
   for (int page : {1, 2, 7}) {
     Page(e, page);
     for (ui::TSpeedButton* button : {e->ComboNone1, e->ComboNone2, e->comboNone3}) {

@@ -134,7 +134,7 @@ TEST_F(EditorSavesTest, TheEditorsChecksRefuseOnTheirPageWithTheirText) {
     Click(e->cmdAdd);
   }
   EXPECT_EQ(e->txtMessage->Text(), " Drill already exists.");
-  EXPECT_EQ(app::ItemEditorMode, app::TEditorMode::Add);
+  EXPECT_EQ(app::ItemEditorShown.ItemEditorMode, app::TEditorMode::Add);
 }
 
 // Each refusal of OK, Add, Change and Delete as its user meets it: the

@@ -63,7 +63,8 @@ class FindItemTest : public EditorTest {
     if (!child) return "";
     if (auto* list = dynamic_cast<TItemList*>(child))
       return child->Caption() + ": " + list->ItemTable->FieldByName("IT0030")->AsString();
-    if (dynamic_cast<app::TEditItem*>(child)) return child->Caption() + ": " + app::CurrentItemName;
+    if (dynamic_cast<app::TEditItem*>(child))
+      return child->Caption() + ": " + app::ItemEditorShown.CurrentItemName;
     return child->Caption();
   }
 
@@ -197,7 +198,7 @@ const std::vector<TSearchCase> kSearches = {
      [](FindItemOpenersTest& t) {
        t.OpenList(
            [&] {
-             app::RequestedBoxName = "Box A";
+             app::ItemListHandOver.RequestedBoxName = "Box A";
              t.Main()->ShowBoxItems();
            },
            "Items In Box: Box A");
@@ -227,7 +228,7 @@ const std::vector<TSearchCase> kSearches = {
      [](FindItemOpenersTest& t) {
        t.OpenEditorFrom(
            [&] {
-             app::RequestedBoxName = "Box A";
+             app::ItemListHandOver.RequestedBoxName = "Box A";
              t.Main()->ShowBoxItems();
            },
            "Items In Box: Box A", false);

@@ -263,12 +263,12 @@ TEST_F(ItemRecordTest, AtEitherEndOfEachViewTheItemShownIsFoundAgain) {
     bound("zzzzzzzzzzzzzzzzzzzzzzzz");
     row.ApplyKeyRange();
     EditorState.ItemEditorViewKind = c.kind;
-    ItemEditorMode = TEditorMode::Edit;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
     row.First();
     LoadCurrentItem();
-    CurrentItemName = CurrentItem.ItemName.Old;
+    ItemEditorShown.CurrentItemName = CurrentItem.ItemName.Old;
     row.Edit();
-    ASSERT_EQ(CurrentItemName, c.first);
+    ASSERT_EQ(ItemEditorShown.CurrentItemName, c.first);
     EXPECT_FALSE(StepToPreviousItem(false));
     EXPECT_TRUE(EditorState.AtFirstItem);
     EXPECT_EQ(CurrentItem.ItemName.Old, c.first);

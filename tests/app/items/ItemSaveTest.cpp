@@ -84,7 +84,7 @@ TEST_F(ItemSaveTest, AnItemInABoxStandsWhereItsBoxStands) {
   EXPECT_EQ(rowfields::Text(vase, items::RoomName), "Loft");
   EXPECT_EQ(rowfields::Text(vase, items::BoxName), "Box B");
   EXPECT_EQ(rowfields::Text(vase, items::CategoryName), "Tools");
-  EXPECT_EQ(CurrentItemName, "VASE");
+  EXPECT_EQ(ItemEditorShown.CurrentItemName, "VASE");
   EXPECT_EQ(EditorState.EditorListCount, 3);
   EXPECT_EQ(IntAt(dm().Books, {0, 25}, "BK0260"), 3);
   ExpectVerified("boxed");
@@ -271,14 +271,14 @@ TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
       {"add without its book",
        [this] {
          NewVase();
-         CurrentBookNo = 99;
+         ItemEditorShown.CurrentBookNo = 99;
        },
        [] { app::AddItem(); }, "0139", "BOOK FOR ITEM Vase NOT FOUND.", "BOOK NUMBER: 99."},
       {"rename without its book",
        [this] {
          Edit("Lamp");
          CurrentItem.ItemName.New = "Desk Lamp";
-         CurrentBookNo = 99;
+         ItemEditorShown.CurrentBookNo = 99;
          // The row stays the Lamp's: the book is only looked up.
        },
        [] { app::ChangeItem(); }, "0141", "BOOK FOR ITEM Desk Lamp NOT FOUND.", "BOOK NUMBER: 99."},
@@ -313,7 +313,7 @@ TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
     EXPECT_FALSE(dm().CorvaleDB->InTransaction());
     EXPECT_NE(Items20().State(), db::dsEdit);
     EXPECT_NE(Items20().State(), db::dsInsert);
-    CurrentBookNo = 25;
+    ItemEditorShown.CurrentBookNo = 25;
     EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
   }
   InstallPort<TRollUpWindows>(&windows_);

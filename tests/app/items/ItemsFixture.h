@@ -25,9 +25,9 @@ class ItemsTest : public RollUpTest {
     RollUpTest::SetUp();
     Settings.Reset();
     EditorState.Reset();
-    ItemEditorOpen = false;
-    CurrentBookNo = 25;
-    CurrentBookName = "Kitchen";
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.CurrentBookNo = 25;
+    ItemEditorShown.CurrentBookName = "Kitchen";
   }
 
   zdb::TZDBTable& Items20() { return *dm().Items20; }
@@ -37,10 +37,10 @@ class ItemsTest : public RollUpTest {
     zdb::TZDBTable& row = Items20();
     if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
     TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    ASSERT_TRUE(row.LocateKey({0, CurrentBookNo, schema::KeyName(name)})) << name;
-    ItemEditorMode = TEditorMode::Edit;
+    ASSERT_TRUE(row.LocateKey({0, ItemEditorShown.CurrentBookNo, schema::KeyName(name)})) << name;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
     LoadCurrentItem();
-    CurrentItemName = CurrentItem.ItemName.Old;
+    ItemEditorShown.CurrentItemName = CurrentItem.ItemName.Old;
     row.Edit();
   }
   // The editor in add mode on a prepared new item named `name`, bought on
@@ -49,7 +49,7 @@ class ItemsTest : public RollUpTest {
     zdb::TZDBTable& row = Items20();
     if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
     TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    ItemEditorMode = TEditorMode::Add;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Add;
     row.Insert();
     CurrentItem.Reset();
     PrepareNewItem();

@@ -74,9 +74,9 @@ class PicturesTest : public apptest::BooksetTest {
     Open();
     CurrentBookset = apptest::kBookset;
     SetValueLimits();  // as the first paint sets them
-    ImageSubject = {0, '0', 0, 0, "LAMP"};
+    PictureWindow.ImageSubject = {0, '0', 0, 0, "LAMP"};
     subject_ = PictureSubjectNow();
-    PictureFolder = pictures_ + "/";
+    StartUp.PictureFolder = pictures_ + "/";
     fs::create_directories(pictures_);
     fs::create_directories(elsewhere_);
     // The picture window is a child of the main window's frame.
@@ -320,7 +320,7 @@ TEST_F(PicturesTest, TheWindowTellsWhyAPictureDoesNotShow) {
     ASSERT_TRUE(RemoveCurrentPicture(place, subject_, true, false));
   }
   // An item being added offers no picture commands.
-  ImageSubject.Scope = -1;
+  PictureWindow.ImageSubject.Scope = -1;
   std::unique_ptr<TfrmImage> window = NewWindow();
   window->Show();
   EXPECT_EQ(window->lblText->Caption(), "No images to display...");
@@ -333,7 +333,7 @@ TEST_F(PicturesTest, TheWindowTellsWhyAPictureDoesNotShow) {
     ui::testing::Keys(window.get()).Press(ui::VK_ESCAPE);
     script.Verify();
   }
-  EXPECT_FALSE(ImageWindowOpen);
+  EXPECT_FALSE(PictureWindow.ImageWindowOpen);
 }
 
 TEST_F(PicturesTest, TheWindowWalksWrapsZoomsAndRemembers) {

@@ -31,7 +31,7 @@ TEST_F(BookListDeleteTest, AConfirmedDeleteRunsTheJobAndTheVerifierPasses) {
     EXPECT_EQ(BookListState.BookListCount, 1);
     EXPECT_EQ(books->BookListGrid->Cells(0, 0), "Garage");
     EXPECT_EQ(books->BookListGrid->Row(), 0);
-    EXPECT_EQ(SelectedBookName, "Garage");
+    EXPECT_EQ(ItemListHandOver.SelectedBookName, "Garage");
     EXPECT_EQ(books->txtTotalValue->Caption(), "95.50");
     EXPECT_EQ(books->txtTotalItems->Caption(), "2");
     ASSERT_TRUE(program.Exit());

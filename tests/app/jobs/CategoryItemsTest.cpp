@@ -372,9 +372,9 @@ TEST_F(CategoryItemsTest, ApplyAndOkRefuseWhatCannotBeMovedAndWriteNothing) {
 }
 
 TEST_F(CategoryItemsTest, TheItemEditorsItemIsLeftOutAndTheOthersMove) {
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::View;
-  CurrentItemName = "Lamp";
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::View;
+  ItemEditorShown.CurrentItemName = "Lamp";
   {
     // The unboxed list leaves it out and says so.
     TfrmCategoryItems& w = Show(TMoveMode::Boxes);
@@ -404,7 +404,7 @@ TEST_F(CategoryItemsTest, TheItemEditorsItemIsLeftOutAndTheOthersMove) {
   }
   script_.Verify();
   // An editor adding a new item holds none of them.
-  ItemEditorMode = TEditorMode::Add;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Add;
   TfrmCategoryItems& w = Show(TMoveMode::Boxes);
   EXPECT_EQ(Keys(w), (std::vector<std::string>{"DRILL", "LAMP", "SAW"}));
   EXPECT_EQ(w.txtMessage->Text(), "");

@@ -64,8 +64,8 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
   ASSERT_EQ(BookListState.BookListCount, 2);
   const int32_t kitchen = BookNumberOf("Kitchen");
   ASSERT_GT(kitchen, 0);
-  CurrentBookNo = kitchen;
-  CurrentBookName = "Kitchen";
+  ItemEditorShown.CurrentBookNo = kitchen;
+  ItemEditorShown.CurrentBookName = "Kitchen";
 
   // Two categories, made in the list browser.
   ASSERT_NO_FATAL_FAILURE(NewCategory("Appliances"));
@@ -124,7 +124,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     FILE* f = std::fopen(photo.c_str(), "wb");
     std::fwrite(jpeg.data(), 1, jpeg.size(), f);
     std::fclose(f);
-    ImageSubject = {0, '0', 0, 0, "KETTLE"};
+    PictureWindow.ImageSubject = {0, '0', 0, 0, "KETTLE"};
     TPicturePlace place;
     ASSERT_TRUE(AddPictureRows(place, PictureSubjectNow(), false, {photo, false, "kettle.jpg"}));
   }
@@ -177,7 +177,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
   ui::testing::Idle();
   e = Editor();
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(ItemEditorMode, TEditorMode::View);
+  EXPECT_EQ(ItemEditorShown.ItemEditorMode, TEditorMode::View);
   for (int page = 1; page <= 8; ++page) ASSERT_NO_FATAL_FAILURE(Page(e, page));
   EXPECT_TRUE(e->CheckBox1->Checked()) << "the receipt kept";
   {

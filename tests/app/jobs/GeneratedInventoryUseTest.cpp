@@ -135,8 +135,8 @@ TEST_F(GeneratedInventoryUseTest, EveryItemPassesTheItemEditorsChecks) {
   std::set<std::string> kinds;
   for (const auto& [book, name] : stored) {
     SCOPED_TRACE(name);
-    CurrentBookNo = book;
-    CurrentBookName = "Book " + std::to_string(book);
+    ItemEditorShown.CurrentBookNo = book;
+    ItemEditorShown.CurrentBookName = "Book " + std::to_string(book);
     Edit(name);
     for (const std::set<std::string>& k = KindsOf(Items20()); const std::string& kind : k)
       kinds.insert(kind);

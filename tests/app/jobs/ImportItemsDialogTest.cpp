@@ -124,7 +124,7 @@ TEST_F(ImportItemsDialogTest, TheSuffixChosenRenamesTheTakenNameAndABlankOneIsRe
 // have is passed over.
 TEST_F(ImportItemsDialogTest, TheUsersOwnMatchesArePresetAtTheNextImport) {
   ASSERT_TRUE(Run(EditorRows()));
-  const std::string kept = app::DataFolder + "/" + app::kImportMatchesFile;
+  const std::string kept = app::StartUp.DataFolder + "/" + app::kImportMatchesFile;
   const std::string first = Path("first.csv");
   std::ofstream(first, std::ios::binary) << "Name,Colour,Shelf,Price\r\nVase,blue,top,5\r\n";
   for (bool import : {false, true}) {

@@ -470,11 +470,11 @@ TEST_F(ItemImportTest, ABookExportedAndImportedIntoItEmptyComesBackTheSame) {
 
   zdb::TZDBTable& row = *app::DataMod->Items20;
   app::TDataMod::OpenOnFirstUse(row, schema::items::PrimaryIndex);
-  app::CurrentBookNo = 25;
-  app::CurrentBookName = "Kitchen";
+  app::ItemEditorShown.CurrentBookNo = 25;
+  app::ItemEditorShown.CurrentBookName = "Kitchen";
   for (const char* name : {"LAMP", "TOASTER"}) {
     ASSERT_TRUE(row.LocateKey({0, 25, name}));
-    app::ItemEditorMode = app::TEditorMode::Edit;
+    app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Edit;
     app::LoadCurrentItem();
     row.Edit();
     app::DeleteItem();

@@ -45,7 +45,7 @@ void SelectLines(TfrmSelectItems& s, const std::vector<std::string>& names) {
 class OpenTypeTest : public CoveredItemsJobTest {
  protected:
   void TearDown() override {
-    ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorOpen = false;
     CoveredItemsJobTest::TearDown();
   }
   // The window on that entry, driven by `drive`; closes with Close.
@@ -404,9 +404,9 @@ TEST_F(OpenTypeTest, OkWithNothingSelectedChangesNothing) {
 // Apply refuses the item the open item editor holds, with its box, and
 // attaches the others; the refused line stays selected.
 TEST_F(OpenTypeTest, ApplyRefusesTheItemTheEditorHoldsAndAttachesTheOthers) {
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::Edit;
-  CurrentItemName = "Toaster";
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.CurrentItemName = "Toaster";
   Open(
       TListType::Policy, 2, [&](TfrmOpenType& w) { Click(w.cmdAddItems); },
       [&](ModalScript& script) {
@@ -428,9 +428,9 @@ TEST_F(OpenTypeTest, ApplyRefusesTheItemTheEditorHoldsAndAttachesTheOthers) {
 // Remove All skips the item the open item editor holds and the policy's
 // claim item, each with its box, and removes the others.
 TEST_F(OpenTypeTest, RemoveAllSkipsTheLockedAndTheClaimedItem) {
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::View;
-  CurrentItemName = "Lamp";
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::View;
+  ItemEditorShown.CurrentItemName = "Lamp";
   Open(
       TListType::Policy, 1,
       [&](TfrmOpenType& w) {

@@ -124,7 +124,7 @@ class TProgramOnFolder {
       }
       ui::testing::Idle();
     }
-    return !FirstPaint && !ui::Application->Terminated();
+    return !StartUp.FirstPaint && !ui::Application->Terminated();
   }
 
   // The value run's window answered as its user answers it at its end: OK,
@@ -240,10 +240,10 @@ inline bool DeleteBookFromTheBookList(int32_t book,
 inline bool DeleteFromAnItemList(bool box, const std::string& window, const std::string& item,
                                  const std::function<void()>& beforeClick = {}) {
   if (box) {
-    RequestedBoxName = window;
+    ItemListHandOver.RequestedBoxName = window;
     MainForm->ShowBoxItems();
   } else {
-    SelectedBookName = window;
+    ItemListHandOver.SelectedBookName = window;
     MainForm->ShowItems();
   }
   ui::testing::Idle();

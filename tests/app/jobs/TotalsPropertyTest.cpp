@@ -308,15 +308,15 @@ class TotalsPropertyTest : public JobsTest {
   void LeaveEditor() {
     zdb::TZDBTable& row = *dm().Items20;
     if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
   }
   // The editor's cursor with nothing pending, the editor in `mode` on `book`.
   zdb::TZDBTable& EditorOn(TEditorMode mode, int32_t book) {
     zdb::TZDBTable& row = *dm().Items20;
     LeaveEditor();
     TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    CurrentBookNo = book;
-    ItemEditorMode = mode;
+    ItemEditorShown.CurrentBookNo = book;
+    ItemEditorShown.ItemEditorMode = mode;
     return row;
   }
   void AddInEditor(const TestItem& t) {

@@ -291,8 +291,8 @@ TEST_F(BoxEditorTest, AChangeOfLocationRelocatesTheBoxWithItsItems) {
 
 // A renamed box's item list finds it by its old name.
 TEST_F(BoxEditorTest, ARenameClosesTheBoxsItemListAndTheItemEditorLocksTheBox) {
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   CurrentItem.BoxName.Old = "Crate";
   ModalScript script;
   Run(
@@ -321,8 +321,8 @@ TEST_F(BoxEditorTest, ARenameClosesTheBoxsItemListAndTheItemEditorLocksTheBox) {
         EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
       },
       script);
-  ItemEditorOpen = false;
-  ItemToRefind.BoxName.clear();
+  ItemEditorShown.ItemEditorOpen = false;
+  ItemListHandOver.ItemToRefind.BoxName.clear();
   Run(
       TListEditorMode::Edit, "Crate",
       [&](TfrmBox& f) {
@@ -330,7 +330,7 @@ TEST_F(BoxEditorTest, ARenameClosesTheBoxsItemListAndTheItemEditorLocksTheBox) {
         Click(f.cmdOkay);
       },
       script);
-  EXPECT_EQ(ItemToRefind.BoxName, "Crate");
+  EXPECT_EQ(ItemListHandOver.ItemToRefind.BoxName, "Crate");
   EXPECT_EQ(At(dm().Items, {0, 26, "GADGET"}).FieldByName("IT0084")->AsString(), "Chest");
   EXPECT_TRUE(NameCache(TNameCacheKind::Box)->Lines().IndexOf("Chest") > 0);
   EXPECT_FALSE(NameCache(TNameCacheKind::Box)->Lines().IndexOf("Crate") > 0);
@@ -408,7 +408,7 @@ TEST_F(BoxEditorTest, AFullOrLinkedBoxIsNotDeletedAndAnEmptyOneLeavesItsPlace) {
   EXPECT_EQ(IntAt(dm().System, {0}, "SC0990"), boxes - 1);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR0110"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "R", 2, 2}, "SR0140"), 0);
-  EXPECT_EQ(ItemToRefind.BoxName, "Tote");
+  EXPECT_EQ(ItemListHandOver.ItemToRefind.BoxName, "Tote");
   dm().Snapshot->SetIndexName("ByType");
   EXPECT_FALSE(dm().Snapshot->LocateKey({"X", 0, tote})) << "its snapshots went with it";
   ExpectVerified("the tote deleted");

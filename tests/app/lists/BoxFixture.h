@@ -121,8 +121,8 @@ class SizedEditorTest : public BoxTest {
     ReloadNameCaches();
   }
   void TearDown() override {
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
     BoxTest::TearDown();
   }
 };

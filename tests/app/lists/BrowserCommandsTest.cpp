@@ -533,13 +533,13 @@ TEST_F(BrowserCommandsTest, ItemsOpensTheWindowOfTheSelectedEntrysItems) {
   TfrmListing* places = Open(TListType::Place);
   TJobRequests jobs;
   app::TPortGuard<app::TJobPort> guard(jobs);
-  app::ItemEditorOpen = true;
+  app::ItemEditorShown.ItemEditorOpen = true;
   ModalScript script;
   ExpectMsgBox(script, "Please close the ITEM DETAIL window before calling this function.", "",
                app::msganswer::Ok);
   Click(places->cmdItems);
   script.Verify();
-  app::ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorOpen = false;
   EXPECT_TRUE(jobs.Log.empty());
 }
 
@@ -581,7 +581,7 @@ TEST_F(BrowserCommandsTest, BoxOpensTheBoxsItemListOnceAndRoomsTheRoomsOfThePlac
     ui::testing::Idle();
     EXPECT_EQ(boxLists(), 1);
   }
-  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
+  EXPECT_EQ(app::ItemListHandOver.ActiveItemListView, app::TItemListView::BoxInAllBooks);
 
   TfrmListing* places = Open(TListType::Place);
   ASSERT_NE(places, nullptr);
@@ -741,7 +741,7 @@ TEST_F(BrowserCommandsTest, TheViewMenuOpensTheTotalsAndThePicturesOfTheEntry) {
   calls_.clear();
   pictures->Click();
   EXPECT_EQ(calls_, std::vector<std::string>{"pictures C 2"});
-  EXPECT_TRUE(app::ImageWindowOpen);
+  EXPECT_TRUE(app::PictureWindow.ImageWindowOpen);
 }
 
 TEST_F(BrowserCommandsTest, NewAcceptsThe32000thCategoryAndRefusesTheNext) {

@@ -22,8 +22,8 @@ using ui::testing::ModalScript;
 class ClaimClosingChecksTest : public RollUpTest {
  protected:
   void TearDown() override {
-    ItemEditorOpen = false;
-    CurrentItemName.clear();
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.CurrentItemName.clear();
     RollUpTest::TearDown();
   }
   static TClaimEntry Flood() {
@@ -56,16 +56,16 @@ TEST_F(ClaimClosingChecksTest, TheItemsMustBeThereFreeOfTheItemEditorNotOnHoldAn
        " There are no items on this claim. Closing invalid.", true},
       {"the item editor shows the item",
        [](TClaimEntry&) {
-         ItemEditorOpen = true;
-         CurrentItemName = "Drill";
+         ItemEditorShown.ItemEditorOpen = true;
+         ItemEditorShown.CurrentItemName = "Drill";
        },
        "Item DRILL is locked by the ITEM DETAIL window.",
        "Close the ITEM DETAIL window before closing the claim.",
        " Closing has FAILED. Item 'DRILL' is locked by the ITEM DETAIL Window.", false},
       {"the item editor shows another item",
        [](TClaimEntry&) {
-         ItemEditorOpen = true;
-         CurrentItemName = "LAMP";
+         ItemEditorShown.ItemEditorOpen = true;
+         ItemEditorShown.CurrentItemName = "LAMP";
        },
        "", "", " Closing has FAILED. Item 'DRILL' is locked by the ITEM DETAIL Window.", false},
       {"as many as the claim counts", [](TClaimEntry& e) { e.Items = 2; },
@@ -77,8 +77,8 @@ TEST_F(ClaimClosingChecksTest, TheItemsMustBeThereFreeOfTheItemEditorNotOnHoldAn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ItemEditorOpen = false;
-    CurrentItemName.clear();
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.CurrentItemName.clear();
     TClaimEntry entry = Flood();
     c.set(entry);
     ModalScript script;

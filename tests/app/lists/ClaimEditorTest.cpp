@@ -93,9 +93,9 @@ class ClaimEditorTest : public RollUpTest {
     BeepOnMessages = false;
   }
   void TearDown() override {
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
-    CurrentItemName.clear();
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.CurrentItemName.clear();
     RollUpTest::TearDown();
   }
 
@@ -277,9 +277,9 @@ TEST_F(ClaimEditorTest, AClosingIsRefusedWhileTheItemEditorIsOpenAndStopsWhenThe
             {"SR0330", rtl::EncodeDate(2024, 5, 2)},
             {"SR0370", rtl::EncodeDate(2024, 5, 20)},
             {"SR0380", 25.0}});
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::Edit;
-  CurrentItemName = "LAMP";
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.CurrentItemName = "LAMP";
   ModalScript script;
   Run(
       TListEditorMode::Edit, "Flood",
@@ -289,7 +289,7 @@ TEST_F(ClaimEditorTest, AClosingIsRefusedWhileTheItemEditorIsOpenAndStopsWhenThe
                   " Closing has FAILED. Item 'DRILL' is locked by the ITEM DETAIL Window.");
         EXPECT_EQ(f.ClaimEditStatus(), S::Paid);
         // Closed by the item editor: the job stops before it writes anything.
-        ItemEditorOpen = false;
+        ItemEditorShown.ItemEditorOpen = false;
         CloseBox(script, "YES");
         Click(f.cmdClosed);
         Click(f.cmdChange);
@@ -359,8 +359,8 @@ TEST_F(ClaimEditorTest, ANewClaimTakesItsPolicysCoverageAndIsDeletedWithoutItems
   host.Page = 7;
   host.Fill(TEditorCombo::Combo1, {"Home Policy"}, 1);
   host.Fill(TEditorCombo::Combo2, {"Flood"}, 1);
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   ModalScript script;
   Run(
       TListEditorMode::Add, "",

@@ -27,9 +27,9 @@ using S = TClaimStatus;
 class ClaimStatusRequestTest : public ClaimTest {
  protected:
   void TearDown() override {
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
-    CurrentItemName.clear();
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.CurrentItemName.clear();
     CurrentItem.ClaimName = {};
     ClaimTest::TearDown();
   }
@@ -68,7 +68,7 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
        "", " The reimbursement amount cannot be ZERO for CLOSED status.",
        TClaimField::AmountReceived},
       {"closing while the item editor is open", S::Open, S::Closing,
-       [](TClaimEntry&, ModalScript&) { ItemEditorOpen = true; }, "",
+       [](TClaimEntry&, ModalScript&) { ItemEditorShown.ItemEditorOpen = true; }, "",
        " Closing has FAILED. Item 'DRILL' is locked by the ITEM DETAIL Window.", TClaimField::None},
       {"filed back to open, Yes", S::Filed, S::Open,
        [](TClaimEntry&, ModalScript& script) {
@@ -86,8 +86,8 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
        " Claim has been set to PAID - select CHANGE or OKAY to save.", TClaimField::ChangeButton},
       {"filed on to paid while the item editor edits an item on it", S::Filed, S::Paid,
        [](TClaimEntry&, ModalScript&) {
-         ItemEditorOpen = true;
-         ItemEditorMode = TEditorMode::Edit;
+         ItemEditorShown.ItemEditorOpen = true;
+         ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
          CurrentItem.ClaimName.Old = "FLOOD";
        },
        "   PAID", " Claim has been set to PAID - select CHANGE or OKAY to save.",
@@ -110,8 +110,8 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
        "", " Claim cannot be filed without items selected.", TClaimField::None},
       {"filed while the item editor edits an item on it", S::Open, S::Filed,
        [](TClaimEntry&, ModalScript& script) {
-         ItemEditorOpen = true;
-         ItemEditorMode = TEditorMode::Edit;
+         ItemEditorShown.ItemEditorOpen = true;
+         ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
          CurrentItem.ClaimName.Old = "FLOOD";
          ExpectWarning(script, "Claim cannot be set to a FILED status.",
                        "Claim locked by the ITEM DETAIL window.");
@@ -120,8 +120,8 @@ TEST_F(ClaimStatusRequestTest, EachButtonTestsItsChangeAndKeepsTheOldStatusWhenR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
     CurrentItem.ClaimName = {};
     TClaimEntry entry = FloodWithPapers(c.from);
     ModalScript script;

@@ -62,8 +62,8 @@ class ClaimLockTest : public RollUpTest {
   }
   void TearDown() override {
     SetEditorListHost(before_);
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
     RollUpTest::TearDown();
   }
   TFakeEditorHost host_;
@@ -103,8 +103,8 @@ TEST_F(ClaimLockTest, FilingOrPayingIsRefusedWhileTheItemEditorHoldsTheClaim) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ItemEditorOpen = c.mode != TEditorMode::Closed;
-    ItemEditorMode = c.mode;
+    ItemEditorShown.ItemEditorOpen = c.mode != TEditorMode::Closed;
+    ItemEditorShown.ItemEditorMode = c.mode;
     CurrentItem.ClaimName.New = c.newClaim;
     CurrentItem.ClaimName.Old = c.oldClaim;
     host_.Page = c.page ? 7 : 1;

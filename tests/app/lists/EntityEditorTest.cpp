@@ -101,14 +101,14 @@ class EntityEditorTest : public RollUpTest {
   void OpenItemEditor(int32_t page, TEditorMode mode) {
     host_.Page = page;
     before_ = SetEditorListHost(&host_);
-    ItemEditorOpen = true;
-    ItemEditorMode = mode;
+    ItemEditorShown.ItemEditorOpen = true;
+    ItemEditorShown.ItemEditorMode = mode;
   }
   void CloseItemEditor() {
-    if (!ItemEditorOpen) return;
+    if (!ItemEditorShown.ItemEditorOpen) return;
     SetEditorListHost(before_);
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
     CurrentItem.PlaceName.Old.clear();
   }
 
@@ -466,7 +466,7 @@ TEST_F(EntityEditorTest, APlaceTheItemEditorShowsCannotBeRenamedUntilItAddsInste
           Click(f.cmdChange);
           EXPECT_EQ(f.txtMessage->Text(), " Place locked by Item Detail Window.");
           // The editor adds a new item now.
-          ItemEditorMode = TEditorMode::Add;
+          ItemEditorShown.ItemEditorMode = TEditorMode::Add;
           Click(f.cmdChange);
           EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
         },

@@ -288,23 +288,23 @@ TEST_F(ListingTest, TheRefreshPassReloadsTheFlaggedBrowsersOnly) {
   lists.Edit();
   lists.FieldByName("SR0060")->SetAsString("Up");
   lists.Post();
-  app::ListWindowRefresh.Set(TListType::Category, true);
+  app::OpenWindows.ListWindowRefresh.Set(TListType::Category, true);
   Main()->RefreshListWindows({app::TListRefreshAction::Changed, {}});
   EXPECT_EQ(categories->Cell(1, 1), "3");
   EXPECT_EQ(categories->SelectedName(), "Tools") << "the selection stays";
   EXPECT_EQ(zones->Cell(1, 2), "") << "North's description as it was";
-  EXPECT_FALSE(app::ListWindowRefresh[TListType::Category]);
+  EXPECT_FALSE(app::OpenWindows.ListWindowRefresh[TListType::Category]);
   // An addition's pass selects the new entry and counts it; a later pass of
   // the roll-ups (no action) counts nothing and keeps the selection.
   const int32_t count = categories->EntryCount;
-  app::ListWindowRefresh.Set(TListType::Category, true);
+  app::OpenWindows.ListWindowRefresh.Set(TListType::Category, true);
   Main()->RefreshListWindows({app::TListRefreshAction::Added, "Lamps"});
   EXPECT_EQ(categories->SelectedName(), "Lamps");
   EXPECT_EQ(categories->EntryCount, count + 1);
   categories->SelectRow(1);
-  app::ListWindowRefresh.Set(TListType::Category, true);
+  app::OpenWindows.ListWindowRefresh.Set(TListType::Category, true);
   app::RollUpWindows().RefreshListWindows({});
-  EXPECT_FALSE(app::ListWindowRefresh[TListType::Category]) << "the pass ran";
+  EXPECT_FALSE(app::OpenWindows.ListWindowRefresh[TListType::Category]) << "the pass ran";
   EXPECT_EQ(categories->SelectedName(), "Tools");
   EXPECT_EQ(categories->EntryCount, count + 1);
 }
@@ -352,13 +352,13 @@ TEST_F(ListingTest, ThePictureWindowFollowsTheSelection) {
   TfrmListing* boxes = Open(TListType::Box);
   ASSERT_NE(boxes, nullptr);
   Main()->ShowImageWindow();
-  ASSERT_TRUE(app::ImageWindowOpen);
+  ASSERT_TRUE(app::PictureWindow.ImageWindowOpen);
   ui::testing::ClickCell(boxes->ListGrid, 0, 1);
-  EXPECT_EQ(app::ImageSubject.Kind, 'X');
-  EXPECT_EQ(app::ImageSubject.Entry, 2);
-  EXPECT_EQ(app::ImageSubject.Scope, 0);
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Kind, 'X');
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Entry, 2);
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Scope, 0);
   ui::testing::ClickCell(boxes->ListGrid, 0, 0);
-  EXPECT_EQ(app::ImageSubject.Entry, 1);
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Entry, 1);
   // The rooms window follows the place; one without rooms tells it "~".
   TfrmListing* rooms = Open(TListType::Room);
   ASSERT_NE(rooms, nullptr);
@@ -372,8 +372,8 @@ TEST_F(ListingTest, ThePictureWindowFollowsTheSelection) {
   EXPECT_EQ(rooms->Caption(), "Rooms in ");
   EXPECT_EQ(rooms->LastRow, -1);
   rooms->SyncPictureSubject();
-  EXPECT_EQ(app::ImageSubject.Kind, '~');
-  EXPECT_EQ(app::ImageSubject.Scope, -1);
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Kind, '~');
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Scope, -1);
 }
 
 TEST_F(ListingTest, TheViewStoredLastIsTheOneTheNextOpeningShows) {

@@ -194,8 +194,8 @@ TEST_F(NewListTest, AZonesNewNameReachesItsItemsUnlessTheItemEditorShowsOne) {
   AddItem({.Name = "VASE", .Zone = 1});
   {
     // The item editor shows the vase in edit mode: no rename.
-    ItemEditorOpen = true;
-    ItemEditorMode = TEditorMode::Edit;
+    ItemEditorShown.ItemEditorOpen = true;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
     CurrentItem.ZoneName.Old = "North";
     ModalScript script;
     const auto journal = Run(
@@ -209,8 +209,8 @@ TEST_F(NewListTest, AZonesNewNameReachesItsItemsUnlessTheItemEditorShowsOne) {
         },
         script);
     EXPECT_TRUE(journal.empty());
-    ItemEditorOpen = false;
-    ItemEditorMode = TEditorMode::Closed;
+    ItemEditorShown.ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorMode = TEditorMode::Closed;
   }
   ModalScript script;
   const auto journal = Run(

@@ -94,11 +94,11 @@ class PolicyEditorsTest : public RollUpTest {
     host_.Page = 7;
     host_.Fill(TEditorCombo::Combo1, {"Auto", "Boat Cover", "Home Policy"});
     host_.Fill(TEditorCombo::Combo3, {"Dryer Care", "Extended"});
-    ItemEditorOpen = true;
+    ItemEditorShown.ItemEditorOpen = true;
   }
   void TearDown() override {
     SetEditorListHost(before_);
-    ItemEditorOpen = false;
+    ItemEditorShown.ItemEditorOpen = false;
     RollUpTest::TearDown();
   }
 

@@ -268,8 +268,8 @@ TEST_F(RoomEditorTest, ARenameInAnotherLetterCaseIsStored) {
 // name, and takes a new description; once the editor adds an item instead,
 // it takes a new name.
 TEST_F(RoomEditorTest, ARoomTheItemEditorShowsIsNotRenamed) {
-  ItemEditorOpen = true;
-  ItemEditorMode = TEditorMode::Edit;
+  ItemEditorShown.ItemEditorOpen = true;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   CurrentItem.PlaceName.Old = "Barn";
   CurrentItem.RoomName.Old = "Hayloft";
   ModalScript script;
@@ -294,7 +294,7 @@ TEST_F(RoomEditorTest, ARoomTheItemEditorShowsIsNotRenamed) {
 
   // An item being added holds nothing stored in the room yet; a rename
   // with a partial size is refused by the size check before it.
-  ItemEditorMode = TEditorMode::Add;
+  ItemEditorShown.ItemEditorMode = TEditorMode::Add;
   Run(
       TListEditorMode::Edit, 3, "Hayloft",
       [&](TfrmRoom& f) {

@@ -287,8 +287,9 @@ TEST_F(BackupRestoreTest, ARefusedBackupWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app::Settings.BackupDescriptionsOn = c.descriptions;
-    app::ItemEditorOpen = c.editorAdding;
-    app::ItemEditorMode = c.editorAdding ? app::TEditorMode::Add : app::TEditorMode::Closed;
+    app::ItemEditorShown.ItemEditorOpen = c.editorAdding;
+    app::ItemEditorShown.ItemEditorMode =
+        c.editorAdding ? app::TEditorMode::Add : app::TEditorMode::Closed;
     int posts = 0;
     app::DataMod->System->AfterPost = [&](db::TDataSet*) { ++posts; };
     ModalScript script;
@@ -304,8 +305,8 @@ TEST_F(BackupRestoreTest, ARefusedBackupWritesNothing) {
     EXPECT_FALSE(fs::exists(pictures_ + "/set.dbo"));
     EXPECT_TRUE(TablesOpen());
   }
-  app::ItemEditorOpen = false;
-  app::ItemEditorMode = app::TEditorMode::Closed;
+  app::ItemEditorShown.ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Closed;
   EXPECT_TRUE(ReadFile(LiveFile()) == liveBefore) << "the live file changed";
 }
 
@@ -493,15 +494,15 @@ TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
     EXPECT_FALSE(fs::exists(data_ + "/dbolibrary1/zddata001.dbo.check"));
   }
   // Nor while the item editor is open, in any mode.
-  app::ItemEditorOpen = true;
-  app::ItemEditorMode = app::TEditorMode::View;
+  app::ItemEditorShown.ItemEditorOpen = true;
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::View;
   ModalScript script;
   ExpectMsgBox(script, "Restore of a backup set is not allowed while the ITEM DETAIL",
                "window is open. Please close the ITEM DETAIL WINDOW first.", Ok);
   Main()->RestoreZDBClick();
   script.Verify();
-  app::ItemEditorOpen = false;
-  app::ItemEditorMode = app::TEditorMode::Closed;
+  app::ItemEditorShown.ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Closed;
 }
 
 // A backup damaged after it was made is read as a whole before anything
@@ -752,7 +753,7 @@ TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLive
     script.SaveFile(backup);
     ExpectMsgBox(script, "Backup already exists. Do you want to replace it?", "", Yes);
     ExpectMsgBox(script, "ERROR: Copy of Active Forms file FAILED [101]",
-                 "The disk is full: there is no room in " + app::DataFolder +
+                 "The disk is full: there is no room in " + app::StartUp.DataFolder +
                      ". Only the list of open windows was not saved.",
                  Ok);
     script.Message("ERROR! BACKUP HAS FAILED!!!\n\nNo space left on device.", ui::mrOk);
@@ -804,7 +805,7 @@ TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMis
     for (int i = 0; i < box.lstPictures->Items()->Count(); ++i)
       listed += (*box.lstPictures->Items())[i] + ";";
     EXPECT_EQ(listed, "lamp-side.jpg;lamp.jpg;");
-    EXPECT_EQ(box.lblWhere->Caption(), app::PictureFolder);
+    EXPECT_EQ(box.lblWhere->Caption(), app::StartUp.PictureFolder);
     EXPECT_EQ(box.ActiveControl(), box.cmdOkay);
     // F1 tells what to do about them.
     EXPECT_EQ(box.HelpContext(), 194);

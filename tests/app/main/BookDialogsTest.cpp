@@ -46,7 +46,7 @@ class BookDialogsTest : public ListWindowsTest {
     app::TBookList* books = Books();
     for (int row = 0; row < app::BookListState.BookListCount; ++row)
       if (books->BookListGrid->Cells(0, row) == name) books->BookListGrid->SetRow(row);
-    ASSERT_EQ(app::SelectedBookName, name);
+    ASSERT_EQ(app::ItemListHandOver.SelectedBookName, name);
   }
 
   int32_t SystemInt(const char* field) { return Live(field, 0)->AsInteger(); }
@@ -64,7 +64,7 @@ TEST_F(BookDialogsTest, ANewBookTakesItsCountersDefaultsAndListEntries) {
   // The list shows it, selected.
   EXPECT_EQ(RowText(0), "attic|under the roof|0.00|0|0");
   EXPECT_EQ(Books()->BookListGrid->Row(), 0);
-  EXPECT_EQ(app::SelectedBookName, "attic");
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookName, "attic");
   ExitProgram();
 
   tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
@@ -231,7 +231,7 @@ TEST_F(BookDialogsTest, TheEditorChangesABookInPlaceAndRefusesATakenName) {
   // The row keeps its place under the new name.
   EXPECT_EQ(Books()->BookListGrid->Cells(0, 1), "Scullery");
   EXPECT_EQ(Books()->BookListGrid->Cells(0, 0), "Garage");
-  EXPECT_EQ(app::SelectedBookName, "Scullery");
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookName, "Scullery");
   ExpectVerifiedAfterExit("book renamed");
   bool renamed = false;
   tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
@@ -269,10 +269,10 @@ TEST_F(BookDialogsTest, TheEditorIsReadOnlyWhileTheBookIsInUse) {
     EXPECT_EQ(Books()->BookListGrid->Cells(0, 1), "Kitchen");
   };
   // The item editor open on the book.
-  app::ItemEditorOpen = true;
-  app::CurrentBookName = "KITCHEN";
+  app::ItemEditorShown.ItemEditorOpen = true;
+  app::ItemEditorShown.CurrentBookName = "KITCHEN";
   readOnly("the item editor");
-  app::ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorOpen = false;
   // The book's item list open.
   Main()->ShowItems();
   ASSERT_NE(ItemList("Item List: Kitchen"), nullptr);
@@ -347,9 +347,9 @@ TEST_F(BookDialogsTest, EachDeleteRefusalWritesNothing) {
       {"Shed", "Item BENCH is displayed in the ITEM DETAIL window.",
        "Deletion of Item Book NOT ALLOWED while ITEM DETAIL window is displayed."},
   };
-  app::ItemEditorOpen = true;
-  app::CurrentBookNo = 28;
-  app::CurrentItemName = "Bench";
+  app::ItemEditorShown.ItemEditorOpen = true;
+  app::ItemEditorShown.CurrentBookNo = 28;
+  app::ItemEditorShown.CurrentItemName = "Bench";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.book);
     SelectBook(c.book);
@@ -357,7 +357,7 @@ TEST_F(BookDialogsTest, EachDeleteRefusalWritesNothing) {
     ExpectMsgBox(script, c.line1, c.line2, app::msganswer::Ok);
     Click(Books()->sbtnDelete);
   }
-  app::ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorOpen = false;
   {
     // The word typed in lower case deletes nothing.
     ModalScript script;

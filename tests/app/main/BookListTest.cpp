@@ -43,13 +43,13 @@ TEST_F(BookListTest, ListsTheBooksWithTheirValuesCountsAndTotals) {
   EXPECT_EQ(books->txtTotalItems->Caption(), "4");
   EXPECT_EQ(BookListState.BookListTotalValue, rtl::Currency::FromDouble(245.5));
   EXPECT_EQ(BookListState.BookListTotalItems, 4);
-  EXPECT_EQ(app::SelectedBookName, "Garage");
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookName, "Garage");
   // A blank row below the books cannot be selected.
   ui::testing::ClickCell(books->BookListGrid, 0, 3);
   EXPECT_EQ(books->BookListGrid->Row(), 0);
   ui::testing::ClickCell(books->BookListGrid, 0, 1);
-  EXPECT_EQ(app::SelectedBookName, "Kitchen");
-  EXPECT_EQ(app::SelectedBookKey, "KITCHEN");
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookName, "Kitchen");
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookKey, "KITCHEN");
   Screenshot(books, "book_list");
 }
 
@@ -100,13 +100,13 @@ TEST_F(BookListTest, CtrlF12AsksForAFullRecoveryAtTheNextStartAndTheExitKeepsThe
     script.Message("Force Full Data Recovery upon restart?", ui::mrNo);
     Keys(books).Press(ui::VK_F12, {ui::ssCtrl});
   }
-  EXPECT_FALSE(app::ForceFullRecovery);
+  EXPECT_FALSE(app::StartUp.ForceFullRecovery);
   {
     ui::testing::ModalScript script;
     script.Message("Force Full Data Recovery upon restart?", ui::mrYes);
     Keys(books).Press(ui::VK_F12, {ui::ssCtrl});
   }
-  EXPECT_TRUE(app::ForceFullRecovery);
+  EXPECT_TRUE(app::StartUp.ForceFullRecovery);
   ExitProgram();
   EXPECT_TRUE(Flag(SystemRow(0), "SC1090"));
 }

@@ -93,7 +93,7 @@ TEST_F(ItemListCommandsTest, DeletesAnItemWithItsTotalsFromABookAndFromABoxWindo
   EXPECT_EQ(garage->txtEmptyMsg->Text(), "BOOK IS EMPTY");
 
   // A box window holds items of any book: the toaster's own book pays.
-  app::RequestedBoxName = "Box A";
+  app::ItemListHandOver.RequestedBoxName = "Box A";
   Main()->ShowBoxItems();
   ui::testing::Idle();
   TItemList* box = ItemList("Items In Box: Box A");
@@ -144,12 +144,12 @@ TEST_F(ItemListCommandsTest, EachRefusedDeletionSaysWhyAndWritesNothing) {
        "Item is on hold - deletion not allowed.", ""},
       {"open in the editor", "SAW",
        [] {
-         app::ItemEditorOpen = true;
-         app::CurrentBookNo = 26;
-         app::CurrentItemName = "Saw";
+         app::ItemEditorShown.ItemEditorOpen = true;
+         app::ItemEditorShown.CurrentBookNo = 26;
+         app::ItemEditorShown.CurrentItemName = "Saw";
        },
-       [] { app::ItemEditorOpen = false; }, "Item is locked by the ITEM DETAIL window",
-       "Please close the ITEM DETAIL window first."},
+       [] { app::ItemEditorShown.ItemEditorOpen = false; },
+       "Item is locked by the ITEM DETAIL window", "Please close the ITEM DETAIL window first."},
       {"a filed claim", "DRILL",
        [&] {
          EditRow(lists, {0, 0, "L", 0, 1},
@@ -213,7 +213,7 @@ TEST_F(ItemListCommandsTest, NewRefusesAtTheItemMaximumAndInBoxWindows) {
   ui::testing::Click(kitchen->cmdNew);
   EXPECT_EQ(calls_, std::vector<std::string>{"editor A 25 "});
 
-  app::RequestedBoxName = "Box A";
+  app::ItemListHandOver.RequestedBoxName = "Box A";
   Main()->ShowBoxItems();
   ui::testing::Idle();
   TItemList* box = ItemList("Items In Box: Box A");
@@ -242,7 +242,7 @@ TEST_F(ItemListCommandsTest, FindPrintAndMoveHandTheirCallersTheListsView) {
   EXPECT_EQ(calls_, std::vector<std::string>{"print box Lamp Kitchen 25 view 0  -1  -1"});
 
   calls_.clear();
-  app::RequestedBoxName = "Box A";
+  app::ItemListHandOver.RequestedBoxName = "Box A";
   Main()->ShowBoxItems();
   ui::testing::Idle();
   TItemList* box = ItemList("Items In Box: Box A");

@@ -122,7 +122,7 @@ TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   Rows rows = StartRows();
   verifier::test::Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0080", 1}, {"IT0084", "Box A"}});
   ASSERT_TRUE(Run(rows));
-  app::RequestedBoxName = "Box A";
+  app::ItemListHandOver.RequestedBoxName = "Box A";
   Main()->ShowBoxItems();
   TItemList* box = ItemList("Items In Box: Box A");
   ASSERT_NE(box, nullptr);
@@ -138,7 +138,7 @@ TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   Main()->ItemsAllClick();
   TItemList* all = ItemList("ALL ITEMS");
   ASSERT_NE(all, nullptr);
-  EXPECT_TRUE(app::AllItemsOpen);
+  EXPECT_TRUE(app::OpenWindows.AllItemsOpen);
   EXPECT_EQ(all->ViewKind, app::TItemListView::AllItems);
   // Every item of the bookset, the control row ("000000", book 0) left out.
   EXPECT_EQ(Names(all), "DRILL LAMP SAW TOASTER");
@@ -148,7 +148,7 @@ TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   EXPECT_EQ(all->ItemsGrid->FixedColor(), ui::clAqua);
   all->Close();
   ui::testing::Idle();
-  EXPECT_FALSE(app::AllItemsOpen);
+  EXPECT_FALSE(app::OpenWindows.AllItemsOpen);
 }
 
 TEST_F(ItemListTest, ARefreshRefindsTheItemAndARollUpRepaintsTheLists) {
@@ -156,10 +156,10 @@ TEST_F(ItemListTest, ARefreshRefindsTheItemAndARollUpRepaintsTheLists) {
   TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
   // An item the editor saved: the list re-finds it.
-  app::ItemToRefind.Name = "Toaster";
-  app::ItemListRefresh = true;
+  app::ItemListHandOver.ItemToRefind.Name = "Toaster";
+  app::ItemListHandOver.ItemListRefresh = true;
   kitchen->Repaint();
-  EXPECT_FALSE(app::ItemListRefresh);
+  EXPECT_FALSE(app::ItemListHandOver.ItemListRefresh);
   EXPECT_EQ(kitchen->ItemTable->FieldByName("IT0020")->AsString(), "TOASTER");
   // The roll-ups ask the main window to repaint the item lists: the list
   // recounts from the stored totals.

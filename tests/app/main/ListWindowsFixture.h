@@ -49,14 +49,14 @@ class ListWindowsTest : public ProgramTest {
     const std::filesystem::path database = schema::DatabaseFileIn(data_);
     std::ofstream(database.parent_path() / schema::kWindowStateFileName, std::ios::binary);
     if (!StartAndShow()) return false;
-    return Main() != nullptr && !app::FirstPaint;
+    return Main() != nullptr && !app::StartUp.FirstPaint;
   }
 
   app::TBookList* Books() const { return app::OpenBookList(); }
 
   // Opens the item list of a book as the book list does, and lets it paint.
   app::TItemList* OpenBook(const std::string& name) {
-    app::SelectedBookName = name;
+    app::ItemListHandOver.SelectedBookName = name;
     Main()->ShowItems();
     ui::testing::Idle();
     return ItemList("Item List: " + name);

@@ -104,9 +104,9 @@ TEST_F(MainWindowTest, TheFiftyFirstChildClosesTheBottomOne) {
   Main()->ItemsAllClick();
   EXPECT_EQ(Main()->MDIChildCount(), 50);
   EXPECT_EQ(Main()->FindChild("Item Books"), nullptr) << "the bottom child, the book list";
-  EXPECT_FALSE(app::BookListOpen);
+  EXPECT_FALSE(app::OpenWindows.BookListOpen);
   EXPECT_EQ(Captions().front(), "ALL ITEMS");
-  EXPECT_TRUE(app::AllItemsOpen);
+  EXPECT_TRUE(app::OpenWindows.AllItemsOpen);
   // Bringing the book list forward makes room as well, though it opens
   // nothing.
   Main()->ShowBook();
@@ -115,10 +115,10 @@ TEST_F(MainWindowTest, TheFiftyFirstChildClosesTheBottomOne) {
 
 TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
-  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::NewBookWindow);
-  EXPECT_EQ(app::SelectedBookKey, "ATTIC");
+  EXPECT_EQ(app::ItemListHandOver.ActiveItemListView, app::TItemListView::NewBookWindow);
+  EXPECT_EQ(app::ItemListHandOver.SelectedBookKey, "ATTIC");
   Main()->ItemsAllClick();
   Main()->ShowItems();
   EXPECT_EQ(calls_,
@@ -126,12 +126,12 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
   EXPECT_EQ(Captions().front(), "Item List: Attic");
 
   // Box windows are told apart ignoring case.
-  app::RequestedBoxName = "Crate";
+  app::ItemListHandOver.RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
-  app::RequestedBoxName = "CRATE";
+  app::ItemListHandOver.RequestedBoxName = "CRATE";
   Main()->ShowBoxItems();
   EXPECT_EQ(Main()->MDIChildCount(), 4);
-  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
+  EXPECT_EQ(app::ItemListHandOver.ActiveItemListView, app::TItemListView::BoxInAllBooks);
 
   // A book that is not there: a warning, and nothing opens.
   ModalScript script;
@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
     EXPECT_EQ(box.lblWarning->Caption(), "Unable to find Item Book: Cellar");
     return mrOk;
   });
-  app::SelectedBookName = "Cellar";
+  app::ItemListHandOver.SelectedBookName = "Cellar";
   Main()->ShowItems();
   EXPECT_EQ(Main()->MDIChildCount(), 4);
 }
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
   ExpectMsgBox(script, "CreateForm for 'frmListing' FAILED. [C]",
                "TMainForm.Load_frmListing in cMain.pas.", 1);
   Main()->OpenListBrowser(app::TListType::Category);
-  EXPECT_FALSE(app::ListWindowOpen[app::TListType::Category]);
+  EXPECT_FALSE(app::OpenWindows.ListWindowOpen[app::TListType::Category]);
 }
 
 TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
@@ -182,45 +182,47 @@ TEST_F(MainWindowTest, RefreshesRepaintTheWindowsWhoseDataChanged) {
   for (app::TListType letter :
        {app::TListType::Room, app::TListType::Category, app::TListType::Zone})
     Main()->OpenListBrowser(letter);
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
-  app::RequestedBoxName = "Crate";
+  app::ItemListHandOver.RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
   Main()->ItemsAllClick();
   auto paints = [&](const char* caption) { return Child(caption)->Paints; };
 
   // Only the zone or condition flag: nothing, and the flag stays.
   int zones = paints("Zones");
-  app::ListWindowRefresh.Set(app::TListType::Zone, true);
+  app::OpenWindows.ListWindowRefresh.Set(app::TListType::Zone, true);
   Main()->RefreshListWindows();
   EXPECT_EQ(paints("Zones"), zones);
-  EXPECT_TRUE(app::ListWindowRefresh[app::TListType::Zone]);
+  EXPECT_TRUE(app::OpenWindows.ListWindowRefresh[app::TListType::Zone]);
   // The rooms' flag: the "Rooms" browser reloads as the pass says and
   // repaints; every flag is cleared.
   int rooms = paints("Rooms in House"), categories = paints("Categories");
-  app::ListWindowRefresh.Set(app::TListType::Room, true);
+  app::OpenWindows.ListWindowRefresh.Set(app::TListType::Room, true);
   Main()->RefreshListWindows({app::TListRefreshAction::Added, "Den"});
   EXPECT_EQ(paints("Rooms in House"), rooms + 1);
   EXPECT_EQ(Child("Rooms in House")->Reloads, std::vector<std::string>{"ADen"});
   EXPECT_EQ(paints("Categories"), categories);
   EXPECT_TRUE(Child("Categories")->Reloads.empty());
-  EXPECT_FALSE(app::ListWindowRefresh.Any());
-  EXPECT_FALSE(app::ListRefreshRunning);
+  EXPECT_FALSE(app::OpenWindows.ListWindowRefresh.Any());
+  EXPECT_FALSE(app::OpenWindows.ListRefreshRunning);
 
   // The item lists reload at once, quietly.
   for (const char* caption : {"Item List: Attic", "Items In Box: Crate", "ALL ITEMS"})
     Child(caption)->Refreshes = 0;
   bool quiet = false;
-  Child("ALL ITEMS")->OnPaint = [&](ui::TObject*) { quiet = app::QuietItemListRefresh; };
+  Child("ALL ITEMS")->OnPaint = [&](ui::TObject*) {
+    quiet = app::ItemListHandOver.QuietItemListRefresh;
+  };
   Main()->RefreshItemLists();
   EXPECT_TRUE(quiet);
-  EXPECT_FALSE(app::QuietItemListRefresh);
+  EXPECT_FALSE(app::ItemListHandOver.QuietItemListRefresh);
   EXPECT_EQ(Child("Item List: Attic")->Refreshes, 1);
   EXPECT_EQ(Child("Items In Box: Crate")->Refreshes, 1);
   Main()->RefreshBoxAndAllItemLists();
   EXPECT_EQ(Child("Item List: Attic")->Refreshes, 1);
   EXPECT_EQ(Child("Items In Box: Crate")->Refreshes, 2);
-  app::ItemToRefind.Book = 25;
+  app::ItemListHandOver.ItemToRefind.Book = 25;
   Main()->RefreshBookItemList();
   EXPECT_EQ(Child("Item List: Attic")->Refreshes, 2);
 }
@@ -238,11 +240,11 @@ TEST_F(MainWindowTest, ASavedItemRefreshesItsBookAndBoxWindows) {
       {"taken out of its box", {'E', "LAMP", 1, 2, 3, 3, "Crate", 0, ""}, 1, 1, 0},
   };
   ASSERT_NO_FATAL_FAILURE(Open());
-  app::CurrentBookName = "Attic";
-  app::SelectedBookName = "Attic";
+  app::ItemEditorShown.CurrentBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
   for (const char* box : {"Crate", "Trunk"}) {
-    app::RequestedBoxName = box;
+    app::ItemListHandOver.RequestedBoxName = box;
     Main()->ShowBoxItems();
   }
   Main()->ItemsAllClick();
@@ -251,39 +253,39 @@ TEST_F(MainWindowTest, ASavedItemRefreshesItsBookAndBoxWindows) {
     for (const char* caption :
          {"Item List: Attic", "Items In Box: Crate", "Items In Box: Trunk", "ALL ITEMS"})
       Child(caption)->Refreshes = 0;
-    app::ItemToRefind.BoxName.clear();
+    app::ItemListHandOver.ItemToRefind.BoxName.clear();
     Main()->RefreshAfterItemSave(c.saved);
     EXPECT_EQ(Child("Item List: Attic")->Refreshes, c.attic);
     EXPECT_EQ(Child("Items In Box: Crate")->Refreshes, c.crate);
     EXPECT_EQ(Child("Items In Box: Trunk")->Refreshes, c.trunk);
     EXPECT_EQ(Child("ALL ITEMS")->Refreshes, 1);
-    EXPECT_EQ(app::ItemToRefind.Name, "LAMP");
-    EXPECT_EQ(app::ItemToRefind.Room, 3);
+    EXPECT_EQ(app::ItemListHandOver.ItemToRefind.Name, "LAMP");
+    EXPECT_EQ(app::ItemListHandOver.ItemToRefind.Room, 3);
   }
 }
 
 TEST_F(MainWindowTest, ThePictureWindowFollowsTheRequestedSubject) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  app::ImageSubject = {0, '0', 0, 0, "LAMP"};
+  app::PictureWindow.ImageSubject = {0, '0', 0, 0, "LAMP"};
   Main()->ShowImageWindow();
   TStubChild* pictures = Child("Pictures");
   ASSERT_NE(pictures, nullptr);
   int shows = 0;
   pictures->OnShow = [&](ui::TObject*) { ++shows; };
-  app::RequestedImageSubject = {0, '0', 0, 0, "lamp"};
+  app::PictureWindow.RequestedImageSubject = {0, '0', 0, 0, "lamp"};
   Main()->SyncImageWindow();
   EXPECT_EQ(shows, 0) << "the same subject";
-  app::RequestedImageSubject = {0, 'R', 2, 5, "ignored"};
+  app::PictureWindow.RequestedImageSubject = {0, 'R', 2, 5, "ignored"};
   Main()->SyncImageWindow();
   EXPECT_EQ(shows, 1);
-  EXPECT_EQ(app::ImageSubject.Kind, 'R');
-  EXPECT_EQ(app::ImageSubject.Entry, 5);
-  EXPECT_EQ(app::ImageSubject.Name, "") << "only an item's subject keeps its name";
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Kind, 'R');
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Entry, 5);
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Name, "") << "only an item's subject keeps its name";
   pictures->Close();
   ui::testing::Idle();
-  app::RequestedImageSubject = {0, 'X', 0, 3, ""};
+  app::PictureWindow.RequestedImageSubject = {0, 'X', 0, 3, ""};
   Main()->SyncImageWindow();
-  EXPECT_EQ(app::ImageSubject.Kind, 'R') << "no picture window: nothing to follow";
+  EXPECT_EQ(app::PictureWindow.ImageSubject.Kind, 'R') << "no picture window: nothing to follow";
 }
 
 TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
@@ -293,8 +295,8 @@ TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
   Main()->GoToFoundItem(found);
   EXPECT_EQ(calls_, std::vector<std::string>{"item list Item List: Garage"});
   EXPECT_EQ(Captions().front(), "Item List: Garage");
-  EXPECT_TRUE(app::ShowAllAfterFind);
-  EXPECT_EQ(app::ItemToRefind.Name, "LAMP");
+  EXPECT_TRUE(app::ItemListHandOver.ShowAllAfterFind);
+  EXPECT_EQ(app::ItemListHandOver.ItemToRefind.Name, "LAMP");
   app::DataMod->Books->SetIndexName("idxPrimaryKey");
   ASSERT_TRUE(app::DataMod->Books->LocateKey({0, 26}));
   EXPECT_EQ(app::DataMod->Books->FieldByName("BK0170")->AsInteger(), 0);
@@ -309,40 +311,40 @@ TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
   calls_.clear();
   Main()->GoToFoundItem({"VASE", 25, 4, true});
   EXPECT_EQ(calls_, std::vector<std::string>{"item list Items In Box: Trunk"});
-  EXPECT_EQ(app::ItemToRefind.BoxName, "Trunk");
-  EXPECT_EQ(app::ActiveItemListView, app::TItemListView::BoxInAllBooks);
+  EXPECT_EQ(app::ItemListHandOver.ItemToRefind.BoxName, "Trunk");
+  EXPECT_EQ(app::ItemListHandOver.ActiveItemListView, app::TItemListView::BoxInAllBooks);
   // Over boxes, but the item is in none: its book's window.
   Main()->GoToFoundItem({"CUP", 25, 0, true});
   EXPECT_EQ(Captions().front(), "Item List: Attic");
 
   Main()->GoToFoundItemInActiveList("BOWL");
-  EXPECT_EQ(app::ItemToRefind.Name, "BOWL");
+  EXPECT_EQ(app::ItemListHandOver.ItemToRefind.Name, "BOWL");
   EXPECT_EQ(Captions().front(), "Item List: Attic");
 }
 
 TEST_F(MainWindowTest, ABookIsInUseInTheEditorOrAnOpenList) {
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_FALSE(app::BookInUse("Attic"));
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
   EXPECT_TRUE(app::BookInUse("Attic"));
   EXPECT_FALSE(app::BookInUse("attic")) << "a window's caption is compared exactly";
-  app::ItemEditorOpen = true;
-  app::CurrentBookName = "GARAGE";
+  app::ItemEditorShown.ItemEditorOpen = true;
+  app::ItemEditorShown.CurrentBookName = "GARAGE";
   EXPECT_TRUE(app::BookInUse("Garage")) << "the editor's book ignoring case";
-  app::ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorOpen = false;
   Main()->CloseBookItemList();
   EXPECT_FALSE(app::BookInUse("Attic"));
-  app::RequestedBoxName = "Crate";
+  app::ItemListHandOver.RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
-  app::ItemToRefind.BoxName = "Crate";
+  app::ItemListHandOver.ItemToRefind.BoxName = "Crate";
   Main()->CloseBoxItemsWindow();
   EXPECT_EQ(Main()->FindChild("Items In Box: Crate"), nullptr);
 }
 
 TEST_F(MainWindowTest, CascadeAndArrangePlaceTheChildren) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
   Main()->ItemsAllClick();
   Main()->CascadeWindowsClick();
@@ -514,7 +516,7 @@ TEST_F(MainWindowTest, EachCommandRefusesWhatItCannotDo) {
 
 TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  app::ItemEditorOpen = true;
+  app::ItemEditorShown.ItemEditorOpen = true;
   ModalScript script;
   for (int i = 0; i < 4; ++i)
     ExpectMsgBox(script, "Please close the ITEM DETAIL window before calling this function.", "",
@@ -527,7 +529,7 @@ TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
   Main()->TransferItemsBetweenLocations1Click(app::TMoveMode::Items);
   Main()->RemoveItemsByStatus1Click();
   script.Verify();
-  app::ItemEditorOpen = false;
+  app::ItemEditorShown.ItemEditorOpen = false;
   EXPECT_EQ(calls_, std::vector<std::string>{});
 
   Main()->TransferItemsBetweenBooks1Click();
@@ -580,7 +582,7 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
   // The book list, closed for the run, comes back after it.
   EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "value run 0",
                                               "book list"}));
-  EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
+  EXPECT_EQ(ui::Screen->Cursor(), app::StartUp.NormalCursor);
 
   // The next run date as the date option shows it.
   for (bool dayFirst : {true, false}) {
@@ -637,9 +639,9 @@ TEST_F(MainWindowTest, TheRoomsCommandAsksForAPlaceUnlessTheBrowserIsOpen) {
   EXPECT_EQ(calls_, std::vector<std::string>{}) << "cancelled: nothing opens";
   EXPECT_EQ(Live("SC1100")->AsInteger(), 0);
   // While the windows of the last run reopen, the browser opens at once.
-  app::RestoringWindows = true;
+  app::OpenWindows.RestoringWindows = true;
   Main()->Room1Click();
-  app::RestoringWindows = false;
+  app::OpenWindows.RestoringWindows = false;
   EXPECT_EQ(calls_, std::vector<std::string>{"browser R"});
 }
 
@@ -666,8 +668,8 @@ TEST_F(MainWindowTest, PicturesTakeTheSubjectOfTheActiveWindow) {
     calls_.clear();
     Main()->sbtnImagesClick();
     EXPECT_EQ(calls_, std::vector<std::string>{c.call});
-    EXPECT_EQ(app::ImageSubject.Scope, c.scope);
-    EXPECT_EQ(app::ImageSubject.Name, c.selected);
+    EXPECT_EQ(app::PictureWindow.ImageSubject.Scope, c.scope);
+    EXPECT_EQ(app::PictureWindow.ImageSubject.Name, c.selected);
     // Open already: only brought forward.
     calls_.clear();
     Main()->sbtnImagesClick();

@@ -76,8 +76,8 @@ class TStubChild : public ui::TForm,
     };
     OnPaint = [this](ui::TObject*) {
       ++Paints;
-      if (app::ItemListRefresh) ++Refreshes;
-      app::ItemListRefresh = false;
+      if (app::ItemListHandOver.ItemListRefresh) ++Refreshes;
+      app::ItemListHandOver.ItemListRefresh = false;
     };
   }
   std::string SelectedItemName() const override { return Selected; }
@@ -288,25 +288,25 @@ class ProgramTest : public ::testing::Test {
     explicit TStubListWindows(ProgramTest& test) : TStub(test) {}
     ui::TForm* NewBookList(ui::TComponent* owner) override {
       Log("book list");
-      return NewChild(owner, "Item Books", [] { app::BookListOpen = false; });
+      return NewChild(owner, "Item Books", [] { app::OpenWindows.BookListOpen = false; });
     }
     ui::TForm* NewItemList(ui::TComponent* owner) override {
       std::string caption;
-      switch (app::ActiveItemListView) {
+      switch (app::ItemListHandOver.ActiveItemListView) {
         case app::TItemListView::BoxInAllBooks:
-          caption = "Items In Box: " + app::RequestedBoxName;
+          caption = "Items In Box: " + app::ItemListHandOver.RequestedBoxName;
           break;
         case app::TItemListView::AllItems:
           caption = "ALL ITEMS";
           break;
         default:
-          caption = "Item List: " + app::SelectedBookName;
+          caption = "Item List: " + app::ItemListHandOver.SelectedBookName;
           break;
       }
       Log("item list " + caption);
-      bool all = app::ActiveItemListView == app::TItemListView::AllItems;
+      bool all = app::ItemListHandOver.ActiveItemListView == app::TItemListView::AllItems;
       return NewChild(owner, caption, [all] {
-        if (all) app::AllItemsOpen = false;
+        if (all) app::OpenWindows.AllItemsOpen = false;
       });
     }
   };
@@ -327,9 +327,9 @@ class ProgramTest : public ::testing::Test {
           std::to_string(r.BoxNo));
     }
     ui::TForm* NewImageWindow(ui::TComponent* owner) override {
-      Log("pictures " + std::string(1, app::ImageSubject.Kind) + " " +
-          std::to_string(app::ImageSubject.Entry));
-      return NewChild(owner, "Pictures", [] { app::ImageWindowOpen = false; });
+      Log("pictures " + std::string(1, app::PictureWindow.ImageSubject.Kind) + " " +
+          std::to_string(app::PictureWindow.ImageSubject.Entry));
+      return NewChild(owner, "Pictures", [] { app::PictureWindow.ImageWindowOpen = false; });
     }
   };
 
@@ -339,7 +339,7 @@ class ProgramTest : public ::testing::Test {
     ui::TForm* NewListing(ui::TComponent* owner, app::TListType letter) override {
       Log(std::string("browser ") + app::ToChar(letter));
       return NewChild(owner, BrowserCaptionOf(app::ToChar(letter)),
-                      [letter] { app::ListWindowOpen.Set(letter, false); });
+                      [letter] { app::OpenWindows.ListWindowOpen.Set(letter, false); });
     }
   };
 

@@ -32,11 +32,11 @@ class ReportPortTest : public ::testing::Test {
     dataMod_ = std::make_unique<TDataMod>(nullptr);
     DataMod = dataMod_.get();
     CreateMessageWindows();
-    RestoringWindows = false;
+    OpenWindows.RestoringWindows = false;
   }
   ~ReportPortTest() override {
     FreeMessageWindows();
-    RestoringWindows = true;
+    OpenWindows.RestoringWindows = true;
     DataMod = nullptr;
     dataMod_.reset();
     ResetPorts();

@@ -91,7 +91,7 @@ TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
   ASSERT_TRUE(StartAndShow());
   app::TMainForm* main = Main();
   Shoot(main, "main_window");
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   main->ShowItems();
   main->OpenListBrowser(TListType::Category);
   main->ItemsAllClick();

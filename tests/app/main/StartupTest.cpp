@@ -67,7 +67,7 @@ TEST_F(StartupTest, AFreshFolderGetsTheDeliveredDatabaseAndTheRunIsOpenUntilItsE
   Show();
   EXPECT_EQ(Main()->Caption(), "Tallyo For Windows");
   EXPECT_EQ(ui::Application->Title(), "Tallyo");
-  EXPECT_FALSE(app::FirstPaint);
+  EXPECT_FALSE(app::StartUp.FirstPaint);
   EXPECT_EQ(Live("SC0170")->AsDateTime(), kToday);
   EXPECT_EQ(Live("SC0260")->AsInteger(), 1);
   // The first start opens the overview once and clears its flag.
@@ -102,7 +102,7 @@ TEST_F(StartupTest, ACleanExitStoresTheForcedRecoveryInBothRows) {
     Build({{"SC1390", 3}, kBackedUp}, {BooksetRow(3, "HOME", {kBackedUp})});
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(app::CurrentBookset, 3);
-    app::ForceFullRecovery = forced;
+    app::StartUp.ForceFullRecovery = forced;
     Exit();
     End();
     schema::Row row0 = SystemRow(0), row3 = SystemRow(3);
@@ -289,7 +289,7 @@ TEST_F(StartupTest, TheJournalsJobRunsAtTheFirstPaint) {
       EXPECT_EQ(app::DataMod->Journal.ClaimToClose, 7);
       EXPECT_EQ(app::DataMod->Journal.JobText1, c.text1);
     }
-    EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
+    EXPECT_EQ(ui::Screen->Cursor(), app::StartUp.NormalCursor);
     Exit();
     End();
     ui::testing::Reset();
@@ -338,7 +338,7 @@ TEST_F(StartupTest, AFailingStepOfTheFirstPaintIsToldOnceAndNotRetried) {
     Main()->Repaint();
     ui::testing::Idle();
   }
-  EXPECT_FALSE(app::FirstPaint);
+  EXPECT_FALSE(app::StartUp.FirstPaint);
   EXPECT_EQ(calls_, std::vector<std::string>{"password"}) << "asked once";
 }
 
@@ -404,8 +404,8 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
     } editor{*this, c};
     app::TPortGuard<app::TItemEditorPort> installed(editor);
     std::vector<std::string>& asked = editor.asked;
-    app::ItemEditorOpen = true;
-    app::ItemEditorMode = static_cast<app::TEditorMode>(c.mode);
+    app::ItemEditorShown.ItemEditorOpen = true;
+    app::ItemEditorShown.ItemEditorMode = static_cast<app::TEditorMode>(c.mode);
     Exit();
     const bool exits = !c.asked || c.yes;
     EXPECT_EQ(ui::Application->Terminated(), exits);
@@ -416,12 +416,12 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
     if (!exits) {
       EXPECT_TRUE(app::DataMod->System->Active()) << "nothing was closed";
       EXPECT_TRUE(Live("SC1090", 0)->AsBoolean());
-      app::ItemEditorOpen = false;
+      app::ItemEditorShown.ItemEditorOpen = false;
       Exit();
     }
     End();
     EXPECT_FALSE(Flag(SystemRow(0), "SC1090"));
-    app::ItemEditorOpen = false;
+    app::ItemEditorShown.ItemEditorOpen = false;
     RegisterStubs();
     ui::testing::Reset();
   }
@@ -457,8 +457,8 @@ TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
       std::vector<std::string> asked;
     } editor{*this};
     app::TPortGuard<app::TItemEditorPort> installed(editor);
-    app::ItemEditorOpen = !dialogOpen;
-    app::ItemEditorMode = app::TEditorMode::Add;
+    app::ItemEditorShown.ItemEditorOpen = !dialogOpen;
+    app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Add;
     {
       ModalScript script;
       if (dialogOpen) {
@@ -502,7 +502,7 @@ TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
     const schema::Row row0 = SystemRow(0);
     EXPECT_FALSE(Flag(row0, "SC1090")) << "the file is marked closed";
     EXPECT_DOUBLE_EQ(std::get<double>(row0.Get("SC0175")), rtl::Now());
-    app::ItemEditorOpen = false;
+    app::ItemEditorShown.ItemEditorOpen = false;
     RegisterStubs();
     ui::testing::Reset();
   }
@@ -546,7 +546,7 @@ TEST_F(StartupTest, TheBackupReminderComesWhenTheLastBackupIsOldEnough) {
 }
 
 TEST_F(StartupTest, TheSplashIsHeldFiveSecondsOnTheMonotonicClock) {
-  app::SplashShownAt = clock_.TickCount();
+  app::StartUp.SplashShownAt = clock_.TickCount();
   clock_.ClearSleeps();
   app::WaitSplashMinimum();
   EXPECT_EQ(clock_.TotalSlept(), 5000u);
@@ -554,7 +554,7 @@ TEST_F(StartupTest, TheSplashIsHeldFiveSecondsOnTheMonotonicClock) {
 
   // Across the tick count's wrap, and when the time is up already.
   clock_.SetTickCount(UINT32_MAX - 1000);
-  app::SplashShownAt = clock_.TickCount();
+  app::StartUp.SplashShownAt = clock_.TickCount();
   clock_.ClearSleeps();
   app::WaitSplashMinimum();
   EXPECT_EQ(clock_.TotalSlept(), 5000u);

@@ -113,9 +113,9 @@ class WindowStateTest : public ProgramTest {
 TEST_F(WindowStateTest, ExitAndRestartReopenTheWindowsInTheirStackingOrder) {
   BuildInventory();
   ASSERT_TRUE(StartAndShow());  // the book list: nothing in the file
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
-  app::RequestedBoxName = "Crate";
+  app::ItemListHandOver.RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
   Main()->OpenListBrowser(app::TListType::Category);
   Main()->ItemsAllClick();
@@ -124,7 +124,7 @@ TEST_F(WindowStateTest, ExitAndRestartReopenTheWindowsInTheirStackingOrder) {
   EXPECT_EQ(Captions(), stacked);
   Main()->MDIChildren(0)->SetBounds(10, 20, 330, 240);
   Exit();
-  EXPECT_FALSE(app::ListWindowOpen[app::TListType::Category]);
+  EXPECT_FALSE(app::OpenWindows.ListWindowOpen[app::TListType::Category]);
   End();
 
   const std::string written = Record("Household", "BOOKLIST") + Record("Household", "Attic") +
@@ -220,7 +220,7 @@ TEST_F(WindowStateTest, ABoxRecordNamingNoBoxReopensNothing) {
 TEST_F(WindowStateTest, ABookNameLongerThanTheKeyComesBackCutAndIsNotFound) {
   BuildInventory();
   ASSERT_TRUE(StartAndShow());
-  app::SelectedBookName = "The Big Living Room";
+  app::ItemListHandOver.SelectedBookName = "The Big Living Room";
   Main()->ShowItems();
   Exit();
   End();
@@ -240,7 +240,7 @@ TEST_F(WindowStateTest, ABookNameLongerThanTheKeyComesBackCutAndIsNotFound) {
 TEST_F(WindowStateTest, ThePictureWindowReopensOnItsSubject) {
   BuildInventory();
   ASSERT_TRUE(StartAndShow());
-  app::ImageSubject = {0, 'R', 2, 5, ""};
+  app::PictureWindow.ImageSubject = {0, 'R', 2, 5, ""};
   Main()->ShowImageWindow();
   Exit();
   End();
@@ -269,14 +269,14 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   BuildInventory();
   WriteStateFile(Record("Household", "Attic"));
   ASSERT_TRUE(StartAndShow());
-  app::SelectedBookName = "The Big Living Room";
+  app::ItemListHandOver.SelectedBookName = "The Big Living Room";
   Main()->ShowItems();
-  app::RequestedBoxName = "Crate";
+  app::ItemListHandOver.RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
   {
     ModalScript script;
     script.Message("error on writing to wsxqctrl.dfx\n\nThe disk is full: there is no room in " +
-                       app::DataFolder + ". Only the list of open windows was not saved.",
+                       app::StartUp.DataFolder + ". Only the list of open windows was not saved.",
                    ui::mrOk);
     // The first write is the safety copy's, the second the first record's.
     os::TFileFaults::ShortenWrite(3, 10);
@@ -287,12 +287,12 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   EXPECT_EQ(Main()->MDIChildCount(), 0);
 
   const std::string before = ReadFile(StateFile());
-  app::SelectedBookName = "Attic";
+  app::ItemListHandOver.SelectedBookName = "Attic";
   Main()->ShowItems();
   {
     ModalScript script;
     ExpectMsgBox(script, "Stream error on creating " + StateFile() + "[178]",
-                 "Writing in " + app::DataFolder +
+                 "Writing in " + app::StartUp.DataFolder +
                      " failed: Input/output error. Only the list of open windows was not saved.",
                  1);
     os::TFileFaults::FailSync(2, EIO);  // the first is the safety copy's
@@ -307,7 +307,7 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   {
     ModalScript script;
     script.Message("error on writing to wsxqctrl.dfx\n\nThe disk is full: there is no room in " +
-                       app::DataFolder + ". Only the list of open windows was not saved.",
+                       app::StartUp.DataFolder + ". Only the list of open windows was not saved.",
                    ui::mrOk);
     os::TFileFaults::FillDisk(2);  // the first write is the safety copy's
     Main()->SaveActiveForms();
@@ -322,7 +322,7 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
   {
     ModalScript script;
     ExpectMsgBox(script, "Error on creating " + StateFile() + "[177]",
-                 "Writing in " + app::DataFolder +
+                 "Writing in " + app::StartUp.DataFolder +
                      " failed: Is a directory. Only the list of open windows was not saved.",
                  1);
     Main()->SaveActiveForms();
@@ -338,14 +338,15 @@ TEST_F(WindowStateTest, AnExitOnAFullDiskSaysWhyAndLosesOnlyTheListOfWindows) {
   BuildInventory();
   WriteStateFile(Record("Household", "Attic"));
   ASSERT_TRUE(StartAndShow());
-  app::SelectedBookName = "The Big Living Room";
+  app::ItemListHandOver.SelectedBookName = "The Big Living Room";
   Main()->ShowItems();
   {
     ModalScript script;
     script.Form<app::TfrmMsgBoxDX>([](app::TfrmMsgBoxDX& box) {
       EXPECT_EQ(box.Caption(), "Tallyo for Windows");
       EXPECT_EQ(box.Line1->Caption(), "ERROR: Copy of Active Forms file FAILED [101]");
-      EXPECT_EQ(box.Line2->Caption(), "The disk is full: there is no room in " + app::DataFolder +
+      EXPECT_EQ(box.Line2->Caption(), "The disk is full: there is no room in " +
+                                          app::StartUp.DataFolder +
                                           ". Only the list of open windows was not saved.");
       tallyo::test::Screenshot(&box, "exit_full_disk");
       ui::testing::Click(box.BitBtn1);

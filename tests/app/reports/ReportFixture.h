@@ -182,9 +182,9 @@ class ReportTest : public ::testing::Test {
     DataMod = dataMod_.get();
     CurrentBookset = 0;
     ResetMainState();
-    StartFolder = data_;
-    PictureFolder = data_ + "/Images/";
-    WriteLampPicture(PictureFolder + "lamp.jpg");
+    StartUp.StartFolder = data_;
+    StartUp.PictureFolder = data_ + "/Images/";
+    WriteLampPicture(StartUp.PictureFolder + "lamp.jpg");
     // What the out-of-folder name would reach.
     WriteLampPicture(folder_.File("vase.jpg"));
     ReloadNameCaches();
@@ -241,7 +241,7 @@ class ReportTest : public ::testing::Test {
     ReportUnit.ReportSetupPending = true;
     ReportUnit.ReportDateText = "06/15/2024";
     ReportUnit.ReportTimeText = "12:00 pm";
-    ReportUnit.ReportPictureFolder = PictureFolder;
+    ReportUnit.ReportPictureFolder = StartUp.PictureFolder;
     const TItemReportPlan plan = PlanItemReport(c);
     switch (plan.Filler) {
       case TReportFiller::LocationLines:

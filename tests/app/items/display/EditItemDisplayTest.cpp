@@ -52,7 +52,8 @@ class EditItemDisplayTest : public EditorTest {
       drive(user, Editor());
       if (HasFatalFailure()) return;
       user.Key("Escape");
-      ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+      ASSERT_TRUE(user.WaitUntil(
+          [] { return Editor() == nullptr && !app::ItemEditorShown.ItemEditorOpen; }));
       EXPECT_TRUE(ui::display::GetsKeyboard(user, list))
           << "the item list has not the keyboard: " << user.DescribeKeyboard();
     });

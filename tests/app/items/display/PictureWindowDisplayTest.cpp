@@ -39,7 +39,7 @@ TEST(PictureWindowDisplayTest, F10OpensItWithTheKeyboardAndEscapeClosesIt) {
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);
       user.Key("F10");
@@ -76,7 +76,7 @@ TEST(PictureWindowDisplayTest, F10OpensItWithTheKeyboardAndEscapeClosesIt) {
                 "No images to display...");
       EXPECT_EQ(user.GuiValue<bool>([&] { return w->mnuAdd[0]->Enabled(); }), false);
       user.Key("Escape");
-      ASSERT_TRUE(user.WaitUntil([] { return !app::ImageWindowOpen; }));
+      ASSERT_TRUE(user.WaitUntil([] { return !app::PictureWindow.ImageWindowOpen; }));
       EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
       EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
     }
@@ -134,11 +134,11 @@ TEST(PictureWindowDisplayTest, ItsDialogsAndTheRestoreWarningTakeTheKeyboardAndC
   }
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     OpensAndClosesWithEscape(user, main, {"alt+f", "r"}, "Restore Backup", "Tallyo for Windows");
     // The pictures of book 1, one of them shown.
     ASSERT_TRUE(user.Gui([&] {
-      app::ImageSubject = {0, 'B', 0, 1, ""};
+      app::PictureWindow.ImageSubject = {0, 'B', 0, 1, ""};
       app::TPicturePlace place;
       app::AddPictureRows(place, app::PictureSubjectNow(), false, {photo, false, "shelf.jpg"});
       main->ShowImageWindow();

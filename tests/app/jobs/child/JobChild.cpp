@@ -107,9 +107,9 @@ struct TWorkKind {
 // The item editor of book 25 (Kitchen) as it calls the item services: on
 // a new item in add mode, or on a stored item in edit mode.
 void NewItemInKitchen(const std::string& name) {
-  app::CurrentBookNo = 25;
-  app::CurrentBookName = "Kitchen";
-  app::ItemEditorMode = app::TEditorMode::Add;
+  app::ItemEditorShown.CurrentBookNo = 25;
+  app::ItemEditorShown.CurrentBookName = "Kitchen";
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Add;
   zdb::TZDBTable& row = *app::DataMod->Items20;
   app::TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
   row.Insert();
@@ -130,14 +130,14 @@ void NewItemInKitchen(const std::string& name) {
   row.FieldByName("IT3000")->SetAsInteger(3);
 }
 void EditItemInKitchen(const std::string& name) {
-  app::CurrentBookNo = 25;
-  app::CurrentBookName = "Kitchen";
-  app::ItemEditorMode = app::TEditorMode::Edit;
+  app::ItemEditorShown.CurrentBookNo = 25;
+  app::ItemEditorShown.CurrentBookName = "Kitchen";
+  app::ItemEditorShown.ItemEditorMode = app::TEditorMode::Edit;
   zdb::TZDBTable& row = *app::DataMod->Items20;
   app::TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
   if (!row.LocateKey({0, 25, name})) std::exit(kFailed);
   app::LoadCurrentItem();
-  app::CurrentItemName = app::CurrentItem.ItemName.Old;
+  app::ItemEditorShown.CurrentItemName = app::CurrentItem.ItemName.Old;
   row.Edit();
 }
 // The lamp renamed NEW, moved to the shed with a value of 150.00 and one

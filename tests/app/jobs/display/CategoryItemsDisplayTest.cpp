@@ -37,7 +37,7 @@ TEST_F(CategoryItemsDisplayTest, TheBookMoverTakesItsKeysAndMovesTheSelectedLine
   ASSERT_TRUE(Run(EditorRows()));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.GuiLater([&] { Main()->TransferItemsBetweenBooks1Click(); });
     ASSERT_TRUE(ui::display::WaitForModal(user, "Move Items Between Books"));
     app::TfrmCategoryItems* mover = *user.GuiValue<app::TfrmCategoryItems*>(Mover);
@@ -74,7 +74,7 @@ TEST_F(CategoryItemsDisplayTest, TheCategoryMoverShowsItsBookRowAndItsLines) {
   ASSERT_TRUE(Run(EditorRows()));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.GuiLater([&] { Main()->TransferItemsBetweenCategories1Click(); });
     ASSERT_TRUE(ui::display::WaitForModal(user, "Move Items Between Categories"));
     app::TfrmCategoryItems* mover = *user.GuiValue<app::TfrmCategoryItems*>(Mover);

@@ -89,7 +89,7 @@ TEST_F(ImportItemsDisplayTest, AUserImportsASheetByKeysIntoTheKitchen) {
   const std::string itemsBefore = list->txtTotalItems->Caption();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+f");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("i");
@@ -209,7 +209,7 @@ TEST_F(ImportItemsDisplayTest, ABrokenFileIsToldAndRoomsWithoutPlacesGoUnderTheP
   };
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     open(user, "broken.csv");
     ASSERT_TRUE(user.WaitUntil(
         [] { return ui::display::ModalText().find("The file cannot be imported.") == 0; }));
@@ -280,7 +280,7 @@ TEST_F(ImportItemsDisplayTest, TheProgressAdvancesAndCancelKeepsTheUnitsDone) {
   int32_t imported = 0;
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+f");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("i");

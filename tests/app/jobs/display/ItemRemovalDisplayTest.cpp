@@ -51,7 +51,7 @@ TEST_F(ItemRemovalDisplayTest, TheSoldLampGoesWithTheKeyboardAndOkThenOnlyCloses
   ASSERT_TRUE(Run(rows));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+e");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("r");

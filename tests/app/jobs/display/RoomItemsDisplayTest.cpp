@@ -36,7 +36,7 @@ TEST_F(RoomItemsDisplayTest, TheLampMovesToTheShedByKeyboardAndMouse) {
   ASSERT_TRUE(Run(EditorRows()));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+e");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("m");

@@ -68,7 +68,7 @@ TEST_F(ValueRunDisplayTest, TheMenusRunPaintsItsProgressAndClosesWithOk) {
   ASSERT_TRUE(Run(RunRows()));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.GuiLater([&] { Main()->RunValueChangesClick(); });
     ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
     {

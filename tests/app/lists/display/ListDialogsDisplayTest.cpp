@@ -109,7 +109,8 @@ class ListDialogsTest : public ListWindowsTest {
   // The book list has the keyboard and picks a book by a typed letter.
   static void BookListTakesKeys(TUser& user, app::TBookList* books) {
     ASSERT_TRUE(BookListHasKeyboard(user, books)) << "the book list has not the keyboard";
-    const bool kitchen = *user.GuiValue<bool>([] { return app::SelectedBookName == "Kitchen"; });
+    const bool kitchen =
+        *user.GuiValue<bool>([] { return app::ItemListHandOver.SelectedBookName == "Kitchen"; });
     ASSERT_TRUE(Picks(user, kitchen ? "g" : "k", kitchen ? "Garage" : "Kitchen"))
         << "a typed letter did not reach the book list";
   }

@@ -76,7 +76,7 @@ class TDisplayProgram {
   // either did not come.
   bool BringUpMain(ui::display::TUser& user) {
     return Main() && ui::display::BringUp(user, Main()) &&
-           user.WaitUntil([] { return !app::FirstPaint; });
+           user.WaitUntil([] { return !app::StartUp.FirstPaint; });
   }
   const std::string& DataFolder() const { return data_.Path(); }
   const std::string& InstanceFolder() const { return instance_.Path(); }

@@ -59,7 +59,8 @@ TEST_F(ListWindowsDisplayTest, TheBookListTakesTypedLettersAndOpensABookWithEnte
     ASSERT_NE(books, nullptr) << "the book list has not the keyboard: " << user.DescribeKeyboard();
     user.Key("k");
     ASSERT_TRUE(user.WaitUntil([&] { return books->BookListGrid->Row() == 1; }));
-    EXPECT_EQ(user.GuiValue<std::string>([] { return app::SelectedBookName; }).value_or(""),
+    EXPECT_EQ(user.GuiValue<std::string>([] { return app::ItemListHandOver.SelectedBookName; })
+                  .value_or(""),
               "Kitchen");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Kitchen") != nullptr; }));
@@ -294,7 +295,7 @@ TEST_F(ListWindowsDisplayTest, TheNextStartReopensTheWindowsOfACleanExit) {
   ASSERT_TRUE(StartAndShow());
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     EXPECT_EQ(*user.GuiValue<std::vector<std::string>>([&] {
       std::vector<std::string> captions;
       for (int i = 0; i < Main()->MDIChildCount(); ++i)

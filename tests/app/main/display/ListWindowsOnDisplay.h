@@ -59,7 +59,7 @@ inline app::TBookList* BringUpBookList(ui::display::TUser& user, ui::TForm* main
 // picked that book.
 inline bool Picks(ui::display::TUser& user, const std::string& letter, const std::string& book) {
   user.Key(letter);
-  return user.WaitUntil([&] { return app::SelectedBookName == book; });
+  return user.WaitUntil([&] { return app::ItemListHandOver.SelectedBookName == book; });
 }
 
 }  // namespace apptest

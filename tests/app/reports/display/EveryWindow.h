@@ -85,7 +85,8 @@ class EveryWindowTest : public EditorTest {
   // it did not come.
   bool Started() { return Run(ClaimRows()); }
   bool MainUp(TUser& user) {
-    return ui::display::BringUp(user, Main()) && user.WaitUntil([] { return !app::FirstPaint; });
+    return ui::display::BringUp(user, Main()) &&
+           user.WaitUntil([] { return !app::StartUp.FirstPaint; });
   }
 
   // A backup of the inventory, in a folder of its own.
@@ -112,7 +113,7 @@ class EveryWindowTest : public EditorTest {
       std::fwrite(jpeg.data(), 1, jpeg.size(), f);
       std::fclose(f);
     }
-    app::ImageSubject = {0, 'B', 0, 1, ""};
+    app::PictureWindow.ImageSubject = {0, 'B', 0, 1, ""};
     app::TPicturePlace place;
     app::AddPictureRows(place, app::PictureSubjectNow(), false, {photo, false, "shelf.jpg"});
   }
@@ -192,7 +193,9 @@ inline app::TBookList* KitchenPicked(TUser& user, Test& t) {
   if (!books) return nullptr;
   user.Gui([&] { books->BookListGrid->SetFocus(); });
   user.Key("k");
-  return user.WaitUntil([] { return app::SelectedBookName == "Kitchen"; }) ? books : nullptr;
+  return user.WaitUntil([] { return app::ItemListHandOver.SelectedBookName == "Kitchen"; })
+             ? books
+             : nullptr;
 }
 // The item editor on the kitchen's first item, on a page.
 inline ui::TForm* EditorOnPage(TUser& user, Test& t, int page) {

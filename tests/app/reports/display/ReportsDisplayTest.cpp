@@ -38,7 +38,7 @@ TEST(ReportsDisplayTest, TheOptionsPreviewAListingAndGiveTheMainWindowItsInputBa
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+r");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("a");
@@ -94,7 +94,7 @@ TEST(ReportsDisplayTest, TheLocationListsDropDownAtAClick) {
   bool dropped = false;
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::StartUp.FirstPaint; }));
     user.Key("alt+r");
     ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
     user.Key("l");
