@@ -8,11 +8,12 @@
 // password, the progress of a repair).
 #include "app/main/Startup.h"
 #include "app/program/ProgramServices.h"
+#include "platform/ui/LibraryLeaks.h"
 
-// The font library keeps caches for the life of the process, which a
-// sanitizer build would report at every normal end: not leaks of ours.
+// The toolkit's libraries keep caches for the life of the process: not
+// leaks of ours (see platform/ui/LibraryLeaks.h).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return ui::kLibraryLeakSuppressions;
 }
 
 int main(int argc, char** argv) {

@@ -18,16 +18,15 @@
 #include <unistd.h>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/LibraryLeaks.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/common/RuntimeFolder.h"
 
-// The font library, the message bus the toolkit's X platform talks to and
-// the X client libraries keep caches for the life of the process; under
-// the leak checker they would show as leaks on every run. Nothing of ours
-// is suppressed.
+// The toolkit's libraries keep caches for the life of the process: not
+// leaks of ours (see platform/ui/LibraryLeaks.h).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libxcb\nleak:libX11\n";
+  return ui::kLibraryLeakSuppressions;
 }
 
 namespace {

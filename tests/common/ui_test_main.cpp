@@ -8,14 +8,14 @@
 #include <string>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/LibraryLeaks.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/RuntimeFolder.h"
 
-// The font library keeps caches for the life of the process; under the
-// leak checker they would show as leaks on every run. Nothing of ours is
-// suppressed.
+// The toolkit's libraries keep caches for the life of the process: not
+// leaks of ours (see platform/ui/LibraryLeaks.h).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return ui::kLibraryLeakSuppressions;
 }
 
 namespace {

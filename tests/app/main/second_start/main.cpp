@@ -9,12 +9,13 @@
 #include "app/main/InstanceCheck.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/LibraryLeaks.h"
 #include "platform/ui/Testing.h"
 
-// The font library keeps caches for the life of the process (as in the
-// tests' own main): not leaks of ours.
+// The toolkit's libraries keep caches for the life of the process: not
+// leaks of ours (see platform/ui/LibraryLeaks.h).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return ui::kLibraryLeakSuppressions;
 }
 
 int main(int argc, char** argv) {
