@@ -216,8 +216,11 @@ bool TZDBTableData::StoredRecordPasses(TZDBCursor& cursor, const TZDBRecordID& r
 uint8_t TZDBTableData::StepBySearch(TZDBCursor& cursor, bool forward) {
   if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
   TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
-  // Distinct sort keys are the bitmap's to tell.
-  if (cursor.HasSortFields() || bitmap.SearchedSteps >= kSearchedStepsBeforeBitmap ||
+  // Distinct sort keys are the bitmap's to tell; a range alone builds its
+  // bitmap from the range's index entries, without reading a record, for
+  // less than a planned search per step costs.
+  const bool filtered = cursor.filter_ || cursor.condition_ || cursor.onRecordFilter_;
+  if (!filtered || cursor.HasSortFields() || bitmap.SearchedSteps >= kSearchedStepsBeforeBitmap ||
       BitmapCurrent(cursor)) {
     return kStepByBitmap;
   }
