@@ -244,6 +244,7 @@ void TZDBDatabase::OpenDatabase() {
     }
   }
   TSessionLock lock(*session_);
+  lastRepair_.reset();
   if (!sessionMade_ && !FileExists(databaseFileName_))
     db::DatabaseErrorFmt(texts::DatabaseFileMissing, {databaseFileName_}, this);
   for (;;) {
@@ -321,9 +322,16 @@ void TZDBDatabase::RepairOnOpen() {
   suppressPrompts_ = true;
   try {
     std::string log;
-    RepairDatabase(log);
+    auto report = std::make_unique<TZDBRepairReport>(RepairDatabase(log));
     ForgetDamagedPages(databaseFileName_);
-    if (!log.empty()) Prompts().ShowRepairLog(log);
+    if (!report->Replaced) {
+      if (!log.empty()) Prompts().ShowRepairLog(log);
+    } else if (report->LostAnything()) {
+      Prompts().ShowRepairLog(report->Summary());
+    } else {
+      Prompts().ShowRepairNotice(report->Notice());
+    }
+    lastRepair_ = std::move(report);
   } catch (const std::exception& e) {
     const std::string message = e.what();
     if (message.rfind(kCannotConvert, 0) == 0) throw;
@@ -334,7 +342,7 @@ void TZDBDatabase::RepairOnOpen() {
   }
 }
 
-std::vector<std::string> TZDBDatabase::RepairDatabase(std::string& log) {
+TZDBRepairReport TZDBDatabase::RepairDatabase(std::string& log) {
   log.clear();
   TRepairRoutine routine = RepairRoutine();
   if (!routine) throw EZDBException(ecDatabaseRepairFailed, kCannotConvert);

@@ -17,8 +17,11 @@
 //      needs repair and SilentMode is off, a file older than format 2.99
 //      gets the old-format notice, any other the repair question
 //      (OnNeedRepair, else the prompt). A yes runs the repair with the
-//      prompts suppressed; any failure of it is 20238 and leaves the
-//      component disconnected; then a new handle connects. Then the
+//      prompts suppressed (OnRepairCheck may refuse its result); any
+//      failure of it is 20238 and leaves the component disconnected; then
+//      the user is told what it kept (one line when it lost nothing, else
+//      a warning; the report stays as LastRepair) and a new handle
+//      connects. Then the
 //      settings the file decided are read back (ReadOnly, cipher, page and
 //      extent size, MaxConnections), and the session is told.
 //   A wrong password (30445) asks for another: OnPassword, else nothing
@@ -55,6 +58,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dataset/ZDBRepairReport.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/foundation/ZDBSecret.h"
 #include "platform/rtl/Classes.h"
@@ -81,6 +85,9 @@ using TZDBPasswordEvent = rtl::TEvent<rtl::TObject*, bool&>;
 using TZDBOnNeedRepairEvent = rtl::TEvent<rtl::TObject*, bool&>;
 // Sender; PercentDone; var Continue: False stops.
 using TZDBProgressEvent = rtl::TEvent<rtl::TObject*, int32_t, bool&>;
+// Sender; the repair's report (its captions may be set); var Refusal: a
+// text refuses the repaired file, which then never takes the file's place.
+using TZDBRepairCheckEvent = rtl::TEvent<rtl::TObject*, TZDBRepairReport&, std::string&>;
 
 class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
  public:
@@ -145,6 +152,9 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   rtl::TNotifyEvent BeforeRepair;
   rtl::TNotifyEvent AfterRepair;
   TZDBProgressEvent OnRepairProgress;
+  // Asked with what a repair found before its file takes the database
+  // file's place.
+  TZDBRepairCheckEvent OnRepairCheck;
 
   // ---- Operations.
   // Makes a new empty database file; the component stays disconnected. A
@@ -171,13 +181,15 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   // the others from the back.
   void CloseDataSets();
 
-  // Rebuilds the database file in place (the disconnected database); `log`
-  // receives the problems met; answers the tables the rebuilt file lacks
-  // (each named in the log too). The routine is installed by the repair;
-  // until one is, it raises 20238.
-  std::vector<std::string> RepairDatabase(std::string& log);
-  using TRepairRoutine =
-      std::function<std::vector<std::string>(TZDBDatabase& database, std::string& log)>;
+  // Rebuilds the database file in place (the disconnected database) and
+  // answers what it did (ZDBRepairReport.h); `log` receives the problems
+  // of a repair that ended without a result (the file then as it was). The
+  // routine is installed by the repair; until one is, it raises 20238.
+  TZDBRepairReport RepairDatabase(std::string& log);
+  using TRepairRoutine = std::function<TZDBRepairReport(TZDBDatabase& database, std::string& log)>;
+  // The report of the repair the last connection ran; nullptr when it ran
+  // none.
+  const TZDBRepairReport* LastRepair() const { return lastRepair_.get(); }
   // Installs the repair routine; answers the one installed before.
   static TRepairRoutine SetRepairRoutine(TRepairRoutine routine);
 
@@ -256,6 +268,7 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   bool sessionMade_ = false;
   bool suppressPrompts_ = false;
   bool destroying_ = false;
+  std::unique_ptr<TZDBRepairReport> lastRepair_;
 };
 
 }  // namespace zdb

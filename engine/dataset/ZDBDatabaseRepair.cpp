@@ -18,9 +18,15 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/os/File.h"
+#include "platform/os/FileCopy.h"
+#include "platform/rtl/DateText.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
 namespace zdb {
@@ -138,6 +144,127 @@ void CopyBytes(os::TFile& from, const std::string& to) {
   if (!out.Close()) throw refused(to, out.LastError());
 }
 
+// What the header of the connected source counts of its pages, and what
+// the file holds of them.
+void NoteFilePages(TZDBDatabase& source, TZDBRepairReport& report) {
+  auto* data = dynamic_cast<TZDBDiskDatabaseData*>(source.Handle()->DatabaseData());
+  if (!data || !data->DiskPageManager()) return;
+  TZDBDiskPageManager& pages = *data->DiskPageManager();
+  report.HeaderPages = pages.GetHeader().TotalPageCount;
+  report.LeftInCommit = pages.GetHeader().State != kStateConsistent;
+  report.FilePages = pages.FilePageCount();
+  report.FileEndsInsidePage = pages.FileEndsInsidePage();
+}
+
+// The primary index's fields of each record of the open table, "0, 25,
+// LAMP" ("?" for a record that cannot be found).
+std::vector<std::string> RowKeys(TZDBTable& table, const std::vector<TZDBRecordID>& ids) {
+  std::vector<std::string> keys;
+  if (ids.empty()) return keys;
+  std::vector<std::string> fields;
+  table.IndexDefs().Update();
+  for (int i = 0; i < table.IndexDefs().Count() && fields.empty(); ++i) {
+    const db::TIndexDef& def = *table.IndexDefs()[i];
+    if (def.Options().Contains(db::ixPrimary)) fields = db::SplitFieldNames(def.Fields());
+  }
+  if (fields.empty() && table.FieldCount() > 0) fields = {table.Fields()[0]->FieldName()};
+  for (const TZDBRecordID& id : ids) {
+    std::string key;
+    try {
+      db::TBookmark bookmark(TZDBRecordID::kSize + 1, 0);
+      id.Encode(bookmark.data());
+      table.GotoBookmark(bookmark);
+      for (const std::string& name : fields) {
+        if (!key.empty()) key += ", ";
+        key += table.FieldByName(name)->AsString();
+      }
+    } catch (const std::exception&) {
+      key.assign(1, '?');
+    }
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// Every table of the report that the connected destination holds, with
+// its rows.
+void CountKeptRows(TZDBDatabase& dest, TZDBRepairReport& report) {
+  for (TZDBRepairTable& noted : report.Tables) {
+    TZDBTable table(nullptr);
+    table.SetSessionName(dest.SessionName());
+    table.SetDatabaseName(dest.DatabaseName());
+    table.SetTableName(noted.Name);
+    noted.Copied = table.Exists();
+    if (!noted.Copied) continue;
+    table.Open();
+    noted.Kept = table.RecordCount();
+    table.Close();
+  }
+}
+
+// The name `kept` beside `file` in the form of `shown` (the file's
+// absolute name).
+std::string ShownAs(const std::string& shown, const std::string& file, const std::string& kept) {
+  return shown + kept.substr(file.size());
+}
+
+constexpr std::string_view kKeptInfix = ".damaged-";
+
+// A name beside the database file for the file as it is now,
+// "<file>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that is taken
+// by another file), given to it (os::KeepFileAs); answers it. A kept name
+// that already is the file (a repair cut short after keeping it) serves
+// again.
+std::string KeepOriginal(const std::string& file) {
+  {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const std::string stem = path.filename().string() + std::string(kKeptInfix);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(stem, 0) != 0) continue;
+      const std::string kept = file + name.substr(path.filename().string().size());
+      if (os::SameFile(file, kept)) return kept;
+    }
+  }
+  std::string stamp(kKeptInfix);
+  stamp += rtl::FormatDateTime("yyyymmdd-hhnnss", rtl::Now());
+  for (int n = 1;; ++n) {
+    std::string suffix = stamp;
+    if (n > 1) {
+      suffix += '-';
+      suffix += std::to_string(n);
+    }
+    const std::string kept = file + suffix;
+    int error = 0;
+    if (os::KeepFileAs(file, kept, &error)) return kept;
+    if (error == EEXIST && n < 1000) continue;
+    const std::string cause = rtl::Format("Cannot keep the file as it was as '%s': %s",
+                                          {kept, os::SysErrorMessage(error)});
+    if (error == ENOSPC || error == EDQUOT)
+      throw EZDBWriteError(EZDBException(ecDatabaseRepairFailed, cause));
+    throw EZDBException(ecDatabaseRepairFailed, cause);
+  }
+}
+
+// The whole log of the repair into `path`, written beside and renamed into
+// place.
+void WriteRepairLog(const TZDBRepairReport& report, const std::string& path) {
+  const std::string text =
+      report.LogText(rtl::FormatDateTime("d mmmm yyyy \"at\" hh:nn:ss", rtl::Now()));
+  os::TFileOver out;
+  int error = 0;
+  if (!out.Open(path, &error) || !out.Write(text, &error) || !out.Commit(&error)) {
+    const std::string cause = rtl::Format("Cannot write the repair log '%s': %s",
+                                          {report.LogFileName, os::SysErrorMessage(error)});
+    if (error == ENOSPC || error == EDQUOT)
+      throw EZDBWriteError(EZDBException(ecDatabaseRepairFailed, cause));
+    throw EZDBException(ecDatabaseRepairFailed, cause);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -148,7 +275,7 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
                 const TZDBSecret& password, uint8_t cryptoAlgorithm, int32_t pageSize,
                 int32_t extentPageCount, int32_t maxConnections, const rtl::TNotifyEvent& before,
                 const TZDBProgressEvent& progress, const rtl::TNotifyEvent& after,
-                std::vector<std::string>* skippedTables, bool scratchSource) {
+                TZDBRepairReport* report, bool scratchSource) {
   if (source.DatabaseName().empty()) db::DatabaseError(texts::DatabaseNameMissing, &source);
   if (!Sessions()) throw EZDBException(ecDatasetInvalidSessionName, "Invalid session name ''");
   Sessions()->GetSession(source.SessionName());
@@ -195,6 +322,7 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
   source.SetConnected(true);
   source.SetSilentMode(silent);
   if (scratchSource) CommitWithoutSyncs(source);
+  if (report) NoteFilePages(source, *report);
   bool stopped = false;
   {
     TZDBOnExit leave([&] {
@@ -207,13 +335,25 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
     const int32_t n = static_cast<int32_t>(names.size());
     for (int32_t i = 0; i < n && !stopped; ++i) {
       bool continueCopy = true;
+      TZDBRepairTable* noted = nullptr;
+      if (report) {
+        report->Tables.push_back({});
+        noted = &report->Tables.back();
+        noted->Name = noted->Caption = names[static_cast<size_t>(i)];
+      }
       try {
         TZDBTable table(nullptr);
         table.SetSessionName(source.SessionName());
         table.SetDatabaseName(source.DatabaseName());
         table.SetTableName(names[static_cast<size_t>(i)]);
         if (repair) table.RepairOnOpen();
+        if (noted) {
+          if (auto* data = dynamic_cast<TZDBDiskDatabaseData*>(source.Handle()->DatabaseData())) {
+            if (auto salvage = data->TakeSalvage(noted->Name)) noted->Salvage = std::move(*salvage);
+          }
+        }
         table.Open();
+        if (noted) noted->DamagedRows = RowKeys(table, noted->Salvage.FromDamagedPages);
         table.Close();
         table.OnCopyProgress = [&](rtl::TObject*, int32_t percent, bool& go) {
           if (progress) progress(&source, percent, go);
@@ -221,12 +361,10 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
         table.BeforeCopy = [](rtl::TObject*) {};
         table.AfterCopy = [](rtl::TObject*) {};
         std::string tableLog;
-        const bool copied =
-            table.CopyTable(names[static_cast<size_t>(i)], tableLog, continueCopy, newFileName,
-                            password, repair, false, true, i * 100 / n, (i + 1) * 100 / n);
+        table.CopyTable(names[static_cast<size_t>(i)], tableLog, continueCopy, newFileName,
+                        password, repair, false, true, i * 100 / n, (i + 1) * 100 / n);
         log += tableLog;
-        if (!copied && continueCopy && skippedTables)
-          skippedTables->push_back(names[static_cast<size_t>(i)]);
+        if (noted) noted->Problems += tableLog;
       } catch (const EZDBWriteError&) {
         // The disk refused a write: no table of the new file can be trusted.
         throw;
@@ -235,7 +373,7 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
                                                 {names[static_cast<size_t>(i)], MessageOf(e)});
         log += message;
         if (!repair) throw EZDBException(ecCopyDatabaseTableFailed, message);
-        if (skippedTables) skippedTables->push_back(names[static_cast<size_t>(i)]);
+        if (noted) noted->Problems += message + "\n";
       }
       stopped = !continueCopy;
     }
@@ -245,6 +383,7 @@ bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::strin
     bool ignored = true;
     progress(&source, 100, ignored);
   }
+  if (report) CountKeptRows(*dest, *report);
   dest->SetConnected(false);
   dest->TruncateFreePages();
   result = repair || log.empty();
@@ -257,9 +396,9 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
                     bool repair, const TZDBSecret& password, uint8_t cryptoAlgorithm,
                     int32_t pageSize, int32_t extentPageCount, int32_t maxConnections,
                     const rtl::TNotifyEvent& before, const TZDBProgressEvent& progress,
-                    const rtl::TNotifyEvent& after, std::vector<std::string>* skippedTables) {
+                    const rtl::TNotifyEvent& after) {
   return CopyTables(source, newFileName, log, repair, password, cryptoAlgorithm, pageSize,
-                    extentPageCount, maxConnections, before, progress, after, skippedTables, false);
+                    extentPageCount, maxConnections, before, progress, after, nullptr, false);
 }
 
 namespace {
@@ -267,14 +406,14 @@ namespace {
 // CopyDatabaseTo of `source` in repair mode, with the settings and the
 // repair steps of `database`.
 bool Rebuild(TZDBDatabase& database, TZDBDatabase& source, const std::string& newFileName,
-             std::string& log, std::vector<std::string>* skippedTables) {
+             std::string& log, TZDBRepairReport* report) {
   auto steps = std::make_shared<RepairSteps>(RepairSteps{database, nullptr});
   return CopyTables(
       source, newFileName, log, true, database.Password(), database.CryptoAlgorithm(),
       database.PageSize(), database.ExtentPageCount(), database.MaxConnections(),
       [steps](rtl::TObject*) { steps->Before(); },
       [steps](rtl::TObject*, int32_t percent, bool& go) { steps->Progress(percent, go); },
-      [steps](rtl::TObject*) { steps->After(); }, skippedTables, &source != &database);
+      [steps](rtl::TObject*) { steps->After(); }, report, &source != &database);
 }
 
 }  // namespace
@@ -283,9 +422,15 @@ bool RebuildInto(TZDBDatabase& database, const std::string& newFileName, std::st
   return Rebuild(database, database, newFileName, log, nullptr);
 }
 
-std::vector<std::string> RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
+TZDBRepairReport RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
   log.clear();
   const std::string file = database.DatabaseFileName();
+  TZDBRepairReport report;
+  {
+    std::error_code error;
+    report.FileName = std::filesystem::absolute(file, error).lexically_normal().string();
+    if (error) report.FileName = file;
+  }
   RemoveLeftovers(file);
   // No other program writes the file until the repaired one has replaced
   // it.
@@ -309,7 +454,6 @@ std::vector<std::string> RepairDatabaseFile(TZDBDatabase& database, std::string&
   CopyBytes(hold, copy);
   const std::string fresh = ReserveNewFile(file);
   made.push_back(fresh);
-  std::vector<std::string> skipped;
   bool rebuilt = false;
   {
     TZDBDatabase source(nullptr);
@@ -317,16 +461,29 @@ std::vector<std::string> RepairDatabaseFile(TZDBDatabase& database, std::string&
     source.SetDatabaseName(MakeUniqueName("RepairSource"));
     source.SetDatabaseFileName(copy);
     source.SetPassword(database.Password());
-    rebuilt = Rebuild(database, source, fresh, log, &skipped);
+    rebuilt = Rebuild(database, source, fresh, log, &report);
   }
   if (!rebuilt) {
     if (log.empty()) log = "Unknown error";
-    return {};
+    return report;
   }
-  // The copy goes first: a crash from here on leaves at most the new file
-  // beside the old one, which still asks for repair.
-  std::error_code ignored;
-  std::filesystem::remove(copy, ignored);
+  // The program decides whether the result may take the file's place.
+  if (database.OnRepairCheck) {
+    std::string refusal;
+    database.OnRepairCheck(&database, report, refusal);
+    if (!refusal.empty()) throw EZDBException(ecDatabaseRepairFailed, refusal);
+  }
+  // The file as it is stays beside, under a name of its own, before the
+  // new one takes its name: from here on a crash leaves the old file or the
+  // new one under the database's name, and the old one kept.
+  // Until the rename both go again on a failure (the file keeps its name).
+  const std::string kept = KeepOriginal(file);
+  made.push_back(kept);
+  report.KeptFileName = ShownAs(report.FileName, file, kept);
+  report.LogFileName = report.KeptFileName + ".txt";
+  report.Replaced = true;
+  made.push_back(kept + ".txt");
+  WriteRepairLog(report, kept + ".txt");
   // The new file is complete and closed (closing syncs it): it takes the
   // old one's place in one step.
   if (std::rename(fresh.c_str(), file.c_str()) != 0) {
@@ -334,10 +491,11 @@ std::vector<std::string> RepairDatabaseFile(TZDBDatabase& database, std::string&
     throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot replace '%s': %s", file,
                                    os::SysErrorMessage(error));
   }
-  made.clear();
+  // The copy alone goes now.
+  made.resize(1);
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   os::SyncFolder(folder.empty() ? "." : folder.string());
-  return skipped;
+  return report;
 }
 
 void InstallDatabaseRepair() {

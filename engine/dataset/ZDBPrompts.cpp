@@ -37,6 +37,8 @@ bool TZDBPrompts::AskRepairDamaged(std::string_view) {
 
 void TZDBPrompts::ShowRepairLog(std::string_view) {}
 
+void TZDBPrompts::ShowRepairNotice(std::string_view) {}
+
 std::unique_ptr<TZDBWaitProgress> TZDBPrompts::MakeWaitWindow() {
   return std::make_unique<TSilentWait>();
 }

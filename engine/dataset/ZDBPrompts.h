@@ -51,6 +51,8 @@ class TZDBPrompts {
   virtual bool AskRepairDamaged(std::string_view damage);
   // Shows the problems a repair met, as a warning.
   virtual void ShowRepairLog(std::string_view log);
+  // Tells that a repair lost nothing (one line).
+  virtual void ShowRepairNotice(std::string_view text);
   // A new progress window (never null).
   virtual std::unique_ptr<TZDBWaitProgress> MakeWaitWindow();
 };

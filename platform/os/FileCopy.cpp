@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,20 @@ bool CopyFileOver(const std::string& from, const std::string& to, int* error,
 
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error) {
   return Copy(from, to, false, error);
+}
+
+bool KeepFileAs(const std::string& path, const std::string& kept, int* error) {
+  if (error) *error = 0;
+  if (::link(path.c_str(), kept.c_str()) != 0) {
+    const int e = errno;
+    // A file system without hard links gets a copy.
+    if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS)
+      return Failed(error, e);
+    return CopyFileAsNew(path, kept, error);
+  }
+  int e = 0;
+  if (!SyncFolder(FolderOf(kept), &e)) return Failed(error, e);
+  return true;
 }
 
 TFileOver::~TFileOver() {

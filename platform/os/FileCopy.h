@@ -11,6 +11,13 @@
 // CopyFileAsNew does the same but gives the copy the target's name only
 // when no file has it: an existing target is never replaced (EEXIST).
 //
+// KeepFileAs gives a file a second name beside it that stays the file as
+// it is now when the first name comes to name another file (a repair puts
+// its result there): a hard link where the file system has them, else a
+// copy made as CopyFileAsNew makes one (a full disk then refuses it with
+// ENOSPC); the folder is synced. An existing `kept` is never replaced
+// (EEXIST).
+//
 // CopyFileOver calls `progress`, when given, after each part of the copy
 // written, with the bytes written so far and the source's size.
 //
@@ -46,6 +53,7 @@ bool SameFile(const std::string& a, const std::string& b);
 bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr,
                   const TCopyProgress& progress = {});
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error = nullptr);
+bool KeepFileAs(const std::string& path, const std::string& kept, int* error = nullptr);
 
 class TFileOver {
  public:

@@ -75,6 +75,9 @@ class TFormPrompts final : public TZDBPrompts {
   void ShowRepairLog(std::string_view log) override {
     MessageDlg(std::string(log), mtWarning, {mbOK});
   }
+  void ShowRepairNotice(std::string_view text) override {
+    MessageDlg(std::string(text), mtInformation, {mbOK});
+  }
   std::unique_ptr<TZDBWaitProgress> MakeWaitWindow() override {
     return std::make_unique<TWaitWindow>();
   }

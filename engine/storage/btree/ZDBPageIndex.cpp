@@ -354,6 +354,15 @@ void TZDBBTreeRecordPageIndex::GetPages(int32_t sessionID, std::vector<int32_t>&
   });
 }
 
+void TZDBBTreeRecordPageIndex::GetEntries(int32_t sessionID,
+                                          std::vector<std::pair<int32_t, int32_t>>& entries) {
+  entries.clear();
+  ForEachEntry(sessionID, [&](int32_t page, uint16_t count) {
+    entries.emplace_back(page, count);
+    return true;
+  });
+}
+
 void TZDBBTreeRecordPageIndex::RecNoToPage(int32_t sessionID, int32_t& pageNo, int32_t& offset,
                                            int64_t recNo) {
   bool found = false;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/ZDBKeyPath.h"
@@ -162,6 +163,9 @@ class TZDBBTreeRecordPageIndex : public TZDBBTreePageIndex {
   bool GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next, int32_t& neighbourPageNo);
   // The number of every page with an entry, in page order.
   void GetPages(int32_t sessionID, std::vector<int32_t>& pages);
+  // Every entry (page number, record count) in page order. A tree that
+  // cannot be walked to its end raises, the entries met before it kept.
+  void GetEntries(int32_t sessionID, std::vector<std::pair<int32_t, int32_t>>& entries);
 
   // The page holding the record with the 0-based physical number recNo and
   // the record's place on it; 20113 past the last record.

@@ -257,6 +257,7 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
     // shorter than the pages its header counts (its free-space maps cannot
     // be trusted to describe it). Allocation and release refuse to work
     // with impossible counts (20237).
+    openedInCommit_ = header_.State != kStateConsistent;
     result.NeedsRepair =
         header_.State != kStateConsistent || header_.Version < kOldFormatVersion ||
         !header_.HasPossibleCounts() ||
@@ -292,6 +293,11 @@ void TZDBDiskPageManager::FlushFileBuffers() {
 int32_t TZDBDiskPageManager::FilePageCount() {
   const int64_t pages = (file_->GetSize() - firstPageOffset_) / PageSize();
   return static_cast<int32_t>(std::clamp<int64_t>(pages, 0, std::numeric_limits<int32_t>::max()));
+}
+
+bool TZDBDiskPageManager::FileEndsInsidePage() {
+  const int64_t bytes = file_->GetSize() - firstPageOffset_;
+  return bytes > 0 && bytes % PageSize() != 0;
 }
 
 void TZDBDiskPageManager::SyncOrderingPoint(int32_t nativeError) {
@@ -650,6 +656,33 @@ bool TZDBDiskPageManager::IsPageIntact(const TZDBPage& page) const {
   // An encrypted page was checked when it was read (30446).
   if (kept == 0 || IsEncrypted() || page.GetBuffer() == nullptr) return true;
   return UpdateCRC32(0, page.GetData(), PageDataSize()) == kept;
+}
+
+int32_t TZDBDiskPageManager::ReadStoredPage(TZDBPage& page) {
+  const int32_t pageSize = PageSize();
+  page.ReserveBuffer();
+  page.SetEncrypt(true);
+  uint8_t* buffer = page.GetBuffer();
+  std::memset(buffer, 0, pageSize);
+  int32_t done = 0;
+  if (page.PageNo() < 0 || !file_->ReadBuffer(buffer, GetPageOffset(page.PageNo()), pageSize, done))
+    return 0;
+  if (done == pageSize && IsEncrypted()) {
+    if (IsPlainPage(page)) {
+      page.SetEncrypt(false);
+    } else if (!DecryptPageData(page.CryptoAlgorithm(), page.GetData(), PageDataSize(),
+                                password_.Password)) {
+      // Not to be read as the page: its check then fails.
+      page.SetCRC32(~UpdateCRC32(0, page.GetData(), PageDataSize()));
+    }
+  }
+  return done;
+}
+
+bool TZDBDiskPageManager::StoredPageIntact(const TZDBPage& page) const {
+  if (IsEncrypted() && page.Encrypt() && !IsMapPage(page.PageNo()))
+    return UpdateCRC32(0, page.GetData(), PageDataSize()) == page.CRC32();
+  return IsPageIntact(page);
 }
 
 void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {

@@ -172,6 +172,17 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // a direct file, a map page). A page written only in part (a torn write
   // at a power cut) or damaged otherwise fails.
   bool IsPageIntact(const TZDBPage& page) const override;
+  // For the repair, which must see a damaged page as it is: fills the
+  // buffer of `page` (a page object of this manager in no list, numbered)
+  // with the stored bytes, past the cache and unchecked, an encrypted
+  // page's data area deciphered. Answers how many bytes of the page the
+  // file holds: PageSize, fewer for the page the file ends inside (the rest
+  // zero), 0 for a page past its end or a read that fails.
+  int32_t ReadStoredPage(TZDBPage& page);
+  // Whether a whole page as ReadStoredPage gives it matches the CRC in its
+  // header, where the file keeps one (as IsPageIntact; in an encrypted file
+  // every page but the plain ones).
+  bool StoredPageIntact(const TZDBPage& page) const;
 
   void CreateDatabase(const std::string& fileName, const TZDBPassword& password, int16_t pageSize,
                       uint16_t pagesPerExtent);
@@ -206,8 +217,14 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int64_t HeaderOffset() const { return headerOffset_; }
   int64_t FirstPageOffset() const { return firstPageOffset_; }
   int32_t WriteLockCount() const { return writeLockCount_; }
+  // The file's header marked it, when it was opened, as left in the middle
+  // of a commit: pages that commit wrote may be torn, half new and half from
+  // their earlier life.
+  bool OpenedInCommit() const { return openedInCommit_; }
   // Whole pages the file holds, whatever its header counts.
   int32_t FilePageCount();
+  // The file holds part of a page after its last whole one.
+  bool FileEndsInsidePage();
 
   // Reads the stored header into the in-memory copy.
   void ReadHeader();
@@ -317,6 +334,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   TZDBDatabaseLockHeader lockHeader_;
   int32_t writeLockCount_ = 0;
   bool exclusive_ = false;
+  bool openedInCommit_ = false;
   TZDBDiskTablePagesCacheManager pagesCache_;
   int64_t headerOffset_ = 0;
   int64_t encryptionHeaderOffset_ = TZDBDatabaseFileHeader::kSize;

@@ -192,6 +192,36 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   return TakeUse(entry, page);
 }
 
+TZDBPageRef TZDBPageManager::ReplacePage(int32_t sessionID, int32_t pageNo, const uint8_t* bytes) {
+  AssertInSection();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+  TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  if (page == nullptr) {
+    if (TZDBPage* cached = sharedCache_.Find(pageNo)) {
+      if (cached->useCount_ > 0) {
+        throw EZDBException(ecPageUsedByOtherSession, "Page is used by other session");
+      }
+      DropFromSharedCache(cached);
+    }
+    CheckPageToRead(pageNo);
+    page = NewPageObject();
+    page->pageNo_ = pageNo;
+    {
+      TZDBOnFailure destroy([&] { DestroyPage(page); });
+      page->ReserveBuffer();
+    }
+    entry->ChangedPages.Add(page);
+    page->list_ = &entry->ChangedPages;
+    ++hintGeneration_;
+  } else if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
+    throw EZDBException(ecPageUsedByOtherSession, "Page is used by other session");
+  }
+  std::memcpy(page->buffer_, bytes, pageSize_);
+  page->dirty_ = true;
+  page->unreadable_ = false;
+  return TakeUse(entry, page);
+}
+
 TZDBPage* TZDBPageManager::HintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo) {
   AssertInSection();
   TZDBPage* page = hint.Page;

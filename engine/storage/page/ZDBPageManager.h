@@ -196,6 +196,11 @@ class TZDBPageManager {
 
   // A new page of the given type in the session's changed pages.
   TZDBPageRef AddNewPage(int32_t sessionID, int16_t pageType);
+  // The stored page pageNo among the session's changed pages with the
+  // PageSize bytes given (a cached copy of it is dropped): the repair's
+  // mend of a page that cannot be read as it is stored. 20090 while
+  // another session uses the page.
+  TZDBPageRef ReplacePage(int32_t sessionID, int32_t pageNo, const uint8_t* bytes);
   // Rolls back: drops the session's changed pages and frees the page numbers
   // it allocated. A page that cannot be freed (a full disk) does not stop
   // it: the rollback ends all the same, the pages left stay taken for the

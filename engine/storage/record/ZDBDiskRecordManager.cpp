@@ -1,11 +1,16 @@
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/record/ZDBRecordPage.h"
+#include "engine/storage/record/ZDBRecordSalvage.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 
 namespace zdb {
@@ -407,39 +412,134 @@ int64_t TZDBDiskRecordManager::GetRecordNoLimit(int32_t sessionID) {
 
 // ---- repair ----
 
-void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
+void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID, TZDBTableSalvage& salvage) {
+  // What the old tree says of the table's pages, as far as it can be read:
+  // a page it lists is the table's, whatever the page itself now holds.
+  std::vector<std::pair<int32_t, int32_t>> listed;
+  try {
+    PageIndex.GetEntries(sessionID, listed);
+  } catch (const EZDBException&) {
+    // The entries before the damage serve.
+  }
+  size_t nextListed = 0;
   // The old tree may be damaged: it is left as it is, and a new one made.
   PageIndex.CreateTree(sessionID);
   recordCount_ = 0;
+  salvage.FoundCount = 0;
+  salvage.DamagedPages.clear();
+  salvage.FromDamagedPages.clear();
   const int32_t pageCount = pageManager_->GetPageCount();
+  const auto lost = [&](int32_t pageNo, TZDBPageLoss loss, int32_t records) {
+    salvage.DamagedPages.push_back({pageNo, loss, records, 0, false});
+  };
+  TZDBPage stored(pageManager_);
   for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
-    int32_t count = 0;
-    try {
-      if (pageManager_->IsMapPage(pageNo)) continue;
-      TZDBPageRef page = GetRecordPage(sessionID, pageNo);
-      // A freed page keeps its old records under the freed mark, also when
-      // the map already gives it to a commit that never wrote it.
-      if (page->TableID() != tableID_ || page->ModificationID() > kModificationIDWrap ||
-          !IsPageOfTable(*page)) {
-        continue;
-      }
-      // A page whose data does not match its CRC was stored only in part
-      // (a power cut tore its write): a page taken again may show the
-      // records of its earlier life under its new header, one written in
-      // place a torn record. Neither is the table's data.
-      if (!pageManager_->IsPageIntact(*page)) continue;
-      if (!pageManager_->FreeSpaceManager()->IsPageUsed(pageNo)) continue;
-      count = static_cast<int32_t>(
-          TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).GetRecordCount());
-    } catch (const EZDBException&) {
+    while (nextListed < listed.size() && listed[nextListed].first < pageNo) ++nextListed;
+    const int32_t count = nextListed < listed.size() && listed[nextListed].first == pageNo
+                              ? listed[nextListed].second
+                              : -1;
+    if (pageManager_->IsMapPage(pageNo)) {
+      if (count >= 0) lost(pageNo, TZDBPageLoss::Foreign, count);
       continue;
     }
+    // A page that a list holds already was read through the cache; the
+    // others are read as the file holds them.
+    int32_t held = 0;
+    if (const TZDBPage* cached = pageManager_->CachedPage(sessionID, pageNo)) {
+      stored.ReserveBuffer();
+      std::memcpy(stored.GetBuffer(), cached->GetBuffer(), pageManager_->PageSize());
+      stored.SetPageNo(pageNo);
+      held = pageManager_->PageSize();
+    } else {
+      stored.SetPageNo(pageNo);
+      held = pageManager_->ReadStoredPage(stored);
+    }
+    if (held == 0) {
+      if (count >= 0) lost(pageNo, TZDBPageLoss::Unreadable, count);
+      continue;
+    }
+    // A freed page keeps its old records under the freed mark, also when
+    // the map already gives it to a commit that never wrote it.
+    const bool ours = held >= pageManager_->PageHeaderSize() &&
+                      std::memcmp(stored.GetBuffer(), kPageSignature, 4) == 0 &&
+                      stored.PageType() == ptTableRecord && stored.TableID() == tableID_ &&
+                      stored.ModificationID() <= kModificationIDWrap &&
+                      pageManager_->FreeSpaceManager()->IsPageUsed(pageNo);
+    if (!ours) {
+      if (count >= 0) {
+        lost(pageNo,
+             held < pageManager_->PageHeaderSize() ? TZDBPageLoss::Torn : TZDBPageLoss::Foreign,
+             count);
+      }
+      continue;
+    }
+    // A page whose data does not match its CRC was stored only in part (a
+    // power cut tore its write) or damaged since: only what of it still
+    // reads back is the table's.
+    if (held < pageManager_->PageSize() || !pageManager_->StoredPageIntact(stored)) {
+      SalvagePage(sessionID, stored, held, count, salvage);
+      continue;
+    }
+    const int32_t records = static_cast<int32_t>(
+        TZDBSmallRecordPage(&stored, recordsPerPage_, recordSize_).GetRecordCount());
     // A page without records (removed before a crash) stays out of the
     // index: an entry must count at least one record.
-    if (count == 0) continue;
-    PageIndex.AddRecords(sessionID, pageNo, count);
-    recordCount_ += count;
+    if (records == 0) continue;
+    PageIndex.AddRecords(sessionID, pageNo, records);
+    recordCount_ += records;
   }
+  salvage.FoundCount = recordCount_;
+}
+
+void TZDBDiskRecordManager::SalvagePage(int32_t sessionID, TZDBPage& stored, int32_t held,
+                                        int32_t listed, TZDBTableSalvage& salvage) {
+  const int32_t pageNo = stored.PageNo();
+  TZDBDamagedPage damaged{
+      pageNo, held < pageManager_->PageSize() ? TZDBPageLoss::Torn : TZDBPageLoss::CheckSum, listed,
+      0, true};
+  TZDBSmallRecordPage view(&stored, recordsPerPage_, recordSize_);
+  const int32_t directoryEnd = pageManager_->PageHeaderSize() + view.BitmapSize();
+  // The slot directory is sound when the file holds it, no bit lies past
+  // the last slot, and it counts what the old index counted.
+  bool sound = held >= directoryEnd;
+  if (sound) {
+    const uint8_t* bitmap = stored.GetData();
+    for (int32_t bit = recordsPerPage_; bit < view.BitmapSize() * 8; ++bit) {
+      if ((bitmap[bit >> 3] >> (bit & 7)) & 1) sound = false;
+    }
+  }
+  const int32_t used = sound ? static_cast<int32_t>(view.GetRecordCount()) : -1;
+  // A page without records (removed before the damage) lost nothing.
+  if (used == 0 && listed <= 0) return;
+  if (damaged.Records < 0) damaged.Records = used;
+  // In a file left in a commit such a page is mostly one the commit was
+  // writing, torn: a record of it may be one of the page's earlier life
+  // (another table's, or one deleted), so none is taken for the table's.
+  if (!sound || (listed >= 0 && used != listed) || pageManager_->OpenedInCommit()) {
+    salvage.DamagedPages.push_back(damaged);
+    return;
+  }
+  std::vector<TZDBRecordID> kept;
+  TZDBRecordID id{pageNo, 0};
+  for (int32_t slot = 0; slot < recordsPerPage_; ++slot) {
+    if (!view.IsSlotUsed(slot)) continue;
+    id.Slot = static_cast<uint16_t>(slot);
+    const int64_t end = directoryEnd + static_cast<int64_t>(slot + 1) * recordSize_;
+    if (end <= held && fieldManager_->StoredRecordReadsBack(view.SlotData(slot))) {
+      kept.push_back(id);
+    } else {
+      view.DeleteRecord(id);
+    }
+  }
+  damaged.Kept = static_cast<int32_t>(kept.size());
+  salvage.DamagedPages.push_back(damaged);
+  if (kept.empty()) return;
+  // The mended page: its slot directory holds just the records kept, and
+  // the commit stores it with its CRC.
+  TZDBPageRef mended = pageManager_->ReplacePage(sessionID, pageNo, stored.GetBuffer());
+  PageIndex.AddRecords(sessionID, pageNo, damaged.Kept);
+  recordCount_ += damaged.Kept;
+  salvage.FromDamagedPages.insert(salvage.FromDamagedPages.end(), kept.begin(), kept.end());
 }
 
 void TZDBDiskRecordManager::CheckRecordCount(int32_t sessionID) {

@@ -45,6 +45,7 @@ class TZDBBaseFieldManager;
 class TZDBDiskPageManager;
 class TZDBPage;
 class TZDBSmallRecordPage;
+struct TZDBTableSalvage;
 
 class TZDBDiskRecordManager : public TZDBBaseRecordManager {
  public:
@@ -103,8 +104,13 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   int64_t GetRecordNoLimit(int32_t sessionID);
 
   // Repair: a new index and RecordCount from every page of the file that
-  // is a record page of this table and allocated in the free-space map.
-  void RebuildPageIndex(int32_t sessionID);
+  // is a record page of this table and allocated in the free-space map,
+  // read as stored (past the cache's checks). A page the table's old index
+  // lists or that names the table, and that cannot be taken whole, goes
+  // into salvage with its reason; of a damaged page with a sound slot
+  // directory the records that read back are kept, the page mended to hold
+  // just them (ZDBRecordSalvage.h). salvage.StoredCount is the caller's.
+  void RebuildPageIndex(int32_t sessionID, TZDBTableSalvage& salvage);
   // Raises 20292 when the index's counts do not add up to RecordCount (low
   // 32 bits compared, all a stored count keeps); else RecordCount takes the
   // whole sum.
@@ -116,6 +122,11 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   TZDBBTreeRecordPageIndex PageIndex;
 
  private:
+  // RebuildPageIndex of a page of the table that is torn or fails its
+  // check sum: held bytes of it are stored, listed the records the old
+  // index gave it (-1: none).
+  void SalvagePage(int32_t sessionID, TZDBPage& stored, int32_t held, int32_t listed,
+                   TZDBTableSalvage& salvage);
   // The page of a record id, of any type.
   TZDBPageRef GetAnyPage(int32_t sessionID, int32_t pageNo);
   TZDBPageRef GetRecordPage(int32_t sessionID, int32_t pageNo);

@@ -305,6 +305,20 @@ void TZDBDiskDatabaseData::TruncateFreePages() {
   OpenPageManager(ecSessionNotConnected).TruncateFreePages();
 }
 
+void TZDBDiskDatabaseData::NoteSalvage(const std::string& tableName, TZDBTableSalvage salvage) {
+  Guard section(Section());
+  salvage_[tableName] = std::move(salvage);
+}
+
+std::optional<TZDBTableSalvage> TZDBDiskDatabaseData::TakeSalvage(const std::string& tableName) {
+  Guard section(Section());
+  const auto found = salvage_.find(tableName);
+  if (found == salvage_.end()) return std::nullopt;
+  TZDBTableSalvage salvage = std::move(found->second);
+  salvage_.erase(found);
+  return salvage;
+}
+
 bool TZDBDiskDatabaseData::GetRepairMode() {
   Guard section(Section());
   return diskPageManager_ && diskPageManager_->FreeSpaceManager() &&

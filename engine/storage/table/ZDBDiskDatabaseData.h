@@ -19,7 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "engine/storage/catalog/ZDBCatalog.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/record/ZDBRecordSalvage.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
 
 namespace zdb {
@@ -87,6 +90,11 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // A file opened as it asked for repair, which is used without one: its
   // damaged pages are refused from now on (TZDBDiskPageManager).
   void RefuseDamagedPages();
+  // What the repair's rebuild found in each table opened in repair mode
+  // (ZDBRecordSalvage.h), by table name, kept until taken.
+  void NoteSalvage(const std::string& tableName, TZDBTableSalvage salvage);
+  // The salvage of the table, removed; nullopt when none was noted.
+  std::optional<TZDBTableSalvage> TakeSalvage(const std::string& tableName);
 
   // Settings of a database to create or open, given before the first
   // connect; after an open the file's own (its algorithm, page size,
@@ -137,6 +145,7 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   bool singleUserHeld_ = false;
   bool commitSyncs_ = true;
   std::string sessionName_;
+  std::map<std::string, TZDBTableSalvage> salvage_;
 };
 
 }  // namespace zdb

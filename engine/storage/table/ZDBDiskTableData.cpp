@@ -19,6 +19,7 @@
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
+#include "engine/storage/record/ZDBRecordSalvage.h"
 #include "engine/storage/table/ZDBConstraintManager.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBFieldManager.h"
@@ -828,19 +829,21 @@ void TZDBDiskTableData::CheckIntegrity(int32_t sessionID) {
   CheckRecordCount(sessionID);
 }
 
-void TZDBDiskTableData::RepairRecordPageIndex(int32_t sessionID) {
+void TZDBDiskTableData::RepairRecordPageIndex(int32_t sessionID, TZDBTableSalvage& salvage) {
   if (StoredRecordSize() >= PageManager()->PageDataSize()) {
     throw EZDBException(
         ecDiskTableRepairLargeTable,
         "Cannot repair page index for large table. Table name: \"" + TableName() + "\"");
   }
-  DiskRecords()->RebuildPageIndex(sessionID);
+  DiskRecords()->RebuildPageIndex(sessionID, salvage);
 }
 
 void TZDBDiskTableData::LoadOrRepairState(int32_t sessionID) {
+  TZDBTableSalvage salvage;
   // The counters as stored, when they can be read; else from the start.
   try {
     LoadMostUpdated(sessionID);
+    salvage.StoredCount = RecordManager()->RecordCount();
   } catch (const std::exception&) {
     FieldManager()->ResetAutoincCounters();
   }
@@ -848,10 +851,11 @@ void TZDBDiskTableData::LoadOrRepairState(int32_t sessionID) {
   // stored record count: an interrupted commit may have stored the index
   // and the count but not every record page they name.
   TZDBOnFailure cancel([&] { CancelSessionChanges(sessionID, false); });
-  RepairRecordPageIndex(sessionID);
+  RepairRecordPageIndex(sessionID, salvage);
   SaveMetaData(sessionID);
   SaveMostUpdated(sessionID);
   ApplySessionChanges(sessionID, false);
+  disk_->NoteSalvage(TableName(), std::move(salvage));
 }
 
 }  // namespace zdb

@@ -84,6 +84,7 @@ class TZDBDiskRecordManager;
 class TZDBInternalDBTransactedAccessFile;
 class TZDBTableLocksFile;
 class TZDBTemporaryPageManager;
+struct TZDBTableSalvage;
 
 class TZDBDiskTableData : public TZDBTableData {
  public:
@@ -217,11 +218,12 @@ class TZDBDiskTableData : public TZDBTableData {
 
   // ---- repair on open ----
   // The counters (from the start when they cannot be read), then the
-  // record page index rebuilt from the pages, and the repair applied.
+  // record page index rebuilt from the pages, and the repair applied; what
+  // the rebuild found goes to the database data (NoteSalvage).
   void LoadOrRepairState(int32_t sessionID);
   void CheckRecordCount(int32_t sessionID);
   // 10512 when records are too large for the page index to be rebuilt.
-  void RepairRecordPageIndex(int32_t sessionID);
+  void RepairRecordPageIndex(int32_t sessionID, TZDBTableSalvage& salvage);
 
   // The field, index, constraint, record and BLOB managers of the first
   // attach, built from the files.

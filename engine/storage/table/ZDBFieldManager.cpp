@@ -334,6 +334,52 @@ bool TZDBBaseFieldManager::RecordImagesEqual(const uint8_t* buffer1, const uint8
   return true;
 }
 
+namespace {
+
+// A text of `units` code units of type Unit at field: a zero unit, and
+// nothing but zeros after it.
+template <class Unit>
+bool TextEndsInside(const uint8_t* field, int32_t size) {
+  const int32_t units = size / static_cast<int32_t>(sizeof(Unit));
+  int32_t end = 0;
+  for (Unit u; end < units; ++end) {
+    std::memcpy(&u, field + static_cast<size_t>(end) * sizeof(Unit), sizeof u);
+    if (u == 0) break;
+  }
+  if (end == units) return false;
+  const auto from = static_cast<size_t>(end) * sizeof(Unit);
+  return std::all_of(field + from, field + size, [](uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+bool TZDBBaseFieldManager::StoredRecordReadsBack(const uint8_t* stored) const {
+  const auto size = static_cast<size_t>(storedRecordSize_);
+  if (std::all_of(stored, stored + size, [](uint8_t b) { return b == 0; })) return false;
+  const int32_t fields = fieldDefs_.GetCount();
+  for (int32_t bit = fields; bit < nullBitmapSize_ * 8; ++bit) {
+    if (GetBufferBit(bit, stored)) return false;
+  }
+  for (int32_t i = 0; i < fields; ++i) {
+    if (GetBufferBit(i, stored)) continue;
+    const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
+    const uint8_t* field = stored + def.StoredOffset;
+    switch (def.BaseType) {
+      case stFixedChar:
+      case stString:
+        if (!TextEndsInside<char>(field, def.StoredSize)) return false;
+        break;
+      case stFixedWideChar:
+      case stWideString:
+        if (!TextEndsInside<char16_t>(field, def.StoredSize)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 bool TZDBBaseFieldManager::HasBlobFields() const {
   // Asked for every record a scan reads: the answer comes from CalcOffsets.
   if (firstBlobField_ < 0) return false;

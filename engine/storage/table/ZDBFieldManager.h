@@ -115,6 +115,12 @@ class TZDBBaseFieldManager {
   bool HasBlobFields() const;
   // The numbers of the BLOB, MEMO and WIDEMEMO fields, in field order.
   const std::vector<int32_t>& BlobFields() const { return blobFields_; }
+  // Whether a stored image has the form every write gives one, for the
+  // repair's reading of a damaged page: not all zeros (a slot never
+  // written), no NULL bit beyond the last field, and every text that is
+  // not NULL ended inside its field with zeros after its end (as a write
+  // leaves it). Values that merely differ from what was written pass.
+  bool StoredRecordReadsBack(const uint8_t* stored) const;
 
  private:
   // A run of bytes copied or compared in one piece.

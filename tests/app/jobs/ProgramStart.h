@@ -18,8 +18,9 @@
 // The engine's own windows are installed as the program's main installs
 // them: a file that a crash left marked for repair asks the repair
 // question at the start, and the user answers Yes (the repair's progress
-// window shows; a warning about what the repair left out would be a modal
-// no one expects). A value run that the first paint runs (due, or left
+// window shows, and its one line that nothing was lost is read and closed:
+// Notices; a warning about what the repair left out would be a modal no one
+// expects). A value run that the first paint runs (due, or left
 // unfinished) shows its window, which the user closes with OK at its end,
 // printing nothing. Any other modal fails the test (ui::testing): the
 // fixtures keep no password. Commits do not wait for the disk
@@ -34,8 +35,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
@@ -55,6 +58,7 @@
 #include "app/main/Reminder.h"
 #include "app/main/Startup.h"
 #include "engine/dataset/ZDBDatasetTexts.h"
+#include "engine/dataset/ZDBPrompts.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -65,6 +69,39 @@
 #include "tests/common/FixtureDatabase.h"
 
 namespace app::test {
+
+// The engine's windows as installed, but for the one line a repair shows
+// when it lost nothing, which its user reads and closes (kept in Texts),
+// and, when readWarnings, its warning of what it lost (kept in Warnings).
+class TRepairNoticesRead : public zdb::TZDBPrompts {
+ public:
+  explicit TRepairNoticesRead(bool readWarnings)
+      : forms_(zdb::SetPrompts(this)), readWarnings_(readWarnings) {}
+  ~TRepairNoticesRead() override { zdb::SetPrompts(forms_); }
+  TRepairNoticesRead(const TRepairNoticesRead&) = delete;
+  TRepairNoticesRead& operator=(const TRepairNoticesRead&) = delete;
+
+  bool AskDatabasePassword(zdb::TZDBDatabase& database, std::string_view nameText) override {
+    return forms_->AskDatabasePassword(database, nameText);
+  }
+  bool NoticeOldFormat() override { return forms_->NoticeOldFormat(); }
+  bool AskRepair() override { return forms_->AskRepair(); }
+  void ShowRepairLog(std::string_view log) override {
+    if (!readWarnings_) return forms_->ShowRepairLog(log);
+    Warnings.emplace_back(log);
+  }
+  void ShowRepairNotice(std::string_view text) override { Texts.emplace_back(text); }
+  std::unique_ptr<zdb::TZDBWaitProgress> MakeWaitWindow() override {
+    return forms_->MakeWaitWindow();
+  }
+
+  std::vector<std::string> Texts;
+  std::vector<std::string> Warnings;
+
+ private:
+  zdb::TZDBPrompts* forms_;
+  bool readWarnings_;
+};
 
 class TProgramOnFolder {
  public:
@@ -83,6 +120,7 @@ class TProgramOnFolder {
   ~TProgramOnFolder() {
     run_.reset();
     ResetPorts();
+    notices_.reset();
     zdb::RemovePromptForms();
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);
@@ -100,6 +138,8 @@ class TProgramOnFolder {
     AddJobServices();
     if (moreServices_) moreServices_();
     zdb::InstallPromptForms();
+    notices_.reset();
+    notices_ = std::make_unique<TRepairNoticesRead>(readRepairWarnings_);
     run_ = std::make_unique<TProgramRun>();
     TStartOptions options;
     options.InstanceFolder = instanceFolder_;
@@ -109,6 +149,7 @@ class TProgramOnFolder {
       ui::testing::ModalScript script;
       if (AsksForRepair(dataFolder_ + "/" + std::string(schema::kDatabasePath)))
         script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
+      if (atStart_) atStart_(script);
       if (!run_->Start(options)) return false;
     }
     const bool valueRun = ValueRunAtStart(dataFolder_);
@@ -172,6 +213,23 @@ class TProgramOnFolder {
   }
 
   TMainForm* Main() const { return run_ ? run_->Main() : nullptr; }
+  // What the repairs of the starts told, each in its one line.
+  const std::vector<std::string>& RepairNotices() const {
+    static const std::vector<std::string> none;
+    return notices_ ? notices_->Texts : none;
+  }
+  // The modals the program's own start shows after the repair question
+  // (a refusal's message box), added to its script.
+  void ExpectAtStart(std::function<void(ui::testing::ModalScript&)> expect) {
+    atStart_ = std::move(expect);
+  }
+  // From the next Start on, the warning of a repair that lost anything is
+  // read by its user too (RepairWarnings), not a modal no one expects.
+  void ReadRepairWarnings() { readRepairWarnings_ = true; }
+  const std::vector<std::string>& RepairWarnings() const {
+    static const std::vector<std::string> none;
+    return notices_ ? notices_->Warnings : none;
+  }
 
   // The database file will ask the repair question when it is opened (read
   // without writing it).
@@ -196,6 +254,9 @@ class TProgramOnFolder {
   std::string instanceFolder_;
   std::filesystem::path before_;
   std::function<void()> moreServices_;
+  std::unique_ptr<TRepairNoticesRead> notices_;
+  bool readRepairWarnings_ = false;
+  std::function<void(ui::testing::ModalScript&)> atStart_;
   std::unique_ptr<TProgramRun> run_;
 };
 

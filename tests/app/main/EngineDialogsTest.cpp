@@ -1,6 +1,6 @@
 // The engine's own windows in the program's start, installed as the
 // program's main installs them: the repair question of a file that was not
-// closed correctly (Yes repairs it, No opens it as it is), the progress
+// closed correctly (Yes repairs it and says so, No opens it as it is), the progress
 // window of the repair with its Abort, and the password of an encrypted
 // file asked again after a wrong one.
 #include <gtest/gtest.h>
@@ -44,6 +44,7 @@ class WatchedPrompts : public zdb::TZDBPrompts {
   bool NoticeOldFormat() override { return forms_->NoticeOldFormat(); }
   bool AskRepair() override { return forms_->AskRepair(); }
   void ShowRepairLog(std::string_view log) override { forms_->ShowRepairLog(log); }
+  void ShowRepairNotice(std::string_view text) override { forms_->ShowRepairNotice(text); }
   std::unique_ptr<zdb::TZDBWaitProgress> MakeWaitWindow() override {
     return std::make_unique<Window>(*this, forms_->MakeWaitWindow());
   }
@@ -124,6 +125,13 @@ TEST_F(EngineDialogsTest, AFileLeftMarkedForRepairIsRepairedAfterYesAndOpenedAsI
     {
       ModalScript script;
       script.Message(std::string(zdb::texts::RepairQuestion), yes ? ui::mrYes : ui::mrNo);
+      // Nothing was lost, in one line naming the file as it was.
+      if (yes)
+        script.Message(
+            "The database file was repaired and nothing was lost; the file as it was is kept "
+            "as " +
+                File() + ".damaged-20250614-103000.",
+            ui::mrOk);
       ASSERT_TRUE(Start());
       script.Verify();
     }

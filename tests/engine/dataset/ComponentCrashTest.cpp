@@ -14,7 +14,8 @@
 // The second sweep crashes the repair itself: after each crash the old
 // file (still marked for repair) or the repaired one opens whole, a new
 // file the crashed repair left beside it is never taken for the database,
-// and the next repair removes it.
+// and the next repair removes it; what stays beside it is the file as it
+// was, which the repair keeps, and the repair's log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -549,12 +550,26 @@ class RepairCrashTest : public ComponentCrashTest {
     start_ = test::ReadWholeFile(file_);
   }
 
-  // The files in the folder besides the database.
+  // The files in the folder besides the database, but the file as it was
+  // that a repair keeps with its log: each must hold the start file.
   std::vector<std::string> Others() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-      if (entry.path().filename() != "zddata001.dbo") names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename();
+      if (name == "zddata001.dbo") continue;
+      if (name.rfind("zddata001.dbo.damaged-", 0) == 0) {
+        const bool log = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+        if (log || test::ReadWholeFile(entry.path()) == start_) continue;
+      }
+      names.push_back(name);
+    }
     return names;
+  }
+  // Removes the files the repairs kept.
+  void RemoveKept() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      if (entry.path().filename().string().rfind("zddata001.dbo.damaged-", 0) == 0)
+        std::filesystem::remove(entry.path());
   }
 
   // Crashes the repair at every write in turn (setFault(nth)); after each,
@@ -564,6 +579,7 @@ class RepairCrashTest : public ComponentCrashTest {
     int leftBehind = 0;
     bool completed = false;
     for (int nth = 1; nth < 5000 && !completed; ++nth) {
+      RemoveKept();
       test::WriteWholeFile(file_, start_);
       const int status = test::RunInChild([&] {
         RepairingPrompts prompts;

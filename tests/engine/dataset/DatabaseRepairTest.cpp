@@ -1,6 +1,7 @@
 // The repair of a database file through the database component's open
 // sequence: every table copied into a new file beside the old one, which
-// then takes its place; progress by table; an abort keeps the old file.
+// then takes its place, the old one kept beside it under a dated name with
+// the repair's log; progress by table; an abort keeps the old file.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -21,6 +22,7 @@
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/os/File.h"
+#include "platform/rtl/Clock.h"
 #include "tests/common/EngineErrorReports.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
@@ -72,7 +74,27 @@ class DatabaseRepairTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The names a repair now leaves beside the file: the file, the file as it
+  // was and the log.
+  static std::vector<std::string> RepairedFiles() {
+    return {"zddata001.dbo", "zddata001.dbo.damaged-20240615-101500",
+            "zddata001.dbo.damaged-20240615-101500.txt"};
+  }
+  std::string Kept() const { return file_ + ".damaged-20240615-101500"; }
+  // What the user is told after a repair that lost nothing.
+  std::string Notice() const {
+    return "notice: The database file was repaired and nothing was lost; the file as it was is "
+           "kept as " +
+           Kept() + ".";
+  }
+  // Removes what earlier repairs left beside the file.
+  void RemoveKept() {
+    std::filesystem::remove(Kept());
+    std::filesystem::remove(Kept() + ".txt");
+  }
 
+  rtl::TManualClock clock_{rtl::EncodeDateTime(2024, 6, 15, 10, 15, 0, 0)};
+  rtl::TScopedClock scopedClock_{clock_};
   test::ScriptedPrompts prompts_;
   test::TableDatabase db_{false};
   std::string file_;
@@ -88,15 +110,20 @@ TEST_F(DatabaseRepairTest, AFileMarkedForRepairIsRebuiltWithProgressByTable) {
   db_.Database()->OnRepairProgress = [&](rtl::TObject*, int32_t percent, bool&) {
     progress.push_back(percent);
   };
+  const std::vector<uint8_t> before = test::ReadWholeFile(file_);
   db_.Database()->SetConnected(true);
-  EXPECT_EQ(prompts_.asked, std::vector<std::string>{"repair"});
+  EXPECT_EQ(prompts_.asked, (std::vector<std::string>{"repair", Notice()}));
   EXPECT_EQ(progress, (std::vector<int32_t>{16, 33, 49, 66, 83, 100, 100}));
   EXPECT_EQ(Contents(*db_.Database()), expected_);
-  EXPECT_EQ(FilesBeside(), std::vector<std::string>{"zddata001.dbo"});
+  EXPECT_EQ(FilesBeside(), RepairedFiles());
+  EXPECT_TRUE(test::ReadWholeFile(Kept()) == before) << "the file as it was";
+  ASSERT_NE(db_.Database()->LastRepair(), nullptr);
+  EXPECT_FALSE(db_.Database()->LastRepair()->LostAnything());
   db_.Database()->SetConnected(false);
   // The repaired file needs no repair.
   db_.Database()->SetConnected(true);
-  EXPECT_EQ(prompts_.asked.size(), 1u);
+  EXPECT_EQ(prompts_.asked.size(), 2u);
+  EXPECT_EQ(db_.Database()->LastRepair(), nullptr);
 }
 
 TEST_F(DatabaseRepairTest, AnAbortKeepsTheOldFileAndShowsTheLog) {
@@ -151,18 +178,37 @@ TEST_F(DatabaseRepairTest, ATableThatCannotBeCopiedIsNamedAndTheOthersAreKept) {
       "Problem occured while copying table 'B': 'Table file decompression error";
 
   std::string log;
-  EXPECT_EQ(RepairDatabaseFile(*db_.Database(), log), std::vector<std::string>{"B"});
-  EXPECT_EQ(log.rfind(shown, 0), 0u) << log;
+  const TZDBRepairReport report = RepairDatabaseFile(*db_.Database(), log);
+  ASSERT_EQ(report.Tables.size(), 3u);
+  EXPECT_TRUE(report.Replaced);
+  EXPECT_TRUE(report.LostAnything());
+  EXPECT_FALSE(report.Tables[1].Copied);
+  EXPECT_EQ(report.Tables[1].Problems.rfind(shown, 0), 0u) << report.Tables[1].Problems;
+  EXPECT_FALSE(report.LostAnything(report.Tables[0]));
+  EXPECT_FALSE(report.LostAnything(report.Tables[2]));
   EXPECT_EQ(Contents(*db_.Database()), "A:1=A1,2=A2,;C:1=C1,2=C2,;");
   db_.Database()->SetConnected(false);
 
+  RemoveKept();
   test::WriteWholeFile(file_, damaged);
   prompts_.repairAnswers = {true};
   db_.Database()->SetConnected(true);
   ASSERT_EQ(prompts_.asked.size(), 2u);
-  EXPECT_EQ(prompts_.asked[1].rfind("log: " + shown, 0), 0u) << prompts_.asked[1];
+  EXPECT_EQ(prompts_.asked[1],
+            "log: The database file was repaired, but not all of it could be read:\n"
+            "B: could not be read\n"
+            "The other tables were kept whole.\n"
+            "The file as it was is kept as " +
+                Kept() +
+                ".\n"
+                "The whole log of the repair is in " +
+                Kept() + ".txt.");
   EXPECT_EQ(Contents(*db_.Database()), "A:1=A1,2=A2,;C:1=C1,2=C2,;");
-  EXPECT_EQ(FilesBeside(), std::vector<std::string>{"zddata001.dbo"});
+  EXPECT_EQ(FilesBeside(), RepairedFiles());
+  EXPECT_TRUE(test::ReadWholeFile(Kept()) == damaged) << "the file as it was";
+  const std::vector<uint8_t> logged = test::ReadWholeFile(Kept() + ".txt");
+  const std::string logText(logged.begin(), logged.end());
+  EXPECT_NE(logText.find("\nB: could not be read\n  " + shown), std::string::npos) << logText;
 }
 
 // A disk that refuses a write, at each write of the repair in turn (the
@@ -196,6 +242,7 @@ TEST_F(DatabaseRepairTest, AWriteTheDiskRefusesEndsTheRepairWithTheFileAsItWas) 
     bool outlived = false;
     int refused = 0;
     for (int nth = 1; nth < 2000 && !outlived; ++nth) {
+      RemoveKept();
       test::WriteWholeFile(file_, start);
       prompts_.repairAnswers = {true};
       prompts_.asked.clear();
@@ -216,13 +263,16 @@ TEST_F(DatabaseRepairTest, AWriteTheDiskRefusesEndsTheRepairWithTheFileAsItWas) 
         outlived = os::TFileFaults::PendingWriteFaults() == set;
         os::TFileFaults::Reset();
       }
-      EXPECT_EQ(prompts_.asked, std::vector<std::string>{"repair"}) << nth;
-      EXPECT_EQ(FilesBeside(), std::vector<std::string>{"zddata001.dbo"}) << nth;
       if (database.Connected()) {
+        EXPECT_EQ(prompts_.asked, (std::vector<std::string>{"repair", Notice()})) << nth;
+        EXPECT_EQ(FilesBeside(), RepairedFiles()) << nth;
+        EXPECT_TRUE(test::ReadWholeFile(Kept()) == start) << nth;
         EXPECT_EQ(message, "");
         EXPECT_EQ(Contents(database), expected_) << nth;
         continue;
       }
+      EXPECT_EQ(prompts_.asked, std::vector<std::string>{"repair"}) << nth;
+      EXPECT_EQ(FilesBeside(), std::vector<std::string>{"zddata001.dbo"}) << nth;
       ++refused;
       EXPECT_FALSE(outlived);
       EXPECT_NE(message.find(c.cause), std::string::npos) << nth << ": " << message;
@@ -272,7 +322,9 @@ class YesToRepair : public TZDBPrompts {
   ~YesToRepair() override { SetPrompts(old_); }
   bool AskRepair() override { return true; }
   void ShowRepairLog(std::string_view text) override { log += text; }
+  void ShowRepairNotice(std::string_view text) override { notice += text; }
   std::string log;
+  std::string notice;
 
  private:
   TZDBPrompts* old_;
@@ -317,6 +369,9 @@ TEST_F(DatabaseRepairTest, OnASmallFileSystemTheRepairEndsWithItsCauseOrRepairsW
       if (c.repaired) {
         if (!message.empty()) found += "refused: " + message + "; ";
         if (database.Connected() && Contents(database) != expected_) found += "not whole; ";
+        if (test::ReadWholeFile(file + ".damaged-20240615-101500") != start)
+          found += "the file as it was is not kept; ";
+        if (prompts.notice.empty()) found += "not told; ";
       } else {
         if (message.find("No space left on device") == std::string::npos)
           found += "not the cause: '" + message + "'; ";
@@ -324,9 +379,12 @@ TEST_F(DatabaseRepairTest, OnASmallFileSystemTheRepairEndsWithItsCauseOrRepairsW
       }
       database.SetConnected(false);
       if (!prompts.log.empty()) found += "logged: " + prompts.log + "; ";
+      std::vector<std::string> beside;
       for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename() != "zddata001.dbo")
-          found += "left " + entry.path().filename().string() + "; ";
+        beside.push_back(entry.path().filename().string());
+      std::sort(beside.begin(), beside.end());
+      if (beside != (c.repaired ? RepairedFiles() : std::vector<std::string>{"zddata001.dbo"}))
+        for (const std::string& name : beside) found += "beside: " + name + "; ";
       return found;
     });
     if (!problems) GTEST_SKIP() << "no small file system can be made here";

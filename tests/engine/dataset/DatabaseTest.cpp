@@ -196,7 +196,7 @@ class RepairOnOpenTest : public DatabaseTest {
   RepairOnOpenTest() {
     CreateFile(file_);
     old_ = TZDBDatabase::SetRepairRoutine(
-        [this](TZDBDatabase& database, std::string& log) -> std::vector<std::string> {
+        [this](TZDBDatabase& database, std::string& log) -> TZDBRepairReport {
           ++repairs_;
           EXPECT_FALSE(database.Connected());
           EXPECT_EQ(Listed(), builtIn_);  // the file is closed while it is repaired
@@ -204,6 +204,7 @@ class RepairOnOpenTest : public DatabaseTest {
             throw EZDBException(ecCopyDatabaseTableFailed, "Problem occured while copying table");
           test::SetFileState(file_, kStateConsistent);
           test::SetFileVersion(file_, kDatabaseVersion);
+          // A report that replaced nothing: the log is what the user sees.
           log = repairLog_;
           return {};
         });

@@ -56,7 +56,8 @@ class ScriptedPrompts : public TZDBPrompts {
   std::deque<std::optional<std::string>> passwords;
   // The next answers to the repair question.
   std::deque<bool> repairAnswers;
-  // "password", "old format", "repair" and "log: <text>", in order.
+  // "password", "old format", "repair", "log: <text>" and "notice: <text>",
+  // in order.
   std::vector<std::string> asked;
 
   bool AskDatabasePassword(TZDBDatabase& database, std::string_view nameText) override {
@@ -87,6 +88,9 @@ class ScriptedPrompts : public TZDBPrompts {
     return answer;
   }
   void ShowRepairLog(std::string_view log) override { asked.push_back("log: " + std::string(log)); }
+  void ShowRepairNotice(std::string_view text) override {
+    asked.push_back("notice: " + std::string(text));
+  }
 
  private:
   TZDBPrompts* old_;

@@ -244,9 +244,17 @@ TEST(VerifyProgramTest, AFileMarkedForRepairIsRepairedAfterTheQuestion) {
   const std::string file = schema::DatabaseFileIn(folder.Path());
   zdb::test::SetFileState(file, zdb::kStateCommitting);
   zdb::InstallPromptForms();
+  rtl::TManualClock clock(rtl::EncodeDateTime(2024, 6, 15, 12, 15, 0, 0));
+  rtl::TScopedClock scopedClock(clock);
   {
     ui::testing::ModalScript script;
     script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
+    script.Message(
+        "The database file was repaired and nothing was lost; the file as it was is "
+        "kept as " +
+            std::filesystem::absolute(file).lexically_normal().string() +
+            ".damaged-20240615-121500.",
+        ui::mrOk);
     TVerifyDM dm(nullptr, file);
     script.Verify();
     EXPECT_TRUE(dm.CorvaleDB->Connected());

@@ -227,7 +227,7 @@ TEST_F(PasswordDialogTest, TheRepairQuestionAndTheOldFormatNoticeAreMessageDialo
     std::memcpy(bytes.data(), &version, sizeof version);
     test::PatchFile(file_, 18, bytes);
     log = "Problem occured while copying table 'zd018009'";
-    return std::vector<std::string>{"zd018009"};
+    return TZDBRepairReport{};
   });
   double oldVersion = 2.5;
   std::vector<uint8_t> bytes(sizeof oldVersion);

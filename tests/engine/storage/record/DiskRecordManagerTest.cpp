@@ -3,6 +3,7 @@
 // pages given back, the counters, repair and inserts that fail.
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
+#include "engine/storage/record/ZDBRecordSalvage.h"
 
 #include <gtest/gtest.h>
 
@@ -624,7 +625,8 @@ TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
     std::erase_if(model, [&](const auto& entry) { return entry.first.PageNo == pageNo; });
   }
   records_->SetRecordCount(0);
-  records_->RebuildPageIndex(kSession);
+  TZDBTableSalvage salvage;
+  records_->RebuildPageIndex(kSession, salvage);
   EXPECT_EQ(records_->RecordCount(), static_cast<int64_t>(model.size()));
   ExpectStore(model);
   std::vector<int32_t> rebuilt;
@@ -682,7 +684,8 @@ TEST_F(RecordStoreTest, RebuildPageIndexFindsEveryPageOfTheTable) {
       taken = page->PageNo();
     }
     records_->SetRecordCount(0);
-    records_->RebuildPageIndex(kSession);
+    TZDBTableSalvage salvage;
+    records_->RebuildPageIndex(kSession, salvage);
     pages_->CancelChanges(1);
     EXPECT_EQ(records_->RecordCount(), count);
     EXPECT_EQ(records_->ChangeCounter(), changes);

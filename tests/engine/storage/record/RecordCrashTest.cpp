@@ -131,7 +131,8 @@ TEST_F(RecordCrashTest, EveryPageHoldsItsRecordsFromBeforeOrAfterTheCommit) {
     }
     ++repairs;
     pages_->FreeSpaceManager()->SetRepairMode(true);
-    records_->RebuildPageIndex(kSession);
+    TZDBTableSalvage salvage;
+    records_->RebuildPageIndex(kSession, salvage);
     pages_->FreeSpaceManager()->SetRepairMode(false);
     Commit();
     RecordModel found;

@@ -21,6 +21,7 @@
 #include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 #include "engine/storage/record/ZDBRecordPage.h"
+#include "engine/storage/record/ZDBRecordSalvage.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/TableTestSupport.h"
