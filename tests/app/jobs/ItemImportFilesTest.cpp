@@ -97,8 +97,10 @@ TEST_F(ItemImportFilesTest, EachShapeIsReadAsMeantAndThePreviewRefusesWhatTheImp
          EXPECT_GT(app::RoomNumberOf(house, "Attic"), 0) << "the room made under the place";
          EXPECT_EQ(app::rowfields::Int(Item(), schema::items::Room),
                    app::RoomNumberOf(house, "Attic"));
+         // No room: the place the rooms go under is not its place.
          ASSERT_TRUE(FindItem("Kite"));
          EXPECT_EQ(app::rowfields::Int(Item(), schema::items::Room), 0);
+         EXPECT_NE(app::rowfields::Int(Item(), schema::items::Place), house);
        }},
       {"rooms without places, under a new place", "Title,Room\r\nOar,Boathouse\r\n", "",
        "Lake Cabin", 1,
@@ -119,6 +121,13 @@ TEST_F(ItemImportFilesTest, EachShapeIsReadAsMeantAndThePreviewRefusesWhatTheImp
          EXPECT_EQ(app::rowfields::Money(Item(), schema::items::PaidAmount), Money("45.5"));
          EXPECT_EQ(app::rowfields::Text(Item(), schema::items::SerialNumber), "H-1");
        }},
+      {"one header alone keeps its prefix",
+       "inv_item\r\nBlender\r\n",
+       "Its first line holds no column name Tallyo knows (such as Item, Description, Quantity "
+       "or Amount Paid): the first line of the file must name its columns.",
+       "",
+       0,
+       {}},
       {"another prefix, words joined by dashes",
        "inv_item-name;inv_estimated-value;inv_brand\r\nBlender;12,50;Bob\r\n", "", "", 1,
        [] {

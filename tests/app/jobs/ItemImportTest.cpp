@@ -277,6 +277,10 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
        {"A twenty-two char name", "A twenty-two char name", "A twenty-two char name"},
        " (2)",
        {"A twenty-two char name", "A twenty-two char na (2)", "A twenty-two char na (3)"}},
+      {"shortened at a blank: the blank goes before the suffix",
+       {"Nineteen chars name tail", "Nineteen chars name tail"},
+       " (2)",
+       {"Nineteen chars name tail", "Nineteen chars name (2)"}},
       {"a suffix that leaves no room for the name",
        {"Stool", "Stool"},
        " and a suffix far too long",
@@ -381,8 +385,10 @@ class ItemImportStopTest : public ItemImportTest {
     constexpr int kUnit = 40;
     constexpr int kRows = 2 * kUnit + kUnit / 2;
     std::string bytes = "Item,Purchase Date,Notes\r\n";
+    // The last row refused by its date: not a row left.
     for (int n = 1; n <= kRows; ++n)
-      bytes += "Item " + std::to_string(n) + ",2024-03-01," + std::string(3000, 'n') + "\r\n";
+      bytes += "Item " + std::to_string(n) + (n == kRows ? ",2024-02-30," : ",2024-03-01,") +
+               std::string(3000, 'n') + "\r\n";
     ASSERT_TRUE(Run(EditorRows()));
     app::TJobWrites::SetBatchRows(kUnit);
     app::TImportPlan plan = app::ReadItemImport(File(bytes), 0, 25);
@@ -400,7 +406,7 @@ class ItemImportStopTest : public ItemImportTest {
     EXPECT_EQ(summary.Imported, kept);
     EXPECT_EQ(summary.Stopped.rfind(stopped, 0), 0u) << summary.Stopped;
     EXPECT_EQ(summary.StoppedAtLine, kept + 2);
-    EXPECT_EQ(summary.RowsLeft, kRows - kept);
+    EXPECT_EQ(summary.RowsLeft, kRows - kept - 1);
     EXPECT_TRUE(summary.Refused.empty());
     for (int n = 1; n <= kRows; ++n)
       EXPECT_EQ(FindItem("Item " + std::to_string(n)), n <= kept) << n;
