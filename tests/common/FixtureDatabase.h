@@ -5,8 +5,8 @@
 // check of every table.
 //
 //   FixtureDatabase db(folder.Path());
-//   db.Add("Items", {{"IT0000", 0}, {"IT0010", 25}, {"IT0020", "LAMP"},
-//                    {"IT0140", 12.5}});
+//   db.Add("Items", {{schema::items::Book, 25}, {schema::items::UpperName, "LAMP"},
+//                    {schema::items::CurrentValue, 12.5}});
 //
 // A field not named keeps its blank value (0, false, empty, no date). A
 // value converts to its field's type where nothing is lost: a whole number
@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -90,7 +91,14 @@ class FixtureValue {
   std::variant<int64_t, double, bool, std::string, rtl::Currency> value_;
 };
 
+// A field named by its typed constant of schema/ ({schema::lists::Name,
+// "Auto"}, as the program names it) or, where the stored name is the point,
+// by that name.
 struct FixtureField {
+  FixtureField(const schema::FieldSpec& field, FixtureValue value)
+      : Name(field.Name), Value(std::move(value)) {}
+  FixtureField(std::string_view name, FixtureValue value) : Name(name), Value(std::move(value)) {}
+
   std::string_view Name;
   FixtureValue Value;
 };

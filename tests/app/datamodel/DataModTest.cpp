@@ -178,12 +178,13 @@ TEST_F(DataModTest, SR7000IsCoverageLessReplacementForPoliciesOnly) {
     };
     for (const Row& r : {Row{"I", 1, 100000, 125000}, Row{"I", 2, 50000, 12345},
                          Row{"W", 1, 100000, 125000}, Row{"C", 1, 100000, 125000}}) {
-      db.Add("Lists", {{"SR0000", 0},
-                       {"SR0020", r.type},
-                       {"SR0030", r.number},
-                       {"SR0040", "E" + std::to_string(r.number)},
-                       {"SR0285", static_cast<double>(r.coverage) / 100},
-                       {"SR0270", static_cast<double>(r.replacement) / 100}});
+      db.Add("Lists",
+             {{schema::lists::Bookset, 0},
+              {schema::lists::ListType, r.type},
+              {schema::lists::Entry, r.number},
+              {schema::lists::UpperName, "E" + std::to_string(r.number)},
+              {"SR0285", static_cast<double>(r.coverage) / 100},
+              {schema::lists::ReplacementValue, static_cast<double>(r.replacement) / 100}});
     }
     db.Close();
   }

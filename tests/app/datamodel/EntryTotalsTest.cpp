@@ -4,6 +4,7 @@
 // bookset-level entry, and the warnings of totals below zero.
 #include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/LocationMoves.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -245,7 +246,9 @@ class MissingUnassignedCategoryTest : public RollUpTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    verifier::test::Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 0}});
+    verifier::test::Drop(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 0}});
     return rows;
   }
 };

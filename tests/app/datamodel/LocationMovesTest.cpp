@@ -2,6 +2,8 @@
 // into the new ones), a box's items following it to a new location, and
 // the deletion of an entry's rows with every book's copy.
 #include "app/datamodel/LocationMoves.h"
+#include "schema/BooksFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -179,9 +181,12 @@ class DeleteListEntryRowTest : public RollUpTest {
     using verifier::test::Entry;
     using verifier::test::Make;
     Rows rows = RollUpRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1370", 3}});
-    rows.push_back(
-        Make("Books", {{"BK0000", 0}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::BookCount, 3}});
+    rows.push_back(Make("Books", {{schema::books::Bookset, 0},
+                                  {schema::books::Book, 27},
+                                  {schema::books::UpperName, "ATTIC"},
+                                  {schema::books::Name, "Attic"}}));
     for (int book : {26, 27}) rows.push_back(Entry(book, "C", 0, 1, "Tools", {}));
     return rows;
   }

@@ -20,7 +20,11 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
+#include "schema/BooksFields.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -73,12 +77,23 @@ class LookupsTest : public ::testing::Test {
     {
       FixtureDatabase db(data_);
       // Books of bookset 0, and a book of bookset 1 that shares a name.
-      db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}})
-          .Add("Books", {{"BK0000", 0}, {"BK0005", 26}, {"BK0010", "GARAGE"}, {"BK0020", "Garage"}})
-          .Add("Books", {{"BK0000", 1}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}})
+      db.Add("Books", {{schema::books::Bookset, 0},
+                       {schema::books::Book, 25},
+                       {schema::books::UpperName, "KITCHEN"},
+                       {schema::books::Name, "Kitchen"}})
+          .Add("Books", {{schema::books::Bookset, 0},
+                         {schema::books::Book, 26},
+                         {schema::books::UpperName, "GARAGE"},
+                         {schema::books::Name, "Garage"}})
+          .Add("Books", {{schema::books::Bookset, 1},
+                         {schema::books::Book, 27},
+                         {schema::books::UpperName, "ATTIC"},
+                         {schema::books::Name, "Attic"}})
           // A stored key raises only "a" to "z": the accented letter stays.
-          .Add("Books",
-               {{"BK0000", 0}, {"BK0005", 28}, {"BK0010", "CAF\xE9"}, {"BK0020", "Caf\xE9"}});
+          .Add("Books", {{schema::books::Bookset, 0},
+                         {schema::books::Book, 28},
+                         {schema::books::UpperName, "CAF\xE9"},
+                         {schema::books::Name, "Caf\xE9"}});
       struct Entry {
         int32_t bookset, book;
         const char* type;
@@ -91,13 +106,13 @@ class LookupsTest : public ::testing::Test {
                              Entry{0, 0, "R", 1, 3, "Den"}, Entry{0, 0, "R", 2, 3, "Loft"},
                              Entry{0, 0, "X", 0, 7, "Blue Box"}, Entry{1, 0, "C", 0, 9, "Other"},
                              Entry{0, 0, "R", 2, 4, "Caf\xE9"}}) {
-        db.Add("Lists", {{"SR0000", e.bookset},
-                         {"SR0010", e.book},
-                         {"SR0020", e.type},
-                         {"SR0024", e.subKey},
-                         {"SR0030", e.number},
-                         {"SR0040", schema::KeyName(e.name)},
-                         {"SR0050", e.name}});
+        db.Add("Lists", {{schema::lists::Bookset, e.bookset},
+                         {schema::lists::Book, e.book},
+                         {schema::lists::ListType, e.type},
+                         {schema::lists::Parent, e.subKey},
+                         {schema::lists::Entry, e.number},
+                         {schema::lists::UpperName, schema::KeyName(e.name)},
+                         {schema::lists::Name, e.name}});
       }
       struct Item {
         int32_t book;
@@ -106,14 +121,14 @@ class LookupsTest : public ::testing::Test {
       };
       for (const Item& i : {Item{25, "LAMP", 2, 0, 1, 3}, Item{25, "RAKE", 1, 7, 2, 3},
                             Item{26, "LAMP", 1, 7, 1, 3}, Item{26, "SAW", 1, 0, 2, 3}}) {
-        db.Add("Items", {{"IT0000", 0},
-                         {"IT0010", i.book},
-                         {"IT0020", i.name},
-                         {"IT0030", i.name},
-                         {"IT0070", i.category},
-                         {"IT0080", i.box},
-                         {"IT0110", i.place},
-                         {"IT0100", i.room}});
+        db.Add("Items", {{schema::items::Bookset, 0},
+                         {schema::items::Book, i.book},
+                         {schema::items::UpperName, i.name},
+                         {schema::items::ItemName, i.name},
+                         {schema::items::Category, i.category},
+                         {schema::items::Box, i.box},
+                         {schema::items::Place, i.place},
+                         {schema::items::Room, i.room}});
       }
       // Pictures: the item LAMP's control row and two pictures, a picture
       // of LAMPS (the next subject on the index), one of LAMP under a claim.
@@ -126,11 +141,11 @@ class LookupsTest : public ::testing::Test {
       for (const Image& i :
            {Image{0, "0", "LAMP", 0}, Image{0, "0", "LAMP", 1}, Image{0, "0", "LAMP", 2},
             Image{0, "0", "LAMPS", 1}, Image{3, "0", "LAMP", 1}, Image{0, "0", "CAF\xE9", 1}}) {
-        db.Add("Images", {{"IM0010", 0},
-                          {"IM0020", i.marker},
-                          {"IM0030", i.kind},
-                          {"IM0045", i.name},
-                          {"IM0050", i.number}});
+        db.Add("Images", {{schema::images::Bookset, 0},
+                          {schema::images::Marker, i.marker},
+                          {schema::images::SubjectKind, i.kind},
+                          {schema::images::SubjectItem, i.name},
+                          {schema::images::Picture, i.number}});
       }
       db.Close();
     }

@@ -29,7 +29,11 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
+#include "schema/ImagesFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -52,16 +56,16 @@ inline Rows RollUpRows() {
   using verifier::test::Change;
   using verifier::test::Entry;
   Rows rows = verifier::test::ConsistentRows();
-  Change(rows, "System", {{"SC0000", 0}},
-         {{"SC0920", 2},
-          {"SC0930", 2},
-          {"SC0940", 1},
-          {"SC0950", 2},
-          {"SC0960", 2},
-          {"SC0970", 2},
-          {"SC0980", 1},
-          {"SC0990", 2},
-          {"SC1180", 1}});
+  Change(rows, "System", {{schema::system::Bookset, 0}},
+         {{schema::system::CategoryCount, 2},
+          {schema::system::PolicyCount, 2},
+          {schema::system::ConditionCount, 1},
+          {schema::system::EntityCount, 2},
+          {schema::system::PlaceCount, 2},
+          {schema::system::RoomCount, 2},
+          {schema::system::ZoneCount, 1},
+          {schema::system::BoxCount, 2},
+          {schema::system::WarrantyCount, 1}});
   rows.push_back(Entry(0, "C", 0, 2, "Lamps", {}));
   rows.push_back(Entry(0, "I", 0, 2, "Auto", {}));
   rows.push_back(Entry(0, "E", 0, 2, "Bob", {}));
@@ -77,8 +81,11 @@ inline Rows RollUpRows() {
   // books.
   using verifier::test::Snapshot;
   for (const auto& [letter, parent] : {std::pair{"P", 0}, {"R", 1}, {"X", 0}}) {
-    schema::Row copy = verifier::test::Find(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 1}});
+    schema::Row copy = verifier::test::Find(rows, "Lists",
+                                            {{schema::lists::Book, 0},
+                                             {schema::lists::ListType, letter},
+                                             {schema::lists::Parent, parent},
+                                             {schema::lists::Entry, 1}});
     copy.SetInt("SR0010", 25);
     rows.push_back(copy);
     auto money = [&](const char* field) {
@@ -89,20 +96,34 @@ inline Rows RollUpRows() {
                               money("SR0265"), money("SR0270")}}));
   }
   rows.push_back(Entry(25, "I", 0, 1, "Home Policy",
-                       {{"SR0140", 1}, {"SR0150", 100}, {"SR0265", 80}, {"SR0270", 120}}));
+                       {{schema::lists::ItemCount, 1},
+                        {schema::lists::CurrentValue, 100},
+                        {schema::lists::PaidAmount, 80},
+                        {schema::lists::ReplacementValue, 120}}));
   rows.push_back(Entry(26, "I", 0, 1, "Home Policy",
-                       {{"SR0140", 1}, {"SR0150", 75.5}, {"SR0265", 70}, {"SR0270", 90}}));
+                       {{schema::lists::ItemCount, 1},
+                        {schema::lists::CurrentValue, 75.5},
+                        {schema::lists::PaidAmount, 70},
+                        {schema::lists::ReplacementValue, 90}}));
   // Pictures and value history of LAMP, and a picture left under RADIO by
   // an item of that name deleted long ago.
   using verifier::test::Make;
   for (int number : {0, 1})
-    rows.push_back(Make(
-        "Images",
-        {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", number}}));
-  rows.push_back(
-      Make("Images", {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "RADIO"}}));
-  rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}}));
-  rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "RADIO"}, {"CV0040", 1}}));
+    rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                   {schema::images::Marker, 0},
+                                   {schema::images::SubjectKind, "0"},
+                                   {schema::images::SubjectItem, "LAMP"},
+                                   {schema::images::Picture, number}}));
+  rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                 {schema::images::Marker, 0},
+                                 {schema::images::SubjectKind, "0"},
+                                 {schema::images::SubjectItem, "RADIO"}}));
+  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
+                                 {schema::values::ItemKey, "LAMP"},
+                                 {schema::values::Record, 1}}));
+  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
+                                 {schema::values::ItemKey, "RADIO"},
+                                 {schema::values::Record, 1}}));
   return rows;
 }
 

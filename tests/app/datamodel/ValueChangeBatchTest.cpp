@@ -49,8 +49,11 @@ class ValueChangeBatchTest : public RollUpTest {
   static Rows CaseRows() {
     Rows rows = RollUpRows();
     verifier::test::Change(rows, "Lists",
-                           {{"SR0010", 0}, {"SR0020", "C"}, {"SR0024", 0}, {"SR0030", 2}},
-                           {{"SR0150", 7.0}});
+                           {{schema::lists::Book, 0},
+                            {schema::lists::ListType, "C"},
+                            {schema::lists::Parent, 0},
+                            {schema::lists::Entry, 2}},
+                           {{schema::lists::CurrentValue, 7.0}});
     rows.push_back(verifier::test::Snapshot(0, "C", 0, 2, "0", 2023, {{12, 0, 7, 0, 0}}));
     return rows;
   }

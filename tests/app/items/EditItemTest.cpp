@@ -27,6 +27,7 @@
 #include "app/main/MainState.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
+#include "schema/ListsFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/items/EditorFixture.h"
 
@@ -738,10 +739,14 @@ TEST_F(EditItemTest, TheLocationAndClaimListsFollowTheListTable) {
   Rows rows = EditorRows();
   // Both claims on the home policy: the flood open, the fire closed.
   for (const char* claim : {"FLOOD", "FIRE"})
-    verifier::test::Change(rows, "Lists", {{"SR0020", "L"}, {"SR0040", claim}}, {{"SR0275", 1}});
+    verifier::test::Change(rows, "Lists",
+                           {{schema::lists::ListType, "L"}, {schema::lists::UpperName, claim}},
+                           {{schema::lists::ClaimPolicy, 1}});
   // The cellar's place, as the room editor writes it.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
-                         {{"SR0090", 1}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
+      {{"SR0090", 1}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);

@@ -23,6 +23,8 @@
 #include "app/main/MainState.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/common/Screenshots.h"
 
@@ -41,13 +43,15 @@ class EditorFieldsTest : public EditorTest {
   // beneficiary, a borrower and an owner.
   static Rows FieldRows() {
     Rows rows = EditorRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                           {{"SR0410", true},
-                            {"SR0445", true},
-                            {"SR0443", true},
-                            {"SR0390", true},
-                            {"SR0442", true},
-                            {"SR0420", true}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+        {{schema::lists::IsMerchant, true},
+         {schema::lists::IsBenefactor, true},
+         {schema::lists::IsMadeBy, true},
+         {"SR0390", true},
+         {schema::lists::IsBorrower, true},
+         {schema::lists::IsOwner, true}});
     return rows;
   }
   static std::string Lines(ui::TComboBox* list) {
@@ -461,8 +465,10 @@ TEST_F(EditorFieldsTest, TheCurrentValueSendsTheFocusOnWhereItCannotBeTyped) {
 
 TEST_F(EditorFieldsTest, TheWarrantyChosenShowsItsDatesInTheEditorsOrder) {
   Rows rows = FieldRows();
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
-                         {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
+      {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
   ASSERT_TRUE(Run(rows));
   for (bool dayFirst : {false, true}) {
     SCOPED_TRACE(dayFirst);
@@ -678,11 +684,14 @@ TEST(ProjectedEndDateText, AddsTheYearsToTheStartAndKeepsADayOfTheMonth) {
 // (item_editor_change_page1..8 beside the test program).
 TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
   Rows rows = FieldRows();
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
-                         {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
+      {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
   // Made on 1 March 2024, last changed on 10 June.
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0050", 45352.4}, {"IT0830", 45453.6}});
+  verifier::test::Change(
+      rows, "Items", {{schema::items::UpperName, "LAMP"}},
+      {{schema::items::CreatedAt, 45352.4}, {schema::items::LastChangedAt, 45453.6}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);

@@ -15,6 +15,8 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Testing.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -32,11 +34,15 @@ class EditorTest : public ListWindowsTest {
   static Rows EditorRows() {
     Rows rows = StartRows();
     for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-      verifier::test::Change(rows, "Items", {{"IT0020", name}},
-                             {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
+      verifier::test::Change(rows, "Items", {{schema::items::UpperName, name}},
+                             {{schema::items::StatusChangeDate, 45352.0},
+                              {schema::items::PurchaseDate, 45352.0},
+                              {schema::items::Quantity, 1}});
     // The cellar's place, as the room editor writes it.
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
-                           {{"SR0090", 1}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
+        {{"SR0090", 1}});
     return rows;
   }
 
@@ -45,17 +51,23 @@ class EditorTest : public ListWindowsTest {
   // runs to the end of the year; Bob may be each of the item's people.
   static Rows ClaimRows() {
     Rows rows = EditorRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                           {{"SR0275", 1}, {"SR0340", 45400.0}});
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-                           {{"SR0300", 45657.0}});
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                           {{"SR0390", true},
-                            {"SR0400", true},
-                            {"SR0410", true},
-                            {"SR0420", true},
-                            {"SR0442", true},
-                            {"SR0445", true}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+        {{schema::lists::ClaimPolicy, 1}, {"SR0340", 45400.0}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+        {{"SR0300", 45657.0}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+        {{"SR0390", true},
+         {schema::lists::IsBuyer, true},
+         {schema::lists::IsMerchant, true},
+         {schema::lists::IsOwner, true},
+         {schema::lists::IsBorrower, true},
+         {schema::lists::IsBenefactor, true}});
     return rows;
   }
 

@@ -16,6 +16,7 @@
 
 #include "app/main/MainState.h"
 #include "platform/ui/StdCtrls.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/items/FakeEditorHost.h"
 
@@ -41,8 +42,10 @@ class EditorListSyncTest : public RollUpTest {
   }
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                           {{"SR0275", 1}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+        {{schema::lists::ClaimPolicy, 1}});
     return rows;
   }
   THost host_;

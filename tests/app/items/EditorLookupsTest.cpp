@@ -23,6 +23,7 @@
 #include "app/lists/Listing.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Testing.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 
 namespace apptest {
@@ -144,7 +145,8 @@ TEST_F(EditorLookupsTest, ADropDownWithoutEntriesAddsOneWithItsRoleAndChoosesIt)
   app::AddListServices();
   Rows rows = EditorRows();
   // The next entity's number, after Bob's.
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0880", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextEntity, 3}});
   ASSERT_TRUE(Run(rows));
   {
     TRecordingLookups recorded;

@@ -21,6 +21,7 @@
 #include "app/main/MainState.h"
 #include "platform/ui/Testing.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/items/EditorFixture.h"
 
@@ -146,10 +147,14 @@ TEST_F(EditorSavesTest, TheEditorsChecksRefuseOnTheirPageWithTheirText) {
 TEST_F(EditorSavesTest, EachRefusalOfTheButtonsShowsItsTextPageAndField) {
   // Box B takes items of one cubic foot; the flood claim has been filed.
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 2}},
-                         {{"SR0160", 1}, {"SR0180", 1}, {"SR0200", 1}, {"SR0390", true}});
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                         {{"SR0070", "2"}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 2}},
+      {{"SR0160", 1}, {"SR0180", 1}, {schema::lists::WidthFeet, 1}, {"SR0390", true}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+      {{schema::lists::Status, "2"}});
   auto named = [](TEditItem* e) {
     e->edtField1->SetText("Vase");
     e->DBQuantity->SetText("1");
@@ -460,8 +465,10 @@ TEST_F(EditorSavesTest, TheStatusDeleteIsSavedByOKAndLetsTheGuardedDeleteThrough
 TEST_F(EditorSavesTest, AVisitToTheValuePageKeepsTheItemsScheduleDatesAndRhythm) {
   Rows rows = EditorRows();
   // The lamp changes yearly from 1 April 2024; its description is text.
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0040", "A green lamp"}, {"IT0710", 1}, {"IT0690", 45383.0}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::Description, "A green lamp"},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::StandardStartDate, 45383.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenKitchen(false, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -494,8 +501,10 @@ TEST_F(EditorSavesTest, AVisitToTheValuePageKeepsTheItemsScheduleDatesAndRhythm)
 TEST_F(EditorSavesTest, AnExpiredPolicyIsOfferedOnlyToTheItemOnIt) {
   Rows rows = EditorRows();
   // The home policy ended on 1 January 2024 (today is 15 June 2024).
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-                         {{"SR0300", 45292.0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+      {{"SR0300", 45292.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenKitchen(false, "TOASTER");
   ASSERT_NE(e, nullptr);

@@ -22,6 +22,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/main/ItemSearchContext.h"
 #include "platform/ui/Testing.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/items/EditorFixture.h"
 
 namespace apptest {
@@ -52,7 +53,8 @@ class FindItemTest : public EditorTest {
                                                              {"DRILL", "Cordless, with light"},
                                                              {"SAW", "Hand saw"}};
     for (const auto& [name, description] : described)
-      verifier::test::Change(rows, "Items", {{"IT0020", name}}, {{"IT0040", description}});
+      verifier::test::Change(rows, "Items", {{schema::items::UpperName, name}},
+                             {{schema::items::Description, description}});
     return rows;
   }
 
@@ -347,8 +349,8 @@ TEST_F(FindItemTest, TheTextsAndSettingsOfOneSearchAreOfferedByTheNextOpener) {
 TEST_F(FindItemTest, AllItemsStartOnTheCurrentRowAmongItemsOfOneName) {
   // The garage's drill is a lamp too: two books hold one name.
   Rows rows = SearchRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
-                         {{"IT0020", "LAMP"}, {"IT0030", "Lamp"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+                         {{schema::items::UpperName, "LAMP"}, {schema::items::ItemName, "Lamp"}});
   ASSERT_TRUE(Run(rows));
   Main()->ItemsAllClick();
   ui::testing::Idle();

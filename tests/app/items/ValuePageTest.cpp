@@ -20,6 +20,8 @@
 #include "app/main/MainState.h"
 #include "app/main/ReportPort.h"
 #include "platform/ui/Testing.h"
+#include "schema/ItemsFields.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/items/EditorFixture.h"
 
@@ -65,27 +67,30 @@ TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
   Rows rows = EditorRows();
   using verifier::test::Change;
   // The lamp: +5.00 a year from 1 July 2024 up to 115.00.
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0600", 3},
-          {"IT0710", 1},
-          {"IT0630", 5},
-          {"IT0620", 115},
-          {"IT0690", 45474.0},
-          {"IT0670", 100}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ValueType, 3},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::FixedAmount, 5},
+          {schema::items::FinalValue, 115},
+          {schema::items::StandardStartDate, 45474.0},
+          {schema::items::ComputedValue, 100}});
   // The toaster: straight line from 200.00 over 4 years from 1 April 2024,
   // on the start's anniversaries.
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0600", 7},
-          {"IT0650", 0},
-          {"IT0580", 200},
-          {"IT0590", 4},
-          {"IT0550", 45383.0},
-          {"IT0670", 50}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::ValueType, 7},
+          {schema::items::UpdateTypeSVC, 0},
+          {schema::items::BaseValue, 200},
+          {schema::items::ChangeInYears, 4},
+          {schema::items::BusinessStartDate, 45383.0},
+          {schema::items::ComputedValue, 50}});
   // The drill: a fixed amount of none, refused.
-  Change(rows, "Items", {{"IT0020", "DRILL"}},
-         {{"IT0600", 6}, {"IT0710", 1}, {"IT0690", 45474.0}, {"IT0670", 75.5}});
+  Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+         {{schema::items::ValueType, 6},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::StandardStartDate, 45474.0},
+          {schema::items::ComputedValue, 75.5}});
   // The saw: no changes, its first value alone.
-  Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0670", 20}});
+  Change(rows, "Items", {{schema::items::UpperName, "SAW"}}, {{schema::items::ComputedValue, 20}});
   ASSERT_TRUE(Run(rows));
   struct Case {
     const char* book;
@@ -159,8 +164,10 @@ TEST_F(ValuePageTest, CalcShowsTheScheduleOrItsRefusal) {
 // the percent focused and the grid empty, from the page's opening on.
 TEST_F(ValuePageTest, APercentOfZeroIsRefusedWithItsDialog) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0600", 1}, {"IT0720", 100}, {"IT0690", 45474.0}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 1},
+                          {schema::items::StandardWorkAmount, 100},
+                          {schema::items::StandardStartDate, 45474.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -188,11 +195,18 @@ TEST_F(ValuePageTest, AStartDateRefusedSaysWhyInItsBox) {
   Rows rows = EditorRows();
   using verifier::test::Change;
   // The lamp: +5.00 a year from its purchase day, which is too early.
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45352.0}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ValueType, 3},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::FixedAmount, 5},
+          {schema::items::StandardStartDate, 45352.0}});
   // The toaster: straight line from the day before its purchase.
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0600", 7}, {"IT0650", 0}, {"IT0580", 200}, {"IT0590", 4}, {"IT0550", 45351.0}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::ValueType, 7},
+          {schema::items::UpdateTypeSVC, 0},
+          {schema::items::BaseValue, 200},
+          {schema::items::ChangeInYears, 4},
+          {schema::items::BusinessStartDate, 45351.0}});
   ASSERT_TRUE(Run(rows));
   struct Case {
     const char* item;
@@ -226,10 +240,17 @@ TEST_F(ValuePageTest, AStartDateRefusedSaysWhyInItsBox) {
 TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid) {
   Rows rows = EditorRows();
   using verifier::test::Change;
-  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0660", true}, {"IT0670", 40}});
-  Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}}, {{"CV0050", 2}});
-  schema::Row second =
-      verifier::test::Find(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ChangeApplied, true}, {schema::items::ComputedValue, 40}});
+  Change(rows, "Values",
+         {{schema::values::Bookset, 0},
+          {schema::values::ItemKey, "LAMP"},
+          {schema::values::Record, 1}},
+         {{schema::values::RowCount, 2}});
+  schema::Row second = verifier::test::Find(rows, "Values",
+                                            {{schema::values::Bookset, 0},
+                                             {schema::values::ItemKey, "LAMP"},
+                                             {schema::values::Record, 1}});
   second.SetInt("CV0040", 2);
   rows.push_back(second);
   // Thirteen changes on the first of each month from January 2023: eleven
@@ -245,7 +266,10 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
       std::string digits = std::to_string(number);
       return "CV" + std::string(4 - digits.size(), '0') + digits;
     };
-    Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", record}},
+    Change(rows, "Values",
+           {{schema::values::Bookset, 0},
+            {schema::values::ItemKey, "LAMP"},
+            {schema::values::Record, record}},
            {{field(70), rtl::EncodeDate(2023 + (n / 12), n % 12 + 1, 1)},
             {field(90), before[n]},
             {field(100), after[n]},
@@ -253,12 +277,18 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
   }
   // The toaster: eight changes in one record, nine rows with its first
   // value: the first row past the eighth.
-  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0660", true}, {"IT0670", 10}});
-  rows.push_back(verifier::test::Make(
-      "Values", {{"CV0010", 0}, {"CV0030", "TOASTER"}, {"CV0040", 1}, {"CV0050", 1}}));
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::ChangeApplied, true}, {schema::items::ComputedValue, 10}});
+  rows.push_back(verifier::test::Make("Values", {{schema::values::Bookset, 0},
+                                                 {schema::values::ItemKey, "TOASTER"},
+                                                 {schema::values::Record, 1},
+                                                 {schema::values::RowCount, 1}}));
   for (int slot = 0; slot < 8; ++slot) {
     const std::string n = std::to_string(slot);
-    Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "TOASTER"}, {"CV0040", 1}},
+    Change(rows, "Values",
+           {{schema::values::Bookset, 0},
+            {schema::values::ItemKey, "TOASTER"},
+            {schema::values::Record, 1}},
            {{"CV0" + n + "70", rtl::EncodeDate(2023, slot + 1, 1)},
             {"CV0" + n + "90", 10.0 + slot},
             {"CV0" + std::to_string(slot + 1) + "00", 11.0 + slot},
@@ -297,8 +327,11 @@ TEST_F(ValuePageTest, TheHistoryOfThirteenChangesSpansTwoRecordsAndGrowsTheGrid)
 // declining balance.
 TEST_F(ValuePageTest, ThePercentIsPutAsideAndGivenBackAsTheTypeChanges) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0600", 1}, {"IT0540", 5.0}, {"IT0720", 60}, {"IT0690", 45474.0}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 1},
+                          {schema::items::PercentChange, 5.0},
+                          {schema::items::StandardWorkAmount, 60},
+                          {schema::items::StandardStartDate, 45474.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -326,8 +359,11 @@ TEST_F(ValuePageTest, ThePercentIsPutAsideAndGivenBackAsTheTypeChanges) {
 // schedule as it was.
 TEST_F(ValuePageTest, TheScheduleFollowsTheKindOfTheTypeChosen) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 3},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::FixedAmount, 5},
+                          {schema::items::StandardStartDate, 45474.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -353,13 +389,13 @@ TEST_F(ValuePageTest, TheScheduleFollowsTheKindOfTheTypeChosen) {
 // amount, the percent, the years and the dates empty it and offer Calc.
 TEST_F(ValuePageTest, TheGridEmptiesOnlyWhenAnInputLeavesTheScheduleItShows) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0600", 1},
-                          {"IT0540", 5.0},
-                          {"IT0720", 60},
-                          {"IT0710", 1},
-                          {"IT0690", 45474.0},
-                          {"IT0670", 100}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 1},
+                          {schema::items::PercentChange, 5.0},
+                          {schema::items::StandardWorkAmount, 60},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::StandardStartDate, 45474.0},
+                          {schema::items::ComputedValue, 100}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -397,15 +433,18 @@ TEST_F(ValuePageTest, TheGridEmptiesOnlyWhenAnInputLeavesTheScheduleItShows) {
 TEST_F(ValuePageTest, NoChangesShowsWhatTheItemHasBeenWorth) {
   Rows rows = EditorRows();
   using verifier::test::Change;
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0600", 3},
-          {"IT0710", 1},
-          {"IT0630", 5},
-          {"IT0690", 45474.0},
-          {"IT0660", true},
-          {"IT0670", 40}});
-  Change(rows, "Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}},
-         {{"CV0050", 1},
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ValueType, 3},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::FixedAmount, 5},
+          {schema::items::StandardStartDate, 45474.0},
+          {schema::items::ChangeApplied, true},
+          {schema::items::ComputedValue, 40}});
+  Change(rows, "Values",
+         {{schema::values::Bookset, 0},
+          {schema::values::ItemKey, "LAMP"},
+          {schema::values::Record, 1}},
+         {{schema::values::RowCount, 1},
           {"CV0070", rtl::EncodeDate(2024, 4, 1)},
           {"CV0090", 40},
           {"CV0100", 45},
@@ -441,9 +480,12 @@ TEST_F(ValuePageTest, NoChangesShowsWhatTheItemHasBeenWorth) {
 // All passes on the file.
 TEST_F(ValuePageTest, AChangeSavedFromTheValuePageShowsItsProjection) {
   Rows rows = EditorRows();
-  verifier::test::Change(
-      rows, "Items", {{"IT0020", "LAMP"}},
-      {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}, {"IT0670", 100}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 3},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::FixedAmount, 5},
+                          {schema::items::StandardStartDate, 45474.0},
+                          {schema::items::ComputedValue, 100}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);
@@ -470,10 +512,17 @@ TEST_F(ValuePageTest, AChangeSavedFromTheValuePageShowsItsProjection) {
 TEST_F(ValuePageTest, CurrentValuePutsTheItemsValueIntoTheBaseValueOnce) {
   Rows rows = EditorRows();
   using verifier::test::Change;
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0600", 1}, {"IT0540", 5.0}, {"IT0720", 60}, {"IT0690", 45474.0}});
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0600", 8}, {"IT0540", 20.0}, {"IT0580", 10}, {"IT0590", 5}, {"IT0550", 45383.0}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ValueType, 1},
+          {schema::items::PercentChange, 5.0},
+          {schema::items::StandardWorkAmount, 60},
+          {schema::items::StandardStartDate, 45474.0}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::ValueType, 8},
+          {schema::items::PercentChange, 20.0},
+          {schema::items::BaseValue, 10},
+          {schema::items::ChangeInYears, 5},
+          {schema::items::BusinessStartDate, 45383.0}});
   ASSERT_TRUE(Run(rows));
   struct Case {
     const char* item;

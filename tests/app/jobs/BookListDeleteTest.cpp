@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main/BookList.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -17,7 +18,8 @@ using BookListDeleteTest = ProgramFolderTest;
 TEST_F(BookListDeleteTest, AConfirmedDeleteRunsTheJobAndTheVerifierPasses) {
   // The inventory recovered once, so that every entry has its snapshot.
   Rows rows = RollUpRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::OpenFlag, true}});
   WriteRowsAtOnce(data_, rows);
   {
     RepairYes repair;

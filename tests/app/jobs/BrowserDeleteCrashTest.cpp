@@ -4,6 +4,9 @@
 // it (its pictures, snapshots, per-book copies, the counts of its place and
 // room, the System counters) or it is gone with all of it, never between,
 // and Run All passes.
+#include "schema/ImagesFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -19,34 +22,45 @@ class BrowserDeleteCrashTest : public CrashSweep {
     // Lamps has two pictures, a snapshot and copies in both books; Box B,
     // in Shed's Loft, counts in their rows.
     for (int picture : {0, 1})
-      rows.push_back(Make(
-          "Images",
-          {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "C"}, {"IM0040", 2}, {"IM0050", picture}}));
+      rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                     {schema::images::Marker, 0},
+                                     {schema::images::SubjectKind, "C"},
+                                     {schema::images::SubjectNumber, 2},
+                                     {schema::images::Picture, picture}}));
     rows.push_back(verifier::test::Snapshot(25, "C", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
-    const schema::Row lamps = verifier::test::Find(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0024", 0}, {"SR0030", 2}});
+    const schema::Row lamps = verifier::test::Find(rows, "Lists",
+                                                   {{schema::lists::Book, 0},
+                                                    {schema::lists::ListType, "C"},
+                                                    {schema::lists::Parent, 0},
+                                                    {schema::lists::Entry, 2}});
     for (int book : {25, 26}) {
       schema::Row copy = lamps;
       copy.SetInt("SR0010", book);
       rows.push_back(copy);
     }
     for (auto [letter, parent] : {std::pair{"P", 0}, {"R", 2}}) {
-      Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 2}},
-             {{"SR0110", 1}, {"SR0140", 1}});
+      Change(rows, "Lists",
+             {{schema::lists::Book, 0},
+              {schema::lists::ListType, letter},
+              {schema::lists::Parent, parent},
+              {schema::lists::Entry, 2}},
+             {{"SR0110", 1}, {schema::lists::ItemCount, 1}});
       rows.push_back(verifier::test::Snapshot(0, letter, parent, 2, "0", 2024, {{6, 1, 0, 0, 0}}));
     }
     // Porch, an empty room of Shed beside Loft.
     rows.push_back(verifier::test::Entry(0, "R", 2, 3, "Porch", {{"SR0090", 2}}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 2}}, {{"SR0100", 2}});
-    Change(rows, "System", {{"SC0000", 0}},
-           {{"SC1100", 2},
-            {"SC0970", 3},
-            {"SC0890", 4},
-            {"SC0840", 3},
-            {"SC0880", 3},
-            {"SC0860", 3},
-            {"SC1190", 2},
-            {"SC1090", true}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 2}},
+           {{"SR0100", 2}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::RoomListPlace, 2},
+            {schema::system::RoomCount, 3},
+            {schema::system::NextRoom, 4},
+            {schema::system::NextCategory, 3},
+            {schema::system::NextEntity, 3},
+            {schema::system::NextPolicy, 3},
+            {schema::system::NextWarranty, 2},
+            {schema::system::OpenFlag, true}});
     WriteStart(rows);
     // The open flag set: this start's full recovery computes what the
     // fixture leaves out, as every restart will.

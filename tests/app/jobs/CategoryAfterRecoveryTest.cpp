@@ -12,6 +12,7 @@
 #include "app/lists/Category.h"
 #include "app/lists/ListEditors.h"
 #include "app/main/BooksetSettings.h"
+#include "schema/ListsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -45,8 +46,13 @@ class CategoryAfterRecoveryTest : public JobsTest {
 
 TEST_F(CategoryAfterRecoveryTest, ACategoryEmptiedByTheFullRecoveryCanBeDeleted) {
   Rows rows = RollUpRows();
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 2}},
-                         {{"SR0140", 1}, {"SR0150", 20}, {"SR1110", 1}, {"SR1120", 1}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 2}},
+      {{schema::lists::ItemCount, 1},
+       {schema::lists::CurrentValue, 20},
+       {schema::lists::ItemsLocated, 1},
+       {schema::lists::LooseItems, 1}});
   Restart(rows);
   Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
   DeleteLamps([](ModalScript& script) {

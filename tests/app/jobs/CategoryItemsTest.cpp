@@ -13,6 +13,7 @@
 #include "app/jobs/CategoryItems.h"
 #include "app/main/MainState.h"
 #include "app/main/ReportPort.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -304,7 +305,8 @@ TEST_F(CategoryItemsTest, EachMoveLeavesWhatAFullRecoveryRebuilds) {
 TEST_F(CategoryItemsTest, AnItemMarkedForDeletionMovesInTheGeneralTotalsOnly) {
   // The saw's status "9" (delete), its totals as the recovery counts them.
   Rows rows = RollUpRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0060", "9"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+                         {{schema::items::Status, "9"}});
   Restart(rows);
   ASSERT_TRUE(RunFullRecoveryWindow());
   struct Case {

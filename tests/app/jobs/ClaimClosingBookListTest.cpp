@@ -8,6 +8,9 @@
 #include "app/lists/ListEditors.h"
 #include "app/lists/ListServices.h"
 #include "app/main/BookList.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -22,20 +25,23 @@ TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
   // recovered at the start.
   Rows rows = RollUpRows();
   using verifier::test::Change;
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-  Change(rows, "Items", {{"IT0020", "DRILL"}},
-         {{"IT0470", false}, {"IT0170", rtl::EncodeDate(2022, 12, 15)}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
+  Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+         {{schema::items::ClaimRepair, false},
+          {schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
          {{"SR0285", 500},
-          {"SR0290", rtl::EncodeDate(2024, 1, 1)},
+          {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
           {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-         {{"SR0070", "3"},
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+         {{schema::lists::Status, "3"},
           {"SR0320", "C-17"},
           {"SR0330", rtl::EncodeDate(2024, 5, 2)},
-          {"SR0370", rtl::EncodeDate(2024, 5, 20)},
+          {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
           {"SR0380", 25.0},
-          {"SR0275", 1},  // on Home Policy
+          {schema::lists::ClaimPolicy, 1},  // on Home Policy
           {"SR0340", rtl::EncodeDate(2024, 5, 1)},
           {"SR0285", 90.0}});  // the replacement cost claimed
   WriteRowsAtOnce(data_, rows);

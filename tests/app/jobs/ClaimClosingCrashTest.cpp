@@ -3,6 +3,8 @@
 // ended at every row write of the job and of the editor's last writes: the
 // next start resumes it from the journal's phase, and every restarted file
 // equals the uninterrupted run's and passes the verifier.
+#include "schema/ImagesFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -22,10 +24,12 @@ int CountOf(const TableDump& dump, const std::string& prefix, const std::string&
 TEST_F(ClaimClosingCrashTest, AClosingEndedAtAnyWriteIsFinishedByTheNextStart) {
   // A whole inventory (recovered once), cleanly closed.
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-  rows.push_back(verifier::test::Make(
-      "Images",
-      {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "DRILL"}, {"IM0050", 0}}));
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
+  rows.push_back(verifier::test::Make("Images", {{schema::images::Bookset, 0},
+                                                 {schema::images::Marker, 0},
+                                                 {schema::images::SubjectKind, "0"},
+                                                 {schema::images::SubjectItem, "DRILL"},
+                                                 {schema::images::Picture, 0}}));
   WriteStart(rows);
   Restart(start_);
   // Each item's settlement is one commit (its roll-up and its row), as is

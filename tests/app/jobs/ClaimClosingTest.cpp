@@ -12,6 +12,7 @@
 
 #include "app/jobs/ClaimClosing.h"
 #include "schema/HistoryFields.h"
+#include "schema/ImagesFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
@@ -27,13 +28,15 @@ class ClaimClosingTest : public JobsTest {
     Rows rows = RollUpRows();
     // The drill, bought in 2022, as the claim editor leaves an item it
     // files: its status word CLAIM since the day the claim was filed.
-    verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
-                           {{"IT0170", rtl::EncodeDate(2022, 12, 15)},
-                            {"IT0066", "CLAIM"},
-                            {"IT0065", rtl::EncodeDate(2024, 5, 2)}});
-    rows.push_back(
-        Make("Images",
-             {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "DRILL"}, {"IM0050", 0}}));
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+                           {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)},
+                            {schema::items::StatusWord, "CLAIM"},
+                            {schema::items::StatusChangeDate, rtl::EncodeDate(2024, 5, 2)}});
+    rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                   {schema::images::Marker, 0},
+                                   {schema::images::SubjectKind, "0"},
+                                   {schema::images::SubjectItem, "DRILL"},
+                                   {schema::images::Picture, 0}}));
     return rows;
   }
   // The replaced item as the cases close it.

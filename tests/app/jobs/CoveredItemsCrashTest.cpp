@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CoveredItemsFixture.h"
 #include "tests/app/jobs/CrashSweep.h"
 
@@ -22,8 +24,9 @@ class CoveredItemsCrashTest : public CrashSweep {
   void WriteStorm() {
     Rows rows = CoveredItemsRows();
     for (const auto& [book, key] : {std::pair{25, "TOASTER"}, {26, "SAW"}})
-      Change(rows, "Items", {{"IT0010", book}, {"IT0020", key}}, {{"IT0290", 1}});
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+      Change(rows, "Items", {{schema::items::Book, book}, {schema::items::UpperName, key}},
+             {{schema::items::Policy, 1}});
+    Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
     WriteStart(rows);
     Restart(start_);
   }

@@ -14,6 +14,9 @@
 #include "app/jobs/CoveredItems.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "schema/UnitPair.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
@@ -66,22 +69,40 @@ inline Rows CoveredItemsRows() {
   Rows rows = RollUpRows();
   const double yearEnd = rtl::EncodeDate(2024, 12, 31);
   for (int policy : {1, 2})
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0024", 0}, {"SR0030", policy}},
-           {{"SR0290", static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0},
+            {schema::lists::ListType, "I"},
+            {schema::lists::Parent, 0},
+            {schema::lists::Entry, policy}},
+           {{schema::lists::PolicyStart, static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
             {"SR0300", yearEnd},
             {"SR0285", 1000}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0024", 0}, {"SR0030", 1}},
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0},
+          {schema::lists::ListType, "W"},
+          {schema::lists::Parent, 0},
+          {schema::lists::Entry, 1}},
          {{"SR0330", static_cast<double>(rtl::EncodeDate(2024, 1, 1))}, {"SR0340", yearEnd}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0024", 0}, {"SR0030", 1}},
-         {{"SR0275", 1}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0},
+          {schema::lists::ListType, "L"},
+          {schema::lists::Parent, 0},
+          {schema::lists::Entry, 1}},
+         {{schema::lists::ClaimPolicy, 1}});
   const double event = rtl::EncodeDate(2024, 6, 1);
   rows.push_back(Entry(0, "L", 0, 3, "Storm",
-                       {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}, {"SR0060", "Roof"}}));
-  rows.push_back(Entry(0, "L", 0, 4, "Hail", {{"SR0070", "1"}, {"SR0275", 1}, {"SR0340", event}}));
+                       {{schema::lists::Status, "1"},
+                        {schema::lists::ClaimPolicy, 1},
+                        {"SR0340", event},
+                        {schema::lists::Description, "Roof"}}));
+  rows.push_back(
+      Entry(0, "L", 0, 4, "Hail",
+            {{schema::lists::Status, "1"}, {schema::lists::ClaimPolicy, 1}, {"SR0340", event}}));
   rows.push_back(Entry(0, "W", 0, 2, "Gold", {{"SR0340", yearEnd}}));
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1120", 4}, {"SC1180", 2}});
-  Change(rows, "Items", {{"IT0010", 25}, {"IT0020", "LAMP"}},
-         {{"IT0170", static_cast<double>(rtl::EncodeDate(2024, 3, 1))}});
+  Change(rows, "System", {{schema::system::Bookset, 0}},
+         {{schema::system::ClaimCount, 4}, {schema::system::WarrantyCount, 2}});
+  Change(rows, "Items", {{schema::items::Book, 25}, {schema::items::UpperName, "LAMP"}},
+         {{schema::items::PurchaseDate, static_cast<double>(rtl::EncodeDate(2024, 3, 1))}});
   return rows;
 }
 

@@ -63,6 +63,7 @@
 #include "app/datamodel/StateReset.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "verifier/VerifyOracle.h"
@@ -120,7 +121,8 @@ class CrashSweep : public ::testing::Test {
   // The same for a whole inventory, recovered once (an end the next start
   // recovers must find the figures the recovery writes) and cleanly closed.
   void WriteRecoveredStart(Rows rows) {
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::OpenFlag, true}});
     WriteStart(rows);
     Restart(start_);
   }

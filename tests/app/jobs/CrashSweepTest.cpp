@@ -2,6 +2,9 @@
 // end, restarted, must pass the verifier and equal an uninterrupted run;
 // and the sweep's judge of work that commits unit by unit, on a job of
 // units of several writes each.
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -16,8 +19,11 @@ TEST_F(CrashSweepTest, TheFullRecoveryEndedAtAnyWriteIsFinishedByTheNextStart) {
   // After an unclean end, with much to rebuild: totals, snapshots of the
   // year, links and names gone wrong.
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}},
-         {{"SC1090", true}, {"SC1630", 0}, {"SC0920", 9}, {"SC1380", 3}});
+  Change(rows, "System", {{schema::system::Bookset, 0}},
+         {{schema::system::OpenFlag, true},
+          {schema::system::ItemCount, 0},
+          {schema::system::CategoryCount, 9},
+          {schema::system::NextBook, 3}});
   for (schema::Row& row : rows) {
     // A closed claim keeps the totals it has.
     if (&row.Table() != &schema::kListsTable || std::get<std::string>(row.Get("SR0070")) == "5")
@@ -29,10 +35,11 @@ TEST_F(CrashSweepTest, TheFullRecoveryEndedAtAnyWriteIsFinishedByTheNextStart) {
     if (&row.Table() != &schema::kSnapshotTable || std::get<int32_t>(row.Get("XM0040")) != 2024)
       kept.push_back(row);
   rows = kept;
-  Drop(rows, "Cross", {{"XR0050", "LAMP"}, {"XR0020", "R"}});
-  Drop(rows, "Cross", {{"XR0050", "TOASTER"}, {"XR0020", "X"}});
+  Drop(rows, "Cross", {{schema::cross::ItemKey, "LAMP"}, {schema::cross::ListType, "R"}});
+  Drop(rows, "Cross", {{schema::cross::ItemKey, "TOASTER"}, {schema::cross::ListType, "X"}});
   rows.push_back(verifier::test::Link("W", 0, 1, 26, "Saw"));
-  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0084", "Box ?"}, {"IT0110", 2}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::BoxName, "Box ?"}, {schema::items::Place, 2}});
   WriteStart(rows);
   const SweepResult sweep = Sweep({"recovery", {}});
   EXPECT_GT(sweep.Runs, 40);
@@ -43,7 +50,7 @@ TEST_F(CrashSweepTest, ARecoveryFinishingAnItemRenameEndedAtAnyWriteIsFinishedBy
   // picture, history row and link carry the new name), then an unclean
   // end: the recovery's rename step moves the rest.
   Rows rows = RenameRows("Lamp", "Desk Lamp", "Desk Lamp", true);
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
   WriteStart(rows);
   const SweepResult sweep =
       Sweep({"recovery", {}}, {.CheckEnd = [](const TableDump& dump) {
@@ -59,7 +66,7 @@ TEST_F(CrashSweepTest, ARecoveryFinishingAnItemRenameEndedAtAnyWriteIsFinishedBy
 TEST_F(CrashSweepTest, ABookDeletionEndedAtAnyWriteIsFinishedByTheNextStart) {
   // A whole inventory (recovered once), cleanly closed.
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
   WriteStart(rows);
   Restart(start_);
   // SR1110 outside places and rooms is a figure only the recovery writes.
@@ -92,7 +99,7 @@ TEST_F(CrashSweepTest, WorkCommittedUnitByUnitLeavesTheFileBeforeOrAfterAUnit) {
   // Three units, each writing every item's colour in one transaction: an
   // end inside a unit leaves the file as the unit found it.
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
   WriteStart(rows);
   Restart(start_);
   const SweepResult sweep =

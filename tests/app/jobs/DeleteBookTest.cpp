@@ -10,6 +10,11 @@
 
 #include "app/jobs/DeleteBook.h"
 #include "engine/dataset/ZDBRowWrites.h"
+#include "schema/BooksFields.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -96,10 +101,17 @@ TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
   // The lamp also has Café as contingent beneficiary, no category, a zone
   // and a condition; the toaster's box stands in that zone.
   Rows rows = RollUpRows();
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0440", 1}, {"IT0070", 0}, {"IT0090", 1}, {"IT0094", "North"}, {"IT0420", 1}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}}, {{"SR0110", 1}});
-  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0090", 1}, {"IT0094", "North"}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::Beneficiary2, 1},
+          {schema::items::Category, 0},
+          {schema::items::Zone, 1},
+          {schema::items::ZoneName, "North"},
+          {schema::items::Condition, 1}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
+         {{"SR0110", 1}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::Zone, 1}, {schema::items::ZoneName, "North"}});
   Restart(rows);
   ASSERT_TRUE(RunFullRecoveryWindow());
   ASSERT_EQ(IntAt(dm().Lists, {0, 0, "E", 0, 1}, "SR0910"), 1);
@@ -127,11 +139,16 @@ TEST_F(DeleteBookTest, TheBooksetBorrowsAPoundAndACubicFootWhenItsPartIsTheSmall
   // The kitchen weighs 1 lb 5 oz and holds 1 cu ft 864 cu in (the lamp);
   // the saw 8 lb 14 oz and 12 x 12 x 20 inches, 1 cu ft 1152 cu in.
   Rows rows = RollUpRows();
-  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT3000", 1}, {"IT3010", 5}});
-  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT3010", 0}});
-  Change(
-      rows, "Items", {{"IT0020", "SAW"}},
-      {{"IT3000", 8}, {"IT3010", 14}, {"IT0230", 1}, {"IT0250", 1}, {"IT0270", 1}, {"IT0280", 8}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::Pounds, 1}, {schema::items::Ounces, 5}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}}, {{schema::items::Ounces, 0}});
+  Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+         {{schema::items::Pounds, 8},
+          {schema::items::Ounces, 14},
+          {schema::items::HeightFeet, 1},
+          {schema::items::LengthFeet, 1},
+          {schema::items::WidthFeet, 1},
+          {"IT0280", 8}});
   Restart(rows);
   ASSERT_TRUE(RunFullRecoveryWindow());
   const auto pairs = [&] {
@@ -149,11 +166,16 @@ TEST_F(DeleteBookTest, TheBooksetBorrowsAPoundAndACubicFootWhenItsPartIsTheSmall
 
 TEST_F(DeleteBookTest, ABookWithoutItemsGoesWithItsSnapshotsAndPictures) {
   Rows rows = RollUpRows();
-  rows.push_back(
-      Make("Books", {{"BK0000", 0}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
-  rows.push_back(Make("Images", {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "B"}, {"IM0040", 27}}));
+  rows.push_back(Make("Books", {{schema::books::Bookset, 0},
+                                {schema::books::Book, 27},
+                                {schema::books::UpperName, "ATTIC"},
+                                {schema::books::Name, "Attic"}}));
+  rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                 {schema::images::Marker, 0},
+                                 {schema::images::SubjectKind, "B"},
+                                 {schema::images::SubjectNumber, 27}}));
   rows.push_back(verifier::test::Snapshot(27, "0", 0, 0, "0", 2023, {{12, 0, 0, 0, 0}}));
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1370", 3}});
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::BookCount, 3}});
   Restart(rows);
   EXPECT_TRUE(Delete(27));
   TDataMod::OpenOnFirstUse(*dm().Books, "idxPrimaryKey");

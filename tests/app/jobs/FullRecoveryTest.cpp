@@ -17,7 +17,11 @@
 #include "app/jobs/FullRecovery.h"
 #include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBRowWrites.h"
+#include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SnapshotFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -86,7 +90,7 @@ void WithoutBooks(Rows& rows) {
 // The inventory's books without their items.
 void WithoutItems(Rows& rows) {
   for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-    Drop(rows, "Items", {{"IT0020", name}});
+    Drop(rows, "Items", {{schema::items::UpperName, name}});
 }
 
 struct RecoveryCase {
@@ -123,10 +127,15 @@ std::vector<RecoveryCase> Cases() {
   return {
       {"a boxed item counts in its box's place and room, and takes the box's location",
        [](Rows& rows) {
-         Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
-                {{"SR0140", 9}, {"SR0110", 0}, {"SR1130", 0}});
-         Change(rows, "Items", {{"IT0020", "TOASTER"}},
-                {{"IT0110", 2}, {"IT0130", "Shed"}, {"IT0100", 2}, {"IT0120", "Loft"}});
+         Change(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
+             {{schema::lists::ItemCount, 9}, {"SR0110", 0}, {schema::lists::BoxedItems, 0}});
+         Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                {{schema::items::Place, 2},
+                 {schema::items::PlaceName, "Shed"},
+                 {schema::items::Room, 2},
+                 {schema::items::RoomName, "Loft"}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -151,8 +160,10 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"a box moved to another room takes its items' location along",
        [](Rows& rows) {
-         Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}},
-                {{"SR0090", 2}, {"SR0100", 2}, {"SR0110", 1}});
+         Change(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
+             {{"SR0090", 2}, {"SR0100", 2}, {"SR0110", 1}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -171,10 +182,14 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"a filed claim keeps its totals; an open claim's are rebuilt",
        [](Rows& rows) {
-         Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                {{"SR0070", "2"}, {"SR0140", 7}, {"SR0285", 700}});
-         Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 2}},
-                {{"SR0070", "1"}, {"SR0140", 7}});
+         Change(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+             {{schema::lists::Status, "2"}, {schema::lists::ItemCount, 7}, {"SR0285", 700}});
+         Change(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 2}},
+             {{schema::lists::Status, "1"}, {schema::lists::ItemCount, 7}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -188,7 +203,8 @@ std::vector<RecoveryCase> Cases() {
        false},
       {"an entity in roles 2 and 3 of one item has it in both, through one link",
        [](Rows& rows) {
-         Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0440", 1}});
+         Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                {{schema::items::Beneficiary2, 1}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -201,10 +217,18 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"the items of a deleted category count in the unassigned one",
        [](Rows& rows) {
-         Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 1}});
-         Drop(rows, "Lists", {{"SR0010", 25}, {"SR0020", "C"}, {"SR0030", 1}});
+         Drop(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 1}});
+         Drop(rows, "Lists",
+              {{schema::lists::Book, 25},
+               {schema::lists::ListType, "C"},
+               {schema::lists::Entry, 1}});
          for (int book : {0, 25})
-           Drop(rows, "Snapshot", {{"XM0010", book}, {"XM0020", "C"}, {"XM0025", 1}});
+           Drop(rows, "Snapshot",
+                {{schema::snapshot::Book, book},
+                 {schema::snapshot::ListType, "C"},
+                 {schema::snapshot::Entry, 1}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -219,7 +243,9 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"counters: categories 0, 1, 3 and 7 count 3 and give 8; rooms count across places",
        [](Rows& rows) {
-         Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 2}});
+         Drop(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 2}});
          rows.push_back(Entry(0, "C", 0, 3, "Three", {}));
          rows.push_back(Entry(0, "C", 0, 7, "Seven", {}));
          rows.push_back(Entry(0, "R", 1, 5, "Attic", {{"SR0090", 1}}));
@@ -237,7 +263,10 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"the prior December is carried into a year without a row",
        [](Rows& rows) {
-         Drop(rows, "Snapshot", {{"XM0010", 0}, {"XM0020", "0"}, {"XM0040", 2024}});
+         Drop(rows, "Snapshot",
+              {{schema::snapshot::Book, 0},
+               {schema::snapshot::ListType, "0"},
+               {schema::snapshot::Year, 2024}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -265,12 +294,12 @@ std::vector<RecoveryCase> Cases() {
        false},
       {"an empty book gets no snapshot row",
        [](Rows& rows) {
-         rows.push_back(Make("Books", {{"BK0000", 0},
-                                       {"BK0005", 27},
-                                       {"BK0010", "ATTIC"},
-                                       {"BK0020", "Attic"},
-                                       {"BK0260", 3},
-                                       {"BK0060", 12}}));
+         rows.push_back(Make("Books", {{schema::books::Bookset, 0},
+                                       {schema::books::Book, 27},
+                                       {schema::books::UpperName, "ATTIC"},
+                                       {schema::books::Name, "Attic"},
+                                       {schema::books::ItemCount, 3},
+                                       {schema::books::CurrentValue, 12}}));
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -283,8 +312,11 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"an item naming entries that are gone is put back to unassigned",
        [](Rows& rows) {
-         Change(rows, "Items", {{"IT0020", "SAW"}},
-                {{"IT0070", 99}, {"IT0480", 9}, {"IT0080", 42}, {"IT0084", "Gone"}});
+         Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+                {{schema::items::Category, 99},
+                 {schema::items::Warranty, 9},
+                 {schema::items::Box, 42},
+                 {schema::items::BoxName, "Gone"}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -299,7 +331,10 @@ std::vector<RecoveryCase> Cases() {
       {"a missing unassigned category and not-covered policy are made as delivered",
        [](Rows& rows) {
          for (const char* letter : {"C", "I"})
-           Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0030", 0}});
+           Drop(rows, "Lists",
+                {{schema::lists::Book, 0},
+                 {schema::lists::ListType, letter},
+                 {schema::lists::Entry, 0}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -318,8 +353,11 @@ std::vector<RecoveryCase> Cases() {
       {"an uninsured item counts in its book's not-covered policy and the bookset's",
        [](Rows& rows) {
          for (int book : {0, 25, 26})
-           Change(rows, "Lists", {{"SR0010", book}, {"SR0020", "I"}, {"SR0030", 0}},
-                  {{"SR0140", 0}, {"SR0150", 0}});
+           Change(rows, "Lists",
+                  {{schema::lists::Book, book},
+                   {schema::lists::ListType, "I"},
+                   {schema::lists::Entry, 0}},
+                  {{schema::lists::ItemCount, 0}, {schema::lists::CurrentValue, 0}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -333,8 +371,10 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"an upper-case name in mixed case is upper-cased",
        [](Rows& rows) {
-         Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 2}},
-                {{"SR0040", "Lamps"}});
+         Change(
+             rows, "Lists",
+             {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 2}},
+             {{schema::lists::UpperName, "Lamps"}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -348,12 +388,12 @@ std::vector<RecoveryCase> Cases() {
              Entry(0, "X", 0, 3, "Box C", {{"SR0090", 1}, {"SR0100", 1}, {"SR0110", 0}}));
          for (const char* name : {"Mug", "Vase"})
            rows.push_back(Item(25, name,
-                               {{"IT0060", "1"},
-                                {"IT0110", 1},
-                                {"IT0130", "House"},
-                                {"IT0140", 5},
-                                {"IT0150", 5},
-                                {"IT0160", 5}}));
+                               {{schema::items::Status, "1"},
+                                {schema::items::Place, 1},
+                                {schema::items::PlaceName, "House"},
+                                {schema::items::CurrentValue, 5},
+                                {schema::items::PaidAmount, 5},
+                                {schema::items::ReplacementValue, 5}}));
        },
        nullptr,
        [](FullRecoveryTest& t) {

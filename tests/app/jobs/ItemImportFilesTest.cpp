@@ -20,6 +20,7 @@
 #include "app/jobs/JobServices.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/ImportFixture.h"
 
 namespace apptest {
@@ -44,8 +45,10 @@ rtl::Currency Money(const char* text) {
 TEST_F(ItemImportFilesTest, EachShapeIsReadAsMeantAndThePreviewRefusesWhatTheImportRefuses) {
   Rows rows = EditorRows();
   // The next numbers after the fixture's entries.
-  verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                         {{"SC0840", 3}, {"SC0870", 3}, {"SC0890", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextCategory, 3},
+                          {schema::system::NextPlace, 3},
+                          {schema::system::NextRoom, 3}});
   ASSERT_TRUE(Run(rows));
   struct Case {
     const char* what;

@@ -4,6 +4,8 @@
 // write: after the restart each item is there whole or gone whole (counted
 // in the deletion counters with it), never before an item an earlier end
 // had seen gone, and the verifier passes.
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -15,9 +17,9 @@ class ItemRemovalCrashTest : public CrashSweep {};
 
 TEST_F(ItemRemovalCrashTest, EachItemIsRemovedWholeOrNotAtAll) {
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
-  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0060", "6"}});
-  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0060", "6"}});
+  Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}}, {{schema::items::Status, "6"}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}}, {{schema::items::Status, "6"}});
   WriteStart(rows);
   // The totals of the sold statuses, as the program keeps them.
   Restart(start_);

@@ -13,6 +13,7 @@
 
 #include "app/jobs/ItemRemoval.h"
 #include "app/main/ReportPort.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -26,12 +27,18 @@ class ItemRemovalTest : public JobsTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0060", "6"}, {"IT0420", 1}});
-    Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0060", "6"}});
+    Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+           {{schema::items::Status, "6"}, {schema::items::Condition, 1}});
+    Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}}, {{schema::items::Status, "6"}});
     using verifier::test::Item;
-    rows.push_back(Item(26, "Radio", {{"IT0060", "6"}, {"IT0810", true}, {"IT0140", 15}}));
-    rows.push_back(Item(26, "Vase", {{"IT0060", "5"}, {"IT0140", 12}}));
-    rows.push_back(Item(26, "Jug", {{"IT0060", "9"}, {"IT0140", 3}}));
+    rows.push_back(Item(26, "Radio",
+                        {{schema::items::Status, "6"},
+                         {schema::items::Hold, true},
+                         {schema::items::CurrentValue, 15}}));
+    rows.push_back(
+        Item(26, "Vase", {{schema::items::Status, "5"}, {schema::items::CurrentValue, 12}}));
+    rows.push_back(
+        Item(26, "Jug", {{schema::items::Status, "9"}, {schema::items::CurrentValue, 3}}));
     return rows;
   }
   void SetUp() override {

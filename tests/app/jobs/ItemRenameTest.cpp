@@ -10,6 +10,8 @@
 
 #include "app/jobs/ItemRename.h"
 #include "engine/dataset/ZDBRowWrites.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -104,7 +106,7 @@ TEST_F(ItemRenameTest, AJournalOfAnotherKindOrWithoutBothNamesIsLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Kind) + " '" + c.Old + "' '" + c.New + "'");
     Rows rows = RenameRows(c.Old, c.New, "Desk Lamp", true);
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC0090", c.Kind}});
+    Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::JobKind, c.Kind}});
     Restart(rows);
     zdb::TZDBRowWrites::Arm(0, nullptr);
     FinishItemRename();
@@ -126,9 +128,10 @@ TEST_F(ItemRenameTest, BothOrNeitherItemClearsTheJournalAndEndsTheProgram) {
     SCOPED_TRACE(c.Name);
     Rows rows = RenameRows("Lamp", "Desk Lamp", "Lamp", true);
     if (std::string(c.Name) == "both")
-      rows.push_back(verifier::test::Item(26, "Desk Lamp", {{"IT0060", "1"}}));
+      rows.push_back(verifier::test::Item(26, "Desk Lamp", {{schema::items::Status, "1"}}));
     else
-      Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0020", "LANTERN"}, {"IT0030", "Lantern"}});
+      Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+             {{schema::items::UpperName, "LANTERN"}, {schema::items::ItemName, "Lantern"}});
     Restart(rows);
     const Keyed oldBefore = RowsUnder("LAMP"), newBefore = RowsUnder("DESK LAMP");
     {

@@ -30,10 +30,14 @@
 #include "app/main/Startup.h"
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "schema/CrossFields.h"
 #include "schema/DataFolder.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
 #include "schema/SystemFields.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
@@ -181,31 +185,38 @@ inline void ExpectFileVerified(const std::string& dataFolder, const rtl::TClock*
 inline Rows RenameRows(const char* oldName, const char* newName, const char* itemName,
                        bool someMoved) {
   Rows rows = RollUpRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                         {{"SC0090", 4},
-                          {"SC0095", "0"},
-                          {"SC0100", 25},
-                          {"SC0140", oldName},
-                          {"SC0150", newName},
-                          {"SC0096", "7"},
-                          {"SC0114", "Q"}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::JobKind, 4},
+                          {schema::system::JobState, "0"},
+                          {schema::system::JobBook, 25},
+                          {schema::system::JobOldName, oldName},
+                          {schema::system::JobNewName, newName},
+                          {schema::system::JobPhase, "7"},
+                          {schema::system::JobListLetter, "Q"}});
   if (std::string(itemName) != "Lamp")
-    verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                           {{"IT0020", schema::KeyName(itemName)}, {"IT0030", itemName}});
-  rows.push_back(
-      verifier::test::Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 2}}));
-  rows.push_back(verifier::test::Make(
-      "Images",
-      {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", 2}}));
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                           {{schema::items::UpperName, schema::KeyName(itemName)},
+                            {schema::items::ItemName, itemName}});
+  rows.push_back(verifier::test::Make("Values", {{schema::values::Bookset, 0},
+                                                 {schema::values::ItemKey, "LAMP"},
+                                                 {schema::values::Record, 2}}));
+  rows.push_back(verifier::test::Make("Images", {{schema::images::Bookset, 0},
+                                                 {schema::images::Marker, 0},
+                                                 {schema::images::SubjectKind, "0"},
+                                                 {schema::images::SubjectItem, "LAMP"},
+                                                 {schema::images::Picture, 2}}));
   if (someMoved) {
     // Half way: the first picture, history row and link carry the new
     // name already.
-    verifier::test::Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}},
-                           {{"IM0045", "DESK LAMP"}});
-    verifier::test::Change(rows, "Values", {{"CV0030", "LAMP"}, {"CV0040", 1}},
-                           {{"CV0030", "DESK LAMP"}});
-    verifier::test::Change(rows, "Cross", {{"XR0050", "LAMP"}, {"XR0020", "C"}},
-                           {{"XR0050", "DESK LAMP"}, {"XR0060", "Desk Lamp"}});
+    verifier::test::Change(rows, "Images",
+                           {{schema::images::SubjectItem, "LAMP"}, {schema::images::Picture, 0}},
+                           {{schema::images::SubjectItem, "DESK LAMP"}});
+    verifier::test::Change(rows, "Values",
+                           {{schema::values::ItemKey, "LAMP"}, {schema::values::Record, 1}},
+                           {{schema::values::ItemKey, "DESK LAMP"}});
+    verifier::test::Change(
+        rows, "Cross", {{schema::cross::ItemKey, "LAMP"}, {schema::cross::ListType, "C"}},
+        {{schema::cross::ItemKey, "DESK LAMP"}, {schema::cross::ItemName, "Desk Lamp"}});
   }
   return rows;
 }

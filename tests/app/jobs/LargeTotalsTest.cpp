@@ -36,8 +36,9 @@ class LargeTotalsTest : public JobsTest {
   // A value run is due since 1 June; the last ran through 1 February.
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC2010", Day(2024, 6, 1)}, {"SC2005", Day(2024, 2, 1)}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextRunDate, Day(2024, 6, 1)},
+                            {schema::system::RunThroughDate, Day(2024, 2, 1)}});
     return rows;
   }
   void SetUp() override {

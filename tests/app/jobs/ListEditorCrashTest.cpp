@@ -6,6 +6,8 @@
 // places), its name is the old one or the new one in its row, its per-book
 // copies and every item, a moved box and its twenty items stand where they were or where they
 // went, the System counters agree with the rows, and Run All passes.
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 #include <functional>
@@ -19,8 +21,12 @@ class ListEditorCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}},
-           {{"SC1090", true}, {"SC0840", 3}, {"SC0880", 3}, {"SC0860", 3}, {"SC1190", 2}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::OpenFlag, true},
+            {schema::system::NextCategory, 3},
+            {schema::system::NextEntity, 3},
+            {schema::system::NextPolicy, 3},
+            {schema::system::NextWarranty, 2}});
     WriteStart(rows);
     Restart(start_);
   }
@@ -139,7 +145,10 @@ class RoomBoxCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0990", 3}, {"SC0910", 4}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::OpenFlag, true},
+            {schema::system::BoxCount, 3},
+            {schema::system::NextBox, 4}});
     // An empty box in the house's cellar.
     rows.push_back(verifier::test::Entry(0, "X", 0, 3, "Box C", {{"SR0090", 1}, {"SR0100", 1}}));
     // Twenty items in Box B (the shed's loft, zone North), in both books;
@@ -147,21 +156,21 @@ class RoomBoxCrashTest : public CrashSweep {
     for (int i = 1; i <= 20; ++i) {
       const std::string name = "Jar " + std::to_string(i);
       rows.push_back(verifier::test::Item(i % 2 ? 25 : 26, name,
-                                          {{"IT0060", "1"},
-                                           {"IT0080", 2},
-                                           {"IT0084", "Box B"},
-                                           {"IT0110", 2},
-                                           {"IT0130", "Shed"},
-                                           {"IT0100", 2},
-                                           {"IT0120", "Loft"},
-                                           {"IT0090", 1},
-                                           {"IT0094", "North"},
-                                           {"IT0140", 1 + i},
-                                           {"IT0150", i},
-                                           {"IT0230", 1},
-                                           {"IT0250", 1},
-                                           {"IT0270", 1},
-                                           {"IT3010", i % 16}}));
+                                          {{schema::items::Status, "1"},
+                                           {schema::items::Box, 2},
+                                           {schema::items::BoxName, "Box B"},
+                                           {schema::items::Place, 2},
+                                           {schema::items::PlaceName, "Shed"},
+                                           {schema::items::Room, 2},
+                                           {schema::items::RoomName, "Loft"},
+                                           {schema::items::Zone, 1},
+                                           {schema::items::ZoneName, "North"},
+                                           {schema::items::CurrentValue, 1 + i},
+                                           {schema::items::PaidAmount, i},
+                                           {schema::items::HeightFeet, 1},
+                                           {schema::items::LengthFeet, 1},
+                                           {schema::items::WidthFeet, 1},
+                                           {schema::items::Ounces, i % 16}}));
     }
     WriteStart(rows);
     Restart(start_);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/main/KeptCopies.h"
+#include "schema/ImagesFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -53,15 +55,16 @@ void NamePictures(Rows& rows, const std::string& radio) {
   };
   for (const Picture& p : {Picture{"LAMP", 0, "lamp.jpg"}, Picture{"LAMP", 1, "lamp-side.jpg"},
                            Picture{"RADIO", 0, radio}})
-    Change(rows, "Images", {{"IM0045", p.item}, {"IM0050", p.number}},
-           {{"IM0080", true}, {"IM0160", p.name}});
+    Change(rows, "Images",
+           {{schema::images::SubjectItem, p.item}, {schema::images::Picture, p.number}},
+           {{schema::images::InPictureFolder, true}, {schema::images::FolderFileName, p.name}});
 }
 
 class RestoreCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
     NamePictures(rows, "radio.jpg");
     ChangeStart(rows);
     WriteStart(rows);
@@ -74,7 +77,8 @@ class RestoreCrashTest : public CrashSweep {
     // The backup: the same inventory under another title, one picture
     // retaken and another the radio's, made and closed by the program, and
     // placed in the start folder with its pictures.
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC0040", "The Backed-Up Set"}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::BooksetTitle, "The Backed-Up Set"}});
     NamePictures(rows, "garage.jpg");
     WriteRowsAtOnce(made_, rows);
     Restart(made_);
@@ -94,7 +98,8 @@ class RestoreCrashTest : public CrashSweep {
 class BackupCrashTest : public RestoreCrashTest {
  protected:
   void ChangeStart(Rows& rows) override {
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC0420", 0}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::BackupReminderDays, 0}});
   }
 };
 

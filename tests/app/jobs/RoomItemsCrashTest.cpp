@@ -5,6 +5,8 @@
 // each box (with what is in it) is wholly at its old or wholly at its new
 // location, never back before a move an earlier end had seen done, and
 // the verifier passes.
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -16,9 +18,11 @@ class RoomItemsCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::OpenFlag, true}});
     // The cellar's place, as the room editor writes it.
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}}, {{"SR0090", 1}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
+           {{"SR0090", 1}});
     WriteStart(rows);
     // The totals of the rows above, as the program keeps them.
     Restart(start_);

@@ -17,6 +17,7 @@
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/ReportPort.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -30,15 +31,18 @@ class RoomItemsTest : public JobsTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    Change(rows, "Items", {{"IT0020", "TOASTER"}},
-           {{"IT0240", 10}, {"IT0260", 10}, {"IT0280", 9}, {"IT0040", "Two slices"}});
-    Change(rows, "Items", {{"IT0020", "SAW"}},
-           {{"IT0240", 10},
-            {"IT0260", 10},
+    Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+           {{schema::items::HeightInches, 10},
+            {schema::items::LengthInches, 10},
             {"IT0280", 9},
-            {"IT0110", 2},
-            {"IT0130", "Shed"},
-            {"IT0040", "Hand saw"}});
+            {schema::items::Description, "Two slices"}});
+    Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+           {{schema::items::HeightInches, 10},
+            {schema::items::LengthInches, 10},
+            {"IT0280", 9},
+            {schema::items::Place, 2},
+            {schema::items::PlaceName, "Shed"},
+            {schema::items::Description, "Hand saw"}});
     return rows;
   }
   void SetUp() override {

@@ -19,6 +19,8 @@
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "engine/dataset/ZDBTable.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -28,18 +30,20 @@ inline Rows BoxRows() {
   using verifier::test::Entry;
   Rows rows = RollUpRows();
   // Places 4, rooms 4, boxes 3, zones 2; the next numbers after them.
-  Change(rows, "System", {{"SC0000", 0}},
-         {{"SC0960", 4},
-          {"SC0970", 4},
-          {"SC0990", 3},
-          {"SC0980", 2},
-          {"SC0870", 5},
-          {"SC0890", 5},
-          {"SC0910", 4},
-          {"SC0900", 3}});
-  rows.push_back(Entry(0, "P", 0, 3, "Barn", {{"SR0100", 2}, {"SR0110", 1}, {"SR0140", 1}}));
+  Change(rows, "System", {{schema::system::Bookset, 0}},
+         {{schema::system::PlaceCount, 4},
+          {schema::system::RoomCount, 4},
+          {schema::system::BoxCount, 3},
+          {schema::system::ZoneCount, 2},
+          {schema::system::NextPlace, 5},
+          {schema::system::NextRoom, 5},
+          {schema::system::NextBox, 4},
+          {schema::system::NextZone, 3}});
+  rows.push_back(
+      Entry(0, "P", 0, 3, "Barn", {{"SR0100", 2}, {"SR0110", 1}, {schema::lists::ItemCount, 1}}));
   rows.push_back(Entry(0, "P", 0, 4, "Garage", {}));
-  rows.push_back(Entry(0, "R", 3, 3, "Stall", {{"SR0090", 3}, {"SR0110", 1}, {"SR0140", 1}}));
+  rows.push_back(
+      Entry(0, "R", 3, 3, "Stall", {{"SR0090", 3}, {"SR0110", 1}, {schema::lists::ItemCount, 1}}));
   rows.push_back(Entry(0, "R", 3, 4, "Hayloft", {{"SR0090", 3}}));
   rows.push_back(Entry(0, "Z", 0, 2, "South", {}));
   rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 3}, {"SR0100", 3}}));

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/lists/BoxFixture.h"
 
 namespace app::test {
@@ -208,10 +210,13 @@ class SameRoomNumberTest : public BoxRelocationTest {
  protected:
   Rows StartRows() override {
     Rows rows = BoxRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 4}},
-                           {{"SR0100", 1}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 4}},
+        {{"SR0100", 1}});
     rows.push_back(verifier::test::Entry(0, "R", 4, 3, "Bench", {{"SR0090", 4}}));
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0970", 5}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::RoomCount, 5}});
     return rows;
   }
 };

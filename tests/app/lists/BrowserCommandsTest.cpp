@@ -37,6 +37,7 @@
 #include "app/main/ReportPort.h"
 #include "app/main/TotalsWindows.h"
 #include "engine/dataset/ZDBTable.h"
+#include "schema/BooksFields.h"
 #include "schema/DataFolder.h"
 #include "schema/ImagesFields.h"
 #include "schema/ListsFields.h"
@@ -127,27 +128,36 @@ class BrowserCommandsTest : public ListWindowsTest {
   // snapshots and copies in four books (two of them empty books).
   static Rows DeleteRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1100", 2}, {"SC1370", 4}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::RoomListPlace, 2}, {schema::system::BookCount, 4}});
     // Box B is located in Shed's Loft, where it counts as an item.
     for (auto [letter, parent] : {std::pair{"P", 0}, {"R", 2}}) {
       verifier::test::Change(rows, "Lists",
-                             {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 2}},
-                             {{"SR0110", 1}, {"SR0140", 1}});
+                             {{schema::lists::Book, 0},
+                              {schema::lists::ListType, letter},
+                              {schema::lists::Parent, parent},
+                              {schema::lists::Entry, 2}},
+                             {{"SR0110", 1}, {schema::lists::ItemCount, 1}});
       rows.push_back(verifier::test::Snapshot(0, letter, parent, 2, "0", 2024, {{6, 1, 0, 0, 0}}));
     }
     for (auto [number, name] : {std::pair{27, "Attic"}, {28, "Porch"}})
-      rows.push_back(Make("Books", {{"BK0000", 0},
-                                    {"BK0005", number},
-                                    {"BK0010", rtl::AnsiUpperCase(name)},
-                                    {"BK0020", name}}));
+      rows.push_back(Make("Books", {{schema::books::Bookset, 0},
+                                    {schema::books::Book, number},
+                                    {schema::books::UpperName, rtl::AnsiUpperCase(name)},
+                                    {schema::books::Name, name}}));
     for (int picture : {0, 1, 2})
-      rows.push_back(Make(
-          "Images",
-          {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "C"}, {"IM0040", 2}, {"IM0050", picture}}));
+      rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                     {schema::images::Marker, 0},
+                                     {schema::images::SubjectKind, "C"},
+                                     {schema::images::SubjectNumber, 2},
+                                     {schema::images::Picture, picture}}));
     for (int book : {25, 26})
       rows.push_back(verifier::test::Snapshot(book, "C", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
-    const schema::Row lamps = verifier::test::Find(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0024", 0}, {"SR0030", 2}});
+    const schema::Row lamps = verifier::test::Find(rows, "Lists",
+                                                   {{schema::lists::Book, 0},
+                                                    {schema::lists::ListType, "C"},
+                                                    {schema::lists::Parent, 0},
+                                                    {schema::lists::Entry, 2}});
     for (int book : {25, 26, 27, 28}) {
       schema::Row copy = lamps;
       copy.SetInt("SR0010", book);
@@ -187,8 +197,9 @@ struct TRefusal {
 TEST_F(BrowserCommandsTest, EachLetterRefusesWhatIsInUseAndWritesNothing) {
   // Storm, a claim without items, is on the policy Auto.
   Rows rows = DeleteRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1120", 3}, {"SC1130", 4}});
-  rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{"SR0275", 2}}));
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::ClaimCount, 3}, {schema::system::NextClaim, 4}});
+  rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{schema::lists::ClaimPolicy, 2}}));
   ASSERT_TRUE(Run(rows));
   const TRefusal refusals[] = {
       {TListType::Box, "Box A", TBox::Warning, "Box BOX A is not empty.", "Delete is not allowed."},
@@ -348,10 +359,14 @@ TEST_F(BrowserCommandsTest, ADeletedBoxLeavesTheOpenPlaceAndRoomWindowsCurrent) 
 TEST_F(BrowserCommandsTest, ARoomWithoutItsPlaceIsDeletedWithItsOwnMessage) {
   Rows rows = DeleteRows();
   // Box B stands in Loft no longer.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 2}},
-                         {{"SR0090", 0}, {"SR0100", 0}});
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 2}},
-                         {{"SR0110", 0}, {"SR0140", 0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 2}},
+      {{"SR0090", 0}, {"SR0100", 0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 2}},
+      {{"SR0110", 0}, {schema::lists::ItemCount, 0}});
   ASSERT_TRUE(Run(rows));
   TfrmListing* rooms = OpenOn(TListType::Room, "Loft");
   ASSERT_NE(rooms, nullptr);
@@ -750,8 +765,9 @@ TEST_F(BrowserCommandsTest, NewAcceptsThe32000thCategoryAndRefusesTheNext) {
   constexpr int kLast = 31999;
   for (int number = 3; number <= kLast; ++number)
     rows.push_back(verifier::test::Entry(0, "C", 0, number, "Kind " + std::to_string(number), {}));
-  verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                         {{"SC0920", kLast}, {"SC0840", kLast + 1}});
+  verifier::test::Change(
+      rows, "System", {{schema::system::Bookset, 0}},
+      {{schema::system::CategoryCount, kLast}, {schema::system::NextCategory, kLast + 1}});
   {
     // In one transaction: a commit per row would take a minute.
     tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);

@@ -24,6 +24,7 @@
 #include "app/lists/Listing.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/NameCaches.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -41,7 +42,8 @@ class CategoryEditorTest : public RollUpTest {
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // Lamps (2) is the last category given.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextCategory, 3}});
     return rows;
   }
   void SetUp() override {

@@ -10,6 +10,8 @@
 #include "app/lists/ClaimChecks.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -19,10 +21,13 @@ class ClaimTest : public RollUpTest {
   Rows StartRows() override {
     Rows rows = RollUpRows();
     verifier::test::Change(
-        rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-        {{"SR0290", rtl::EncodeDate(2023, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 5, 31)}});
-    verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-                           {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+        {{schema::lists::PolicyStart, rtl::EncodeDate(2023, 1, 1)},
+         {"SR0300", rtl::EncodeDate(2024, 5, 31)}});
+    verifier::test::Change(rows, "Items",
+                           {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
+                           {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
     return rows;
   }
   void SetUp() override {

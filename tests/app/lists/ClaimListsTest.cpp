@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/lists/ClaimLists.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -17,10 +18,14 @@ class ClaimListsTest : public RollUpTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                           {{"SR0441", true}});
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-                           {{"SR0285", 500}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+        {{schema::lists::IsAdjuster, true}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+        {{"SR0285", 500}});
     return rows;
   }
 };

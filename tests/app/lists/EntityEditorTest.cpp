@@ -36,7 +36,12 @@
 #include "app/main/NameCaches.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/StdCtrls.h"
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -83,7 +88,8 @@ class EntityEditorTest : public RollUpTest {
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // The last numbers given: entity 2 (Bob), place 2 (Shed).
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0880", 3}, {"SC0870", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextEntity, 3}, {schema::system::NextPlace, 3}});
     return rows;
   }
   void SetUp() override {
@@ -647,9 +653,11 @@ class EntityDeleteRefusalTest : public EntityEditorTest {
  protected:
   Rows StartRows() override {
     Rows rows = EntityEditorTest::StartRows();
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-                           {{"SR0260", 2}});
-    rows.push_back(verifier::test::Entry(0, "P", 0, 3, "Barn", {{"SR0140", 1}}));
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+        {{schema::lists::Provider, 2}});
+    rows.push_back(verifier::test::Entry(0, "P", 0, 3, "Barn", {{schema::lists::ItemCount, 1}}));
     return rows;
   }
 };
@@ -753,14 +761,17 @@ class OnlyEntityTest : public EntityEditorTest {
     Rows rows = EntityEditorTest::StartRows();
     using verifier::test::Change;
     using verifier::test::Drop;
-    Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 1}});
+    Drop(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 1}});
     for (const char* item : {"LAMP", "TOASTER"})
-      Drop(rows, "Cross", {{"XR0020", "E"}, {"XR0050", item}});
+      Drop(rows, "Cross", {{schema::cross::ListType, "E"}, {schema::cross::ItemKey, item}});
     for (const char* role : {"N", "Y", "B"})
-      Drop(rows, "Snapshot", {{"XM0020", "E"}, {"XM0030", role}});
-    Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0310", 0}, {"IT0450", 0}});
-    Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0430", 0}});
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC0950", 1}});
+      Drop(rows, "Snapshot", {{schema::snapshot::ListType, "E"}, {schema::snapshot::Role, role}});
+    Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+           {{schema::items::Buyer, 0}, {schema::items::Owner, 0}});
+    Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+           {{schema::items::Beneficiary, 0}});
+    Change(rows, "System", {{schema::system::Bookset, 0}}, {{schema::system::EntityCount, 1}});
     return rows;
   }
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -56,7 +57,8 @@ class EntityRecordsTest : public RollUpTest {
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // The last numbers given: entity 2 (Bob), place 2 (Shed).
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0880", 3}, {"SC0870", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextEntity, 3}, {schema::system::NextPlace, 3}});
     return rows;
   }
   int32_t System(const char* field) { return IntAt(dm().System, {0}, field); }

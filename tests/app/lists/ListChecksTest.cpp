@@ -12,6 +12,7 @@
 #include "app/lists/ListChecks.h"
 #include "app/lists/ListJournal.h"
 #include "app/main/BooksetSettings.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -25,20 +26,21 @@ class ListChecksTest : public RollUpTest {
     Rows rows = RollUpRows();
     // References between entries, each of one kind only (the entries they
     // name need not exist for the checks).
-    rows.push_back(Entry(0, "W", 0, 2, "Service", {{"SR0260", 5}}));
-    rows.push_back(Entry(0, "L", 0, 3, "Storm", {{"SR0350", 6}, {"SR0275", 7}}));
-    rows.push_back(Entry(0, "I", 0, 3, "Boat", {{"SR0260", 8}}));
-    rows.push_back(Entry(25, "W", 0, 2, "Service", {{"SR0260", 9}}));
+    rows.push_back(Entry(0, "W", 0, 2, "Service", {{schema::lists::Provider, 5}}));
+    rows.push_back(Entry(0, "L", 0, 3, "Storm",
+                         {{schema::lists::Adjuster, 6}, {schema::lists::ClaimPolicy, 7}}));
+    rows.push_back(Entry(0, "I", 0, 3, "Boat", {{schema::lists::Provider, 8}}));
+    rows.push_back(Entry(25, "W", 0, 2, "Service", {{schema::lists::Provider, 9}}));
     rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 10}, {"SR0100", 3}, {"SR0110", 4}}));
     rows.push_back(Entry(0, "R", 12, 5, "Attic", {{"SR0090", 12}}));
     rows.push_back(Entry(25, "X", 0, 3, "Crate", {{"SR0090", 13}, {"SR0100", 6}, {"SR0110", 14}}));
     // Entries with one reason each not to be deleted, or none.
     using verifier::test::Link;
     rows.push_back(Entry(0, "C", 0, 7, "Spare", {}));
-    rows.push_back(Entry(0, "C", 0, 8, "Heavy", {{"SR3000", 2}}));
+    rows.push_back(Entry(0, "C", 0, 8, "Heavy", {{schema::lists::Pounds, 2}}));
     rows.push_back(Entry(0, "C", 0, 9, "Linked", {}));
     rows.push_back(Link("C", 0, 9, 25, "LAMP"));
-    rows.push_back(Entry(0, "C", 0, 10, "Both", {{"SR0270", 5}}));
+    rows.push_back(Entry(0, "C", 0, 10, "Both", {{schema::lists::ReplacementValue, 5}}));
     rows.push_back(Link("C", 0, 10, 25, "LAMP"));
     rows.push_back(Entry(0, "E", 0, 5, "Servicer", {}));
     rows.push_back(Link("E", 0, 5, 25, "LAMP"));
@@ -50,12 +52,12 @@ class ListChecksTest : public RollUpTest {
     rows.push_back(Entry(0, "P", 0, 31, "Field", {}));
     rows.push_back(Link("P", 0, 31, 25, "LAMP"));
     rows.push_back(Entry(0, "P", 0, 32, "Pond", {}));
-    rows.push_back(Entry(0, "Z", 0, 5, "Roof", {{"SR0140", 3}}));
+    rows.push_back(Entry(0, "Z", 0, 5, "Roof", {{schema::lists::ItemCount, 3}}));
     rows.push_back(Entry(0, "I", 0, 7, "Claimed", {}));  // Storm's policy
-    rows.push_back(Entry(0, "I", 0, 9, "Costly", {{"SR0265", 5}}));
+    rows.push_back(Entry(0, "I", 0, 9, "Costly", {{schema::lists::PaidAmount, 5}}));
     rows.push_back(Entry(0, "I", 0, 11, "Insured", {}));
     rows.push_back(Link("I", 0, 11, 25, "LAMP"));
-    rows.push_back(Entry(0, "W", 0, 3, "Cover", {{"SR0140", 1}}));
+    rows.push_back(Entry(0, "W", 0, 3, "Cover", {{schema::lists::ItemCount, 1}}));
     rows.push_back(Link("W", 0, 3, 25, "LAMP"));
     return rows;
   }

@@ -15,6 +15,8 @@
 #include "app/lists/ListEditor.h"
 #include "app/lists/ListEditors.h"
 #include "app/main/BooksetSettings.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -81,12 +83,17 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
   Rows StartRows() override {
     Rows rows = RollUpRows();
     // Lamps (2) is the last category given; the house has an attic too.
-    verifier::test::Change(
-        rows, "System", {{"SC0000", 0}},
-        {{"SC0840", 3}, {"SC1180", 2}, {"SC1190", 3}, {"SC0970", 3}, {"SC0890", 4}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextCategory, 3},
+                            {schema::system::WarrantyCount, 2},
+                            {schema::system::NextWarranty, 3},
+                            {schema::system::RoomCount, 3},
+                            {schema::system::NextRoom, 4}});
     rows.push_back(verifier::test::Entry(0, "W", 0, 2, "Service", {}));
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
-                           {{"SR0100", 2}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
+        {{"SR0100", 2}});
     rows.push_back(verifier::test::Entry(0, "R", 1, 3, "Attic", {{"SR0090", 1}}));
     return rows;
   }

@@ -27,6 +27,9 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "engine/dataset/ZDBTable.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -46,8 +49,11 @@ class ListEditorsBrowserTest : public ListWindowsTest {
 
   static Rows EditorRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC0840", 3}, {"SC0900", 2}, {"SC0880", 3}, {"SC0870", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextCategory, 3},
+                            {schema::system::NextZone, 2},
+                            {schema::system::NextEntity, 3},
+                            {schema::system::NextPlace, 3}});
     return rows;
   }
 
@@ -307,13 +313,18 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
 // policy's items; a new policy and a warranty reach their grids.
 TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC1190", 2}});
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                         {{"SR0430", true}});
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-                         {{"SR0260", 2},
-                          {"SR0290", rtl::EncodeDate(2024, 1, 1)},
-                          {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextPolicy, 3}, {schema::system::NextWarranty, 2}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+      {{schema::lists::IsInsuranceProvider, true}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+      {{schema::lists::Provider, 2},
+       {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
+       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
   ASSERT_TRUE(Run(rows));
   TfrmListing* policies = Open(TListType::Policy);
   ASSERT_NE(policies, nullptr);
@@ -380,15 +391,21 @@ TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
 // follows a new claim and a changed description.
 TEST_F(ListEditorsBrowserTest, ClaimsFromTheirBrowser) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1130", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextClaim, 3}});
   verifier::test::Change(
-      rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-      {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+      {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
+       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
   // Flood on Home Policy since 1 May; the drill on it bought before.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                         {{"SR0275", 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
-  verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-                         {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+      {{schema::lists::ClaimPolicy, 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
+  verifier::test::Change(rows, "Items",
+                         {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
+                         {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
   ASSERT_TRUE(Run(rows));
   TfrmListing* claims = Open(TListType::Claim);
   ASSERT_NE(claims, nullptr);
@@ -444,18 +461,23 @@ TEST_F(ListEditorsBrowserTest, ClaimsFromTheirBrowser) {
 TEST_F(ListEditorsBrowserTest, AClaimClosedInItsEditorShowsClosedInTheGrid) {
   Rows rows = EditorRows();
   verifier::test::Change(
-      rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-      {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-                         {{"SR0275", 1},
-                          {"SR0340", rtl::EncodeDate(2024, 5, 1)},
-                          {"SR0070", "3"},
-                          {"SR0320", "C-17"},
-                          {"SR0330", rtl::EncodeDate(2024, 5, 2)},
-                          {"SR0370", rtl::EncodeDate(2024, 5, 20)},
-                          {"SR0380", 25.0}});
-  verifier::test::Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-                         {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+      {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
+       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+      {{schema::lists::ClaimPolicy, 1},
+       {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+       {schema::lists::Status, "3"},
+       {"SR0320", "C-17"},
+       {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+       {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
+       {"SR0380", 25.0}});
+  verifier::test::Change(rows, "Items",
+                         {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
+                         {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
   ASSERT_TRUE(Run(rows));
   app::AddJobServices();
   TfrmListing* claims = Open(TListType::Claim);
@@ -488,10 +510,13 @@ TEST_F(ListEditorsBrowserTest, AClaimClosedInItsEditorShowsClosedInTheGrid) {
 // stands there.
 TEST_F(ListEditorsBrowserTest, RoomsAndBoxesFromTheirBrowsers) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0890", 3}, {"SC0910", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextRoom, 3}, {schema::system::NextBox, 3}});
   // The cellar's place, as the room editor writes it.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
-                         {{"SR0090", 1}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
+      {{"SR0090", 1}});
   ASSERT_TRUE(Run(rows));
   app::Settings.RoomListPlace = 1;
   Main()->OpenRoomList();

@@ -19,6 +19,8 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -46,19 +48,26 @@ class ListingTest : public ListWindowsTest {
     Rows rows = StartRows();
     using verifier::test::Change;
     // Home Policy ended yesterday; Auto is in force.
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-           {{"SR0290", rtl::EncodeDate(2023, 6, 15)},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+           {{schema::lists::PolicyStart, rtl::EncodeDate(2023, 6, 15)},
             {"SR0300", rtl::EncodeDate(2024, 6, 14)},
             {"SR0285", 10}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-           {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+           {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
+            {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
            {{"SR0330", rtl::EncodeDate(2024, 2, 3)}, {"SR0340", rtl::EncodeDate(2025, 2, 3)}});
-    Change(rows, "System", {{"SC0000", 0}},
-           {{"SC1260", 8}, {"SC1240", 2}, {"SC0980", 3}, {"SC0940", 3}});
-    rows.push_back(Entry(0, "Z", 0, 2, "Basement", {{"SR0060", "Below"}}));
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::CategoryListColor, 8},
+            {schema::system::ZoneListColor, 2},
+            {schema::system::ZoneCount, 3},
+            {schema::system::ConditionCount, 3}});
+    rows.push_back(Entry(0, "Z", 0, 2, "Basement", {{schema::lists::Description, "Below"}}));
     rows.push_back(Entry(0, "Z", 0, 3, "Cellar", {}));
-    rows.push_back(Entry(0, "O", 0, 2, "Mint", {{"SR0060", "As new"}}));
+    rows.push_back(Entry(0, "O", 0, 2, "Mint", {{schema::lists::Description, "As new"}}));
     rows.push_back(Entry(0, "O", 0, 3, "Worn", {}));
     return rows;
   }
@@ -195,7 +204,8 @@ TEST_F(ListingTest, NotCoveredCountsTheItemsOfPoliciesNotInForceToday) {
 // the same, last.
 TEST_F(ListingTest, TheStarRowsShowBeforeAnyEntryIsCounted) {
   Rows rows = BrowserRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0920", 0}, {"SC0930", 0}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::CategoryCount, 0}, {schema::system::PolicyCount, 0}});
   ASSERT_TRUE(Run(rows));
   const std::pair<TListType, const char*> cases[] = {{TListType::Category, "*unassigned"},
                                                      {TListType::Policy, "*not covered"}};

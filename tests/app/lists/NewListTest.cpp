@@ -21,6 +21,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "platform/db/Errors.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -34,7 +35,8 @@ class NewListTest : public RollUpTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0900", 2}, {"SC0850", 2}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextZone, 2}, {schema::system::NextCondition, 2}});
     return rows;
   }
   void SetUp() override {

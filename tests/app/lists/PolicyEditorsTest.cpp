@@ -30,6 +30,8 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/items/FakeEditorHost.h"
 
@@ -53,33 +55,49 @@ class PolicyEditorsTest : public RollUpTest {
   // (W 2) is provided by Bea, who has no provider role.
   Rows StartRows() override {
     Rows rows = RollUpRows();
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::NextPolicy, 4},
+            {schema::system::PolicyCount, 3},
+            {schema::system::NextEntity, 5},
+            {schema::system::EntityCount, 4},
+            {schema::system::NextWarranty, 3},
+            {schema::system::WarrantyCount, 2}});
     Change(
-        rows, "System", {{"SC0000", 0}},
-        {{"SC0860", 4}, {"SC0930", 3}, {"SC0880", 5}, {"SC0950", 4}, {"SC1190", 3}, {"SC1180", 2}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-           {{"SR0440", true}, {"SR0060", "Robert Brown"}});
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+        {{schema::lists::IsWarrantyProvider, true}, {schema::lists::Description, "Robert Brown"}});
     rows.push_back(Entry(0, "E", 0, 3, "Acme Insurance",
-                         {{"SR0430", true}, {"SR0440", true}, {"SR0060", "Acme Insurance Ltd"}}));
+                         {{schema::lists::IsInsuranceProvider, true},
+                          {schema::lists::IsWarrantyProvider, true},
+                          {schema::lists::Description, "Acme Insurance Ltd"}}));
     rows.push_back(Entry(0, "E", 0, 4, "Bea", {}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-           {{"SR0260", 3},
-            {"SR0280", "A-1"},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+           {{schema::lists::Provider, 3},
+            {schema::lists::PolicyNumber, "A-1"},
             {"SR0285", 500},
-            {"SR0290", kJan1},
+            {schema::lists::PolicyStart, kJan1},
             {"SR0300", kDec31},
-            {"SR0060", "Car"}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-           {{"SR0260", 3}, {"SR0285", 100}, {"SR0290", kJan1}, {"SR0300", kDec31}});
-    rows.push_back(Entry(0, "I", 0, 3, "Boat Cover", {{"SR0290", kJan1}, {"SR0300", kDec31}}));
+            {schema::lists::Description, "Car"}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+           {{schema::lists::Provider, 3},
+            {"SR0285", 100},
+            {schema::lists::PolicyStart, kJan1},
+            {"SR0300", kDec31}});
+    rows.push_back(Entry(0, "I", 0, 3, "Boat Cover",
+                         {{schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}}));
     // Auto's month of June, empty.
     rows.push_back(verifier::test::Snapshot(0, "I", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}}, {{"SR0275", 3}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+           {{schema::lists::ClaimPolicy, 3}});
     rows.push_back(Entry(0, "W", 0, 2, "Dryer Care",
-                         {{"SR0260", 4},
+                         {{schema::lists::Provider, 4},
                           {"SR0320", "D-7"},
                           {"SR0330", kJan1},
                           {"SR0340", kDec31},
-                          {"SR0460", "Dana"}}));
+                          {schema::lists::ProviderContact, "Dana"}}));
     return rows;
   }
   void SetUp() override {

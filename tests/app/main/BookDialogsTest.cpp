@@ -9,6 +9,9 @@
 
 #include "app/main/BookList.h"
 #include "app/main/MainState.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -25,7 +28,8 @@ class BookDialogsTest : public ListWindowsTest {
   // The inventory with its next book number after its two books.
   static Rows BookRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1380", 27}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextBook, 27}});
     return rows;
   }
 
@@ -326,12 +330,12 @@ TEST_F(BookDialogsTest, EachDeleteRefusalWritesNothing) {
   // The kitchen's claim entry holds an item; the garage has a claim
   // amount; the attic claimed items; the shed is shown in the item editor.
   Rows rows = BookRows();
-  rows.push_back(verifier::test::Entry(25, "L", 0, 1, "Flood", {{"SR0140", 1}}));
+  rows.push_back(verifier::test::Entry(25, "L", 0, 1, "Flood", {{schema::lists::ItemCount, 1}}));
   auto book = [](int number, const char* name, std::initializer_list<FixtureField> more) {
     schema::Row row = BookRow(0, number, name);
     return tallyo::test::FixtureRow("Books", more, row);
   };
-  rows.push_back(book(27, "Attic", {{"BK0720", 1}}));
+  rows.push_back(book(27, "Attic", {{schema::books::ClaimItems, 1}}));
   rows.push_back(book(28, "Shed", {}));
   ASSERT_TRUE(Run(rows));
   struct Case {

@@ -13,6 +13,7 @@
 #include "app/main/BookDialogs.h"
 #include "app/main/BookListLayout.h"
 #include "app/main/BooksetSettings.h"
+#include "schema/BooksFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -28,8 +29,10 @@ TEST_F(BookListTest, ListsTheBooksWithTheirValuesCountsAndTotals) {
   // A third book with more than a thousand items, and numbers 1 to 24 that
   // are not books.
   Rows rows = StartRows();
-  rows.push_back(verifier::test::Make(
-      "Books", {{"BK0000", 0}, {"BK0005", 7}, {"BK0010", "RESERVED"}, {"BK0020", "Reserved"}}));
+  rows.push_back(verifier::test::Make("Books", {{schema::books::Bookset, 0},
+                                                {schema::books::Book, 7},
+                                                {schema::books::UpperName, "RESERVED"},
+                                                {schema::books::Name, "Reserved"}}));
   ASSERT_TRUE(Run(rows));
   app::TBookList* books = Books();
   ASSERT_NE(books, nullptr);
@@ -57,7 +60,8 @@ TEST_F(BookListTest, TheTotalsLineShowsUpToItsLargestAmount) {
   // With the kitchen's 150.00, the largest total the line shows (amounts
   // whose quarters the stored doubles hold exactly).
   Rows rows = StartRows();
-  verifier::test::Change(rows, "Books", {{"BK0005", 26}}, {{"BK0060", 999999999849.75}});
+  verifier::test::Change(rows, "Books", {{schema::books::Book, 26}},
+                         {{schema::books::CurrentValue, 999999999849.75}});
   ASSERT_TRUE(Run(rows));
   EXPECT_EQ(Books()->txtTotalValue->Caption(), "999,999,999,999.75");
   // Half a dollar more, through the roll-up, is more than it shows.

@@ -20,6 +20,9 @@
 #include "app/main/NameCaches.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -37,20 +40,21 @@ class BooksetSettingsTest : public ::testing::Test {
   void Build(int32_t last, const std::vector<schema::Row>& systemRows,
              std::vector<std::pair<int32_t, int32_t>> books = {{0, 0}}) {
     FixtureDatabase db(data_, FixtureDatabase::Start::Empty);
-    db.Add("System", {{"SC0000", 0},
-                      {"SC1390", last},
-                      {"SC0015", "ZERO"},
-                      {"SC1910", "FFFT"},
-                      {"SC1450", "Arial"},
-                      {"SC1470", 10}});
+    db.Add("System", {{schema::system::Bookset, 0},
+                      {schema::system::LastActiveBookset, last},
+                      {schema::system::BooksetName, "ZERO"},
+                      {schema::system::BeepOptions, "FFFT"},
+                      {schema::system::ListFontName, "Arial"},
+                      {schema::system::ListFontSize, 10}});
     for (const schema::Row& row : systemRows) db.Add(row);
-    for (auto [bookset, book] : books) db.Add("Books", {{"BK0000", bookset}, {"BK0005", book}});
+    for (auto [bookset, book] : books)
+      db.Add("Books", {{schema::books::Bookset, bookset}, {schema::books::Book, book}});
     for (int32_t bookset : {0, 3})
-      db.Add("Lists", {{"SR0000", bookset},
-                       {"SR0020", "P"},
-                       {"SR0030", 1},
-                       {"SR0040", "PLACE" + std::to_string(bookset)},
-                       {"SR0050", "Place" + std::to_string(bookset)}});
+      db.Add("Lists", {{schema::lists::Bookset, bookset},
+                       {schema::lists::ListType, "P"},
+                       {schema::lists::Entry, 1},
+                       {schema::lists::UpperName, "PLACE" + std::to_string(bookset)},
+                       {schema::lists::Name, "Place" + std::to_string(bookset)}});
     db.Close();
   }
   static schema::Row SystemRow(std::initializer_list<FixtureField> fields) {
@@ -80,44 +84,44 @@ class BooksetSettingsTest : public ::testing::Test {
 };
 
 TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
-  Build(3, {SystemRow({{"SC0000", 3},
-                       {"SC1020", "1200000000TFFFFFFFFF"},
-                       {"SC0180", "TF"},
-                       {"SC0015", "HOME"},
-                       {"SC0410", true},
-                       {"SC0040", "Our Home"},
-                       {"SC0420", 30},
-                       {"SC1910", "FTFT"},
-                       {"SC1010", true},
-                       {"SC2350", "TFT"},  // shorter than its seven positions
-                       {"SC2070", "TTFTFTFTFTFTXFTFTTT"},
-                       {"SC2380", 4},
-                       {"SC2410", 2},
-                       {"SC2430", "FFTF"},
-                       {"SC1970", "P"},
-                       {"SC1980", 12.5},
-                       {"SC0960", 2},
-                       {"SC1100", 1},
-                       {"SC0240", "AB12"},
-                       {"SC0465", "CD34"},
-                       {"SC0080", "EF56"},
-                       {"SC0325", "GH78"},
-                       {"SC1005", "IJ90"},
-                       {"SC0155", "KLMN"},
-                       {"SC1030", 40},
-                       {"SC1040", 60},
-                       {"SC1450", "Courier New"},
-                       {"SC1460", 128},
-                       {"SC1470", 12},
-                       {"SC1480", true},
-                       {"SC1490", true},
-                       {"SC0330", 300},
-                       {"SC0340", 120},
-                       {"SC0350", 80},
-                       {"SC0360", 400},
-                       {"SC0375", true},
-                       {"SC2005", 45000.75},
-                       {"SC2610", 15}})});
+  Build(3, {SystemRow({{schema::system::Bookset, 3},
+                       {schema::system::ListViews, "1200000000TFFFFFFFFF"},
+                       {schema::system::DateFormat, "TF"},
+                       {schema::system::BooksetName, "HOME"},
+                       {schema::system::DeleteGuardOn, true},
+                       {schema::system::BooksetTitle, "Our Home"},
+                       {schema::system::BackupReminderDays, 30},
+                       {schema::system::BeepOptions, "FTFT"},
+                       {schema::system::CategoryRequired, true},
+                       {schema::system::SizeOptions, "TFT"},  // shorter than its seven positions
+                       {schema::system::Options, "TTFTFTFTFTFTXFTFTTT"},
+                       {schema::system::DefaultPolicy, 4},
+                       {schema::system::DefaultRoom, 2},
+                       {schema::system::UseDefaults, "FFTF"},
+                       {schema::system::ValueBasis, "P"},
+                       {schema::system::PaidPercent, 12.5},
+                       {schema::system::PlaceCount, 2},
+                       {schema::system::RoomListPlace, 1},
+                       {schema::system::PasswordPiece1, "AB12"},
+                       {schema::system::PasswordPiece2, "CD34"},
+                       {schema::system::PasswordPiece3, "EF56"},
+                       {schema::system::PasswordPiece4, "GH78"},
+                       {schema::system::PasswordPiece5, "IJ90"},
+                       {schema::system::PasswordPiece6, "KLMN"},
+                       {schema::system::ItemEditorTop, 40},
+                       {schema::system::ItemEditorLeft, 60},
+                       {schema::system::ListFontName, "Courier New"},
+                       {schema::system::ListFontColor, 128},
+                       {schema::system::ListFontSize, 12},
+                       {schema::system::ListFontBold, true},
+                       {schema::system::ListFontItalic, true},
+                       {schema::system::PictureWindowHeight, 300},
+                       {schema::system::PictureWindowLeft, 120},
+                       {schema::system::PictureWindowTop, 80},
+                       {schema::system::PictureWindowWidth, 400},
+                       {schema::system::PictureWrapsImages, true},
+                       {schema::system::RunThroughDate, 45000.75},
+                       {schema::system::ValueGridYears, 15}})});
   Open();
   ui::testing::ModalScript script;  // nothing is shown
   LoadBooksetSettings();
@@ -215,7 +219,9 @@ TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsS
   // Every setting the option dialogs and the list font store, each turned
   // from what the row held, stored and loaded again; SC2070 and SC1910
   // keep the positions no setting owns.
-  Build(3, {SystemRow({{"SC0000", 3}, {"SC2070", "TTFTFTFTFTFTXFTFTTT"}, {"SC1910", "FFFFT"}})});
+  Build(3, {SystemRow({{schema::system::Bookset, 3},
+                       {schema::system::Options, "TTFTFTFTFTFTXFTFTTT"},
+                       {schema::system::BeepOptions, "FFFFT"}})});
   Open();
   ui::testing::ModalScript script;
   LoadBooksetSettings();
@@ -333,9 +339,9 @@ TEST_F(BooksetSettingsTest, MissingControlRowsEndTheProgram) {
       data_ = folder.File("data");
       {
         FixtureDatabase db(data_, FixtureDatabase::Start::Empty);
-        db.Add("System", {{"SC0000", c.rowZero ? 0 : 2}});
+        db.Add("System", {{schema::system::Bookset, c.rowZero ? 0 : 2}});
         for (auto [bookset, book] : c.books)
-          db.Add("Books", {{"BK0000", bookset}, {"BK0005", book}});
+          db.Add("Books", {{schema::books::Bookset, bookset}, {schema::books::Book, book}});
         db.Close();
       }
       Open();

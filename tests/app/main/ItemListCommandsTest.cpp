@@ -66,7 +66,8 @@ class ItemListCommandsTest : public ListWindowsTest {
 TEST_F(ItemListCommandsTest, DeletesAnItemWithItsTotalsFromABookAndFromABoxWindow) {
   // The drill's claim is open: its items may be deleted.
   Rows rows = StartRows();
-  verifier::test::Change(rows, "Lists", {{"SR0020", "L"}, {"SR0030", 1}}, {{"SR0070", "1"}});
+  verifier::test::Change(rows, "Lists", {{schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+                         {{schema::lists::Status, "1"}});
   ASSERT_TRUE(Run(rows));
   app::Settings.ConfirmDeletions = true;
   TItemList* garage = OpenBook("Garage");

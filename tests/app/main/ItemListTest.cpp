@@ -10,6 +10,9 @@
 #include "app/main/ItemListLayout.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -66,9 +69,11 @@ TEST_F(ItemListTest, ABooksWindowListsItsItemsWithTheStoredTotals) {
 TEST_F(ItemListTest, GroupedViewsShowTheRangeOfTheirEntryAndFallBackWhenEmpty) {
   // The kitchen's stored view is by box: only the toaster is boxed.
   Rows rows = StartRows();
-  verifier::test::Change(rows, "Books", {{"BK0005", 25}}, {{"BK0170", 1}});
+  verifier::test::Change(rows, "Books", {{schema::books::Book, 25}},
+                         {{schema::books::ItemListView, 1}});
   // The garage's stored view is by box, but none of its items is boxed.
-  verifier::test::Change(rows, "Books", {{"BK0005", 26}}, {{"BK0170", 1}});
+  verifier::test::Change(rows, "Books", {{schema::books::Book, 26}},
+                         {{schema::books::ItemListView, 1}});
   ASSERT_TRUE(Run(rows));
   TItemList* kitchen = OpenBook("Kitchen");
   ASSERT_NE(kitchen, nullptr);
@@ -105,7 +110,8 @@ TEST_F(ItemListTest, AnEmptyBookOpensOnAllItemsWithItsMessage) {
   schema::Row attic = BookRow(0, 27, "Attic");
   attic.SetInt("BK0170", 2);
   rows.push_back(attic);
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1370", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::BookCount, 3}});
   ASSERT_TRUE(Run(rows));
   ModalScript script;
   ExpectMsgBox(script, "This book is empty!", "", app::msganswer::Ok);
@@ -120,7 +126,8 @@ TEST_F(ItemListTest, AnEmptyBookOpensOnAllItemsWithItsMessage) {
 TEST_F(ItemListTest, ABoxWindowAndAllItemsSpanTheBooks) {
   // A second boxed item, in the garage.
   Rows rows = StartRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0080", 1}, {"IT0084", "Box A"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+                         {{schema::items::Box, 1}, {schema::items::BoxName, "Box A"}});
   ASSERT_TRUE(Run(rows));
   app::ItemListHandOver.RequestedBoxName = "Box A";
   Main()->ShowBoxItems();

@@ -11,6 +11,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/Splash.h"
 #include "platform/ui/Testing.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/MainTestSupport.h"
 
@@ -280,7 +281,7 @@ class ListFontCommandTest : public apptest::BooksetTest {
  protected:
   void SetUp() override {
     DetectListFonts();
-    Open({{"SC1460", 128}});
+    Open({{schema::system::ListFontColor, 128}});
     frame_ = new TForm(nullptr);
     frame_->SetFormStyle(fsMDIForm);
     frame_->SetBounds(0, 0, 800, 600);

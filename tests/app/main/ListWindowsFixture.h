@@ -18,6 +18,7 @@
 #include "app/main/ListWindows.h"
 #include "app/main/Reminder.h"
 #include "schema/DataFolder.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/common/Screenshots.h"
@@ -38,7 +39,9 @@ class ListWindowsTest : public ProgramTest {
   // The rows the program starts on: the inventory in the list font.
   static Rows StartRows() {
     Rows rows = app::test::RollUpRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1450", "Arial"}, {"SC1470", 10}});
+    verifier::test::Change(
+        rows, "System", {{schema::system::Bookset, 0}},
+        {{schema::system::ListFontName, "Arial"}, {schema::system::ListFontSize, 10}});
     return rows;
   }
 

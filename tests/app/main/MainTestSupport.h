@@ -21,6 +21,9 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -35,26 +38,28 @@ class BooksetTest : public ::testing::Test {
   void Open(std::initializer_list<tallyo::test::FixtureField> system = {}) {
     {
       tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);
-      db.Add("System",
-             {{"SC0000", 0}, {"SC1390", kBookset}, {"SC2070", "FFFFFFFFFFFFFFFFFFFFFFFF"}});
-      schema::Row row = tallyo::test::FixtureRow("System",
-                                                 {{"SC0000", kBookset},
-                                                  {"SC0015", "HOME"},
-                                                  {"SC0180", "FF"},
-                                                  {"SC0420", 3},
-                                                  {"SC1450", "Arial"},
-                                                  {"SC1470", 10},
-                                                  {"SC1910", "FFFFTFFFFFFFFFFFFFFFFFFF"},
-                                                  {"SC1970", "N"},
-                                                  {"SC2070", "FFTFTTFFFFFF0FFFFTFFFFFF"},
-                                                  {"SC2350", "FFFFFFF"},
-                                                  {"SC2430", "FFFFFFFF"},
-                                                  {"SC2610", 99}},
-                                                 schema::Row(schema::kSystemTable));
+      db.Add("System", {{schema::system::Bookset, 0},
+                        {schema::system::LastActiveBookset, kBookset},
+                        {schema::system::Options, "FFFFFFFFFFFFFFFFFFFFFFFF"}});
+      schema::Row row =
+          tallyo::test::FixtureRow("System",
+                                   {{schema::system::Bookset, kBookset},
+                                    {schema::system::BooksetName, "HOME"},
+                                    {schema::system::DateFormat, "FF"},
+                                    {schema::system::BackupReminderDays, 3},
+                                    {schema::system::ListFontName, "Arial"},
+                                    {schema::system::ListFontSize, 10},
+                                    {schema::system::BeepOptions, "FFFFTFFFFFFFFFFFFFFFFFFF"},
+                                    {schema::system::ValueBasis, "N"},
+                                    {schema::system::Options, "FFTFTTFFFFFF0FFFFTFFFFFF"},
+                                    {schema::system::SizeOptions, "FFFFFFF"},
+                                    {schema::system::UseDefaults, "FFFFFFFF"},
+                                    {schema::system::ValueGridYears, 99}},
+                                   schema::Row(schema::kSystemTable));
       for (const tallyo::test::FixtureField& f : system)
         row = tallyo::test::FixtureRow("System", {f}, row);
       db.Add(row);
-      db.Add("Books", {{"BK0000", 0}, {"BK0005", 0}});
+      db.Add("Books", {{schema::books::Bookset, 0}, {schema::books::Book, 0}});
       struct Entry {
         const char* type;
         int32_t parent, number;
@@ -78,15 +83,16 @@ class BooksetTest : public ::testing::Test {
           {"W", 0, 1, "Oven Warranty", {}},
       };
       for (const Entry& e : entries) {
-        schema::Row entry = tallyo::test::FixtureRow("Lists",
-                                                     {{"SR0000", kBookset},
-                                                      {"SR0020", e.type},
-                                                      {"SR0024", e.parent},
-                                                      {"SR0030", e.number},
-                                                      {"SR0040", rtl::AnsiUpperCase(e.name)},
-                                                      {"SR0050", e.name},
-                                                      {"SR0090", e.parent}},
-                                                     schema::Row(schema::kListsTable));
+        schema::Row entry =
+            tallyo::test::FixtureRow("Lists",
+                                     {{schema::lists::Bookset, kBookset},
+                                      {schema::lists::ListType, e.type},
+                                      {schema::lists::Parent, e.parent},
+                                      {schema::lists::Entry, e.number},
+                                      {schema::lists::UpperName, rtl::AnsiUpperCase(e.name)},
+                                      {schema::lists::Name, e.name},
+                                      {"SR0090", e.parent}},
+                                     schema::Row(schema::kListsTable));
         for (const char* flag : e.roles) entry.Set(flag, true);
         db.Add(entry);
       }

@@ -24,6 +24,8 @@
 #include "app/main/TotalsWindows.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Testing.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ProgramFixture.h"
 
 namespace apptest {
@@ -37,12 +39,12 @@ using ui::testing::ModalScript;
 schema::Row Entry(const char* type, int32_t parent, int32_t number, const std::string& name,
                   std::initializer_list<FixtureField> more = {}) {
   schema::Row row = tallyo::test::FixtureRow("Lists",
-                                             {{"SR0000", 0},
-                                              {"SR0020", type},
-                                              {"SR0024", parent},
-                                              {"SR0030", number},
-                                              {"SR0040", rtl::AnsiUpperCase(name)},
-                                              {"SR0050", name},
+                                             {{schema::lists::Bookset, 0},
+                                              {schema::lists::ListType, type},
+                                              {schema::lists::Parent, parent},
+                                              {schema::lists::Entry, number},
+                                              {schema::lists::UpperName, rtl::AnsiUpperCase(name)},
+                                              {schema::lists::Name, name},
                                               {"SR0090", parent}},
                                              schema::Row(schema::kListsTable));
   return tallyo::test::FixtureRow("Lists", more, row);
@@ -57,20 +59,22 @@ class MainWindowTest : public ProgramTest {
     std::vector<schema::Row> rows = {BookRow(0, 25, "Attic"), BookRow(0, 26, "Garage"),
                                      Entry("P", 0, 2, "House")};
     if (filled) {
-      for (schema::Row r :
-           {Entry("X", 0, 3, "Crate"), Entry("X", 0, 4, "Trunk"), Entry("C", 0, 1, "Lamps"),
-            Entry("I", 0, 1, "Home Policy"), Entry("W", 0, 1, "Oven Warranty"),
-            Entry("L", 0, 1, "Flood"),
-            Entry("E", 0, 1, "Ann",
-                  {{"SR0445", true}, {"SR0443", true}, {"SR0410", true}, {"SR0390", true}})})
+      for (schema::Row r : {Entry("X", 0, 3, "Crate"), Entry("X", 0, 4, "Trunk"),
+                            Entry("C", 0, 1, "Lamps"), Entry("I", 0, 1, "Home Policy"),
+                            Entry("W", 0, 1, "Oven Warranty"), Entry("L", 0, 1, "Flood"),
+                            Entry("E", 0, 1, "Ann",
+                                  {{schema::lists::IsBenefactor, true},
+                                   {schema::lists::IsMadeBy, true},
+                                   {schema::lists::IsMerchant, true},
+                                   {"SR0390", true}})})
         rows.push_back(r);
     }
     const int32_t count = filled ? 2 : 0;
-    Build({{"SC1060", 45821.0},
-           {"SC1370", count},
-           {"SC0990", count},
-           {"SC0920", count},
-           {"SC0960", filled ? 1 : 0}},
+    Build({{schema::system::LastBackup, 45821.0},
+           {schema::system::BookCount, count},
+           {schema::system::BoxCount, count},
+           {schema::system::CategoryCount, count},
+           {schema::system::PlaceCount, filled ? 1 : 0}},
           rows, true, std::vector<FixtureField>(row0));
     ASSERT_TRUE(StartAndShow()) << "the program did not start on the fixture";
     calls_.clear();

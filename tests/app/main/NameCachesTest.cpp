@@ -12,6 +12,7 @@
 #include "app/datamodel/StateReset.h"
 #include "app/main/NameCaches.h"
 #include "platform/rtl/Cp1252.h"
+#include "schema/ListsFields.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -124,14 +125,15 @@ class NameCachesLoad : public ::testing::Test {
           {0, 0, "E", 4, "Dee", {"SR0410"}},
       };
       for (const Entry& e : entries) {
-        schema::Row row = tallyo::test::FixtureRow("Lists",
-                                                   {{"SR0000", e.bookset},
-                                                    {"SR0010", e.book},
-                                                    {"SR0020", e.type},
-                                                    {"SR0030", e.number},
-                                                    {"SR0040", rtl::AnsiUpperCase(e.name)},
-                                                    {"SR0050", e.name}},
-                                                   schema::Row(schema::kListsTable));
+        schema::Row row =
+            tallyo::test::FixtureRow("Lists",
+                                     {{schema::lists::Bookset, e.bookset},
+                                      {schema::lists::Book, e.book},
+                                      {schema::lists::ListType, e.type},
+                                      {schema::lists::Entry, e.number},
+                                      {schema::lists::UpperName, rtl::AnsiUpperCase(e.name)},
+                                      {schema::lists::Name, e.name}},
+                                     schema::Row(schema::kListsTable));
         for (const char* flag : e.roles) row.Set(flag, true);
         db.Add(row);
       }

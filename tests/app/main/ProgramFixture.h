@@ -35,6 +35,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
+#include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
@@ -165,10 +166,10 @@ class ProgramTest : public ::testing::Test {
   }
   static schema::Row BookRow(int32_t bookset, int32_t number, const std::string& name) {
     return tallyo::test::FixtureRow("Books",
-                                    {{"BK0000", bookset},
-                                     {"BK0005", number},
-                                     {"BK0010", rtl::AnsiUpperCase(name)},
-                                     {"BK0020", name}},
+                                    {{schema::books::Bookset, bookset},
+                                     {schema::books::Book, number},
+                                     {schema::books::UpperName, rtl::AnsiUpperCase(name)},
+                                     {schema::books::Name, name}},
                                     schema::Row(schema::kBooksTable));
   }
 

@@ -25,7 +25,9 @@
 
 #include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
+#include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/app/main/ProgramProcess.h"
 
@@ -92,7 +94,10 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
     EXPECT_EQ(Int(row0, "SC0260"), 1) << "its first paint finished";
     EXPECT_EQ(Text(row0, "SC2070").substr(17, 1), "F");
     // A book the bookset does not count yet: the recovery counts it.
-    db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
+    db.Add("Books", {{schema::books::Bookset, 0},
+                     {schema::books::Book, 25},
+                     {schema::books::UpperName, "ATTIC"},
+                     {schema::books::Name, "Attic"}});
     db.Close();
     // The window of the last run is the item list of a book that is gone:
     // the next start's first paint says so.
@@ -214,7 +219,7 @@ TEST_F(WakeUpTest, ALaterStartRestoresTheMinimizedMainWindow) {
   std::filesystem::create_directories(instance);
   std::filesystem::permissions(instance, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
-  Build({{"SC1060", 45821.0}});
+  Build({{schema::system::LastBackup, 45821.0}});
   run_ = std::make_unique<app::TProgramRun>();
   app::TStartOptions options;
   options.InstanceFolder = instance;

@@ -14,6 +14,7 @@
 #include "app/main/OptionDialogs.h"
 #include "app/main/Reminder.h"
 #include "app/main/UserPassword.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/MainTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
@@ -87,7 +88,7 @@ class ProgramScreenshots : public ProgramTest {
 };
 
 TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
-  Build({{"SC1060", 45821.0}}, {BookRow(0, 25, "Attic")});
+  Build({{schema::system::LastBackup, 45821.0}}, {BookRow(0, 25, "Attic")});
   ASSERT_TRUE(StartAndShow());
   app::TMainForm* main = Main();
   Shoot(main, "main_window");

@@ -15,6 +15,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/forms/Splash.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/MainTestSupport.h"
 #include "tests/common/Screenshots.h"
 
@@ -29,24 +30,24 @@ using ui::testing::ModalScript;
 class TotalsWindowsTest : public apptest::BooksetTest {
  protected:
   void SetUp() override {
-    Open({{"SC0040", "Home Bookset"},
-          {"SC1630", 7},
-          {"SC1640", 1234.5},
-          {"SC1650", 1000},
-          {"SC1660", 2000},
-          {"SC1610", 3},
-          {"SC1620", 200},
-          {"SC3000", 12},
-          {"SC3010", 5},
-          {"SC0990", 2},
-          {"SC0950", 3},
-          {"SC1180", 1},
-          {"SC2290", 45.25},
-          {"SC2300", 2},
-          {"SC1370", 4},
-          {"SC1720", 1},
-          {"SC1770", 1},
-          {"SC1730", 2}});
+    Open({{schema::system::BooksetTitle, "Home Bookset"},
+          {schema::system::ItemCount, 7},
+          {schema::system::CurrentValue, 1234.5},
+          {schema::system::PaidAmount, 1000},
+          {schema::system::ReplacementValue, 2000},
+          {schema::system::CubicFeet, 3},
+          {schema::system::CubicInches, 200},
+          {schema::system::Pounds, 12},
+          {schema::system::Ounces, 5},
+          {schema::system::BoxCount, 2},
+          {schema::system::EntityCount, 3},
+          {schema::system::WarrantyCount, 1},
+          {schema::system::SoldAmount, 45.25},
+          {schema::system::SoldItems, 2},
+          {schema::system::BookCount, 4},
+          {schema::system::BooksDeleted, 1},
+          {schema::system::ItemsDeleted, 1},
+          {schema::system::EntriesDeleted, 2}});
   }
 
   // Shows the window of `which` for `bookset`; the user's part ends by

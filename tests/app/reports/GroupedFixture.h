@@ -18,6 +18,10 @@
 
 #include <string>
 
+#include "schema/HistoryFields.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -36,52 +40,63 @@ inline Rows GroupedRows() {
   rows.push_back(Link("E", 0, 2, 25, "Toaster"));
   rows.push_back(Link("E", 0, 2, 25, "Lamp"));
   rows.push_back(Link("E", 0, 2, 26, "Drill"));
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0180", 2}, {"IT0090", 1}, {"IT0094", "North"}});
-  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0430", 2}, {"IT0440", 1}});
-  Change(rows, "Items", {{"IT0020", "DRILL"}}, {{"IT0520", 2}, {"IT0450", 2}});
+  Change(
+      rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+      {{schema::items::Merchant, 2}, {schema::items::Zone, 1}, {schema::items::ZoneName, "North"}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::Beneficiary, 2}, {schema::items::Beneficiary2, 1}});
+  Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+         {{schema::items::MadeBy, 2}, {schema::items::Owner, 2}});
   rows.push_back(Entry(0, "X", 0, 2, "Box B", {{"SR0090", 2}, {"SR0100", 1}}));
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}},
-         {{"SR0060", "Kitchen things"}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}}, {{"SR0260", 1}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}}, {{"SR0260", 2}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-         {{"SR0070", "2"}, {"SR0275", 1}});
-  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 2}}, {{"SR0275", 1}});
-  rows.push_back(Entry(0, "L", 0, 3, "Storm", {{"SR0070", "4"}}));
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
+         {{schema::lists::Description, "Kitchen things"}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+         {{schema::lists::Provider, 1}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
+         {{schema::lists::Provider, 2}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+         {{schema::lists::Status, "2"}, {schema::lists::ClaimPolicy, 1}});
+  Change(rows, "Lists",
+         {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 2}},
+         {{schema::lists::ClaimPolicy, 1}});
+  rows.push_back(Entry(0, "L", 0, 3, "Storm", {{schema::lists::Status, "4"}}));
   rows.push_back(Link("L", 0, 3, 26, "Saw"));
-  Change(rows, "History", {{"XH0030", "KETTLE"}},
-         {{"XH0040", "Kettle"},
-          {"XH0050", "Electric kettle"},
-          {"XH0065", "Tools"},
-          {"XH0370", "Fire"},
-          {"XH0375", 2},
-          {"XH0100", true},
-          {"XH0160", rtl::EncodeDate(2018, 4, 5)},
-          {"XH0175", "Caf\xE9"}});
-  rows.push_back(Make("History", {{"XH0010", "L"},
-                                  {"XH0020", "FIRE"},
-                                  {"XH0030", "KNIFE"},
-                                  {"XH0040", "Knife"},
-                                  {"XH0050", "Bread knife"},
-                                  {"XH0370", "Fire"},
-                                  {"XH0375", 2},
-                                  {"XH0110", 20},
-                                  {"XH0120", 15},
-                                  {"XH0130", 25},
-                                  {"XH0140", true},
-                                  {"XH0150", 12.5},
-                                  {"XH0290", 3},
-                                  {"XH0330", rtl::EncodeDate(2021, 12, 24)},
-                                  {"XH0345", "Bob"}}));
-  rows.push_back(Make("Images", {{"IM0010", 0},
-                                 {"IM0020", 2},
-                                 {"IM0030", "0"},
-                                 {"IM0045", "KETTLE"},
-                                 {"IM0050", 0},
-                                 {"IM0080", true},
-                                 {"IM0160", "lamp.jpg"},
-                                 {"IM0120", 1}}));
+  Change(rows, "History", {{schema::history::ItemKey, "KETTLE"}},
+         {{schema::history::ItemName, "Kettle"},
+          {schema::history::Description, "Electric kettle"},
+          {schema::history::CategoryName, "Tools"},
+          {schema::history::ClaimName, "Fire"},
+          {schema::history::Claim, 2},
+          {schema::history::HasPurchaseDate, true},
+          {schema::history::BoughtDate, rtl::EncodeDate(2018, 4, 5)},
+          {schema::history::MerchantName, "Caf\xE9"}});
+  rows.push_back(Make("History", {{schema::history::Kind, "L"},
+                                  {schema::history::ClaimKey, "FIRE"},
+                                  {schema::history::ItemKey, "KNIFE"},
+                                  {schema::history::ItemName, "Knife"},
+                                  {schema::history::Description, "Bread knife"},
+                                  {schema::history::ClaimName, "Fire"},
+                                  {schema::history::Claim, 2},
+                                  {schema::history::CurrentValue, 20},
+                                  {schema::history::PaidAmount, 15},
+                                  {schema::history::ReplacementValue, 25},
+                                  {schema::history::ClaimRepair, true},
+                                  {schema::history::RepairCost, 12.5},
+                                  {schema::history::Ounces, 3},
+                                  {schema::history::AcquiredDate, rtl::EncodeDate(2021, 12, 24)},
+                                  {schema::history::BenefactorName, "Bob"}}));
+  rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                 {schema::images::Marker, 2},
+                                 {schema::images::SubjectKind, "0"},
+                                 {schema::images::SubjectItem, "KETTLE"},
+                                 {schema::images::Picture, 0},
+                                 {schema::images::InPictureFolder, true},
+                                 {schema::images::FolderFileName, "lamp.jpg"},
+                                 {schema::images::NextNumber, 1}}));
   return rows;
 }
 

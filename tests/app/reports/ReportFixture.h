@@ -44,6 +44,10 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/common/JpegEncode.h"
@@ -85,53 +89,59 @@ inline Rows ReportRows() {
   rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
   rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
   rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
-  rows.push_back(Entry(0, "E", 0, 2, "Bob", {{"SR0390", true}, {"SR0420", true}}));
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 1}},
-                         {{"SR0390", true}, {"SR0410", true}, {"SR0420", true}});
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0660", true},
-                          {"IT0600", 1},
-                          {"IT0040", "Brass desk lamp with a green shade"},
-                          {"IT0170", rtl::EncodeDate(2019, 3, 2)},
-                          {"IT0180", 1},
-                          {"IT0190", "L-200"},
-                          {"IT0420", 1},
-                          {"IT0480", 1}});
+  rows.push_back(Entry(0, "E", 0, 2, "Bob", {{"SR0390", true}, {schema::lists::IsOwner, true}}));
   verifier::test::Change(
-      rows, "Items", {{"IT0020", "TOASTER"}},
-      {{"IT0325", rtl::EncodeDate(2020, 11, 27)}, {"IT0170", 0.0}, {"IT0445", 2}});
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 1}},
+      {{"SR0390", true}, {schema::lists::IsMerchant, true}, {schema::lists::IsOwner, true}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ChangeApplied, true},
+                          {schema::items::ValueType, 1},
+                          {schema::items::Description, "Brass desk lamp with a green shade"},
+                          {schema::items::PurchaseDate, rtl::EncodeDate(2019, 3, 2)},
+                          {schema::items::Merchant, 1},
+                          {schema::items::ModelNumber, "L-200"},
+                          {schema::items::Condition, 1},
+                          {schema::items::Warranty, 1}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                         {{schema::items::AcquiredDate, rtl::EncodeDate(2020, 11, 27)},
+                          {schema::items::PurchaseDate, 0.0},
+                          {schema::items::Benefactor, 2}});
   // The vase's date is unknown (a file of an older program).
   rows.push_back(Item(25, "Vase",
-                      {{"IT0060", "5"},
-                       {"IT0170", 0.0},
-                       {"IT0110", 1},
-                       {"IT0130", "House"},
-                       {"IT0090", 1},
-                       {"IT0094", "North"},
-                       {"IT0140", 12.25},
-                       {"IT0160", 15}}));
-  rows.push_back(Item(25, "Broken", {{"IT0060", "9"}, {"IT0140", 5}}));
+                      {{schema::items::Status, "5"},
+                       {schema::items::PurchaseDate, 0.0},
+                       {schema::items::Place, 1},
+                       {schema::items::PlaceName, "House"},
+                       {schema::items::Zone, 1},
+                       {schema::items::ZoneName, "North"},
+                       {schema::items::CurrentValue, 12.25},
+                       {schema::items::ReplacementValue, 15}}));
+  rows.push_back(
+      Item(25, "Broken", {{schema::items::Status, "9"}, {schema::items::CurrentValue, 5}}));
   rows.push_back(Item(26, "Radio",
-                      {{"IT0060", "6"},
-                       {"IT0070", 1},
-                       {"IT0074", "Tools"},
-                       {"IT0110", 2},
-                       {"IT0130", "Shed"},
-                       {"IT0100", 1},
-                       {"IT0120", "Loft"},
-                       {"IT0810", true},
-                       {"IT0140", 30},
-                       {"IT0150", 25},
-                       {"IT0160", 40}}));
-  rows.push_back(Item(30, "Orphan", {{"IT0060", "1"}, {"IT0140", 1}}));
+                      {{schema::items::Status, "6"},
+                       {schema::items::Category, 1},
+                       {schema::items::CategoryName, "Tools"},
+                       {schema::items::Place, 2},
+                       {schema::items::PlaceName, "Shed"},
+                       {schema::items::Room, 1},
+                       {schema::items::RoomName, "Loft"},
+                       {schema::items::Hold, true},
+                       {schema::items::CurrentValue, 30},
+                       {schema::items::PaidAmount, 25},
+                       {schema::items::ReplacementValue, 40}}));
+  rows.push_back(
+      Item(30, "Orphan", {{schema::items::Status, "1"}, {schema::items::CurrentValue, 1}}));
   // The consistent inventory leaves the category names of its items out.
   for (const char* item : {"LAMP", "TOASTER"})
-    verifier::test::Change(rows, "Items", {{"IT0020", item}}, {{"IT0074", "Tools"}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, item}},
+                           {{schema::items::CategoryName, "Tools"}});
   // LAMP's value history: record 1 with slots 1 and 3 in use (slot 2 not),
   // record 3 that the walk never reaches (record 2 is missing).
-  rows.push_back(Make("Values", {{"CV0010", 0},
-                                 {"CV0030", "LAMP"},
-                                 {"CV0040", 1},
+  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
+                                 {schema::values::ItemKey, "LAMP"},
+                                 {schema::values::Record, 1},
                                  {"CV0070", rtl::EncodeDate(2023, 1, 31)},
                                  {"CV0080", 1},
                                  {"CV0085", 2},
@@ -150,21 +160,21 @@ inline Rows ReportRows() {
   // Pictures: LAMP's file in the picture folder, TOASTER's missing, VASE's
   // named out of the folder.
   auto picture = [&](const char* item, const char* file) {
-    rows.push_back(Make("Images", {{"IM0010", 0},
-                                   {"IM0020", 0},
-                                   {"IM0030", "0"},
-                                   {"IM0045", item},
-                                   {"IM0050", 0},
-                                   {"IM0080", true},
-                                   {"IM0160", file},
-                                   {"IM0120", 1}}));
+    rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                   {schema::images::Marker, 0},
+                                   {schema::images::SubjectKind, "0"},
+                                   {schema::images::SubjectItem, item},
+                                   {schema::images::Picture, 0},
+                                   {schema::images::InPictureFolder, true},
+                                   {schema::images::FolderFileName, file},
+                                   {schema::images::NextNumber, 1}}));
   };
   picture("LAMP", "lamp.jpg");
   picture("TOASTER", "toaster.jpg");
   picture("VASE", "..\\..\\vase.jpg");
-  rows.push_back(Make("Values", {{"CV0010", 0},
-                                 {"CV0030", "LAMP"},
-                                 {"CV0040", 3},
+  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
+                                 {schema::values::ItemKey, "LAMP"},
+                                 {schema::values::Record, 3},
                                  {"CV0070", rtl::EncodeDate(2024, 5, 31)},
                                  {"CV0160", true}}));
   return rows;

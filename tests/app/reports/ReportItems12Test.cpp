@@ -15,6 +15,7 @@
 
 #include "app/reports/ItemTemplates.h"
 #include "app/reports/ReportItems12.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -290,7 +291,8 @@ class LongReportTest : public ReportItems12Test {
     Rows rows = ReportRows();
     for (int i = 1; i <= 50; ++i) {
       const std::string name = std::string("Item ") + (i < 10 ? "0" : "") + std::to_string(i);
-      rows.push_back(verifier::test::Item(25, name, {{"IT0060", "1"}, {"IT0140", 1}}));
+      rows.push_back(verifier::test::Item(
+          25, name, {{schema::items::Status, "1"}, {schema::items::CurrentValue, 1}}));
     }
     return rows;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/reports/ReportItems16.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -31,20 +32,20 @@ class ReportItems16Test : public ReportTest {
   Rows StartRows() override {
     Rows rows = ReportRows();
     for (const char* item : {"LAMP", "TOASTER"})
-      verifier::test::Change(rows, "Items", {{"IT0020", item}},
-                             {{"IT0230", 0},
-                              {"IT0240", 10},
-                              {"IT0250", 0},
-                              {"IT0260", 10},
-                              {"IT0270", 0},
+      verifier::test::Change(rows, "Items", {{schema::items::UpperName, item}},
+                             {{schema::items::HeightFeet, 0},
+                              {schema::items::HeightInches, 10},
+                              {schema::items::LengthFeet, 0},
+                              {schema::items::LengthInches, 10},
+                              {schema::items::WidthFeet, 0},
                               {"IT0280", 10}});
     rows.push_back(verifier::test::Item(25, "Kettle",
-                                        {{"IT0060", "1"},
-                                         {"IT0070", 1},
-                                         {"IT0074", "Tools"},
-                                         {"IT0140", 9},
-                                         {"IT0250", 1},
-                                         {"IT0270", 1}}));
+                                        {{schema::items::Status, "1"},
+                                         {schema::items::Category, 1},
+                                         {schema::items::CategoryName, "Tools"},
+                                         {schema::items::CurrentValue, 9},
+                                         {schema::items::LengthFeet, 1},
+                                         {schema::items::WidthFeet, 1}}));
     return rows;
   }
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/reports/ReportItems18.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/reports/GroupedFixture.h"
 
 namespace app::test {
@@ -32,33 +33,38 @@ class ReportItems18Test : public GroupedReportTest {
     using verifier::test::Item;
     using verifier::test::Link;
     Rows rows = GroupedRows();
-    const std::initializer_list<tallyo::test::FixtureField> cube = {{"IT0230", 0}, {"IT0240", 10},
-                                                                    {"IT0250", 0}, {"IT0260", 10},
-                                                                    {"IT0270", 0}, {"IT0280", 10}};
-    Change(rows, "Items", {{"IT0020", "LAMP"}}, cube);
-    Change(rows, "Items", {{"IT0020", "LAMP"}},
-           {{"IT0080", 1}, {"IT0084", "Box A"}, {"IT3000", 0}, {"IT3010", 15}});
-    Change(rows, "Items", {{"IT0020", "TOASTER"}}, cube);
-    Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT3010", 3}});
-    Change(rows, "Items", {{"IT0020", "BROKEN"}}, {{"IT0080", 1}, {"IT0084", "Box A"}});
+    const std::initializer_list<tallyo::test::FixtureField> cube = {
+        {schema::items::HeightFeet, 0}, {schema::items::HeightInches, 10},
+        {schema::items::LengthFeet, 0}, {schema::items::LengthInches, 10},
+        {schema::items::WidthFeet, 0},  {"IT0280", 10}};
+    Change(rows, "Items", {{schema::items::UpperName, "LAMP"}}, cube);
+    Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+           {{schema::items::Box, 1},
+            {schema::items::BoxName, "Box A"},
+            {schema::items::Pounds, 0},
+            {schema::items::Ounces, 15}});
+    Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}}, cube);
+    Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}}, {{schema::items::Ounces, 3}});
+    Change(rows, "Items", {{schema::items::UpperName, "BROKEN"}},
+           {{schema::items::Box, 1}, {schema::items::BoxName, "Box A"}});
     rows.push_back(Item(25, "Mixer",
-                        {{"IT0060", "1"},
-                         {"IT0070", 1},
-                         {"IT0074", "Tools"},
-                         {"IT0080", 1},
-                         {"IT0084", "Box A"},
-                         {"IT0460", 1},
-                         {"IT0140", 20},
-                         {"IT0160", 30}}));
-    Change(rows, "Items", {{"IT0020", "MIXER"}}, cube);
+                        {{schema::items::Status, "1"},
+                         {schema::items::Category, 1},
+                         {schema::items::CategoryName, "Tools"},
+                         {schema::items::Box, 1},
+                         {schema::items::BoxName, "Box A"},
+                         {schema::items::Claim, 1},
+                         {schema::items::CurrentValue, 20},
+                         {schema::items::ReplacementValue, 30}}));
+    Change(rows, "Items", {{schema::items::UpperName, "MIXER"}}, cube);
     rows.push_back(Item(25, "Scale",
-                        {{"IT0060", "1"},
-                         {"IT0080", 1},
-                         {"IT0084", "Box A"},
-                         {"IT0140", 5},
-                         {"IT0250", 0},
-                         {"IT0260", 10},
-                         {"IT0270", 0},
+                        {{schema::items::Status, "1"},
+                         {schema::items::Box, 1},
+                         {schema::items::BoxName, "Box A"},
+                         {schema::items::CurrentValue, 5},
+                         {schema::items::LengthFeet, 0},
+                         {schema::items::LengthInches, 10},
+                         {schema::items::WidthFeet, 0},
                          {"IT0280", 10}}));
     for (const char* item : {"Lamp", "Mixer", "Scale", "Broken"})
       rows.push_back(Link("X", 0, 1, 25, item));

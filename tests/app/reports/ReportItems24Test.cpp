@@ -19,6 +19,7 @@
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportServices.h"
 #include "platform/report/Preview.h"
+#include "schema/ItemsFields.h"
 #include "schema/ValuesFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
@@ -39,37 +40,41 @@ class ReportItems24Test : public ReportTest {
   // by a fixed amount each month, the drill declines at its year's end.
   Rows StartRows() override {
     Rows rows = ReportRows();
-    verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                           {{"IT0540", 5.0},
-                            {"IT0590", 10},
-                            {"IT0620", 200},
-                            {"IT0720", 100},
-                            {"IT0670", 95},
-                            {"IT0690", rtl::EncodeDate(2020, 1, 31)},
-                            {"IT0700", rtl::EncodeDate(2030, 1, 31)},
-                            {"IT0850", rtl::EncodeDate(2024, 1, 31)},
-                            {"IT0740", rtl::EncodeDate(2025, 1, 31)},
-                            {"IT0710", 1}});
-    verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
-                           {{"IT0600", 5},
-                            {"IT0540", 2.5},
-                            {"IT0720", 60},
-                            {"IT0710", 0},
-                            {"IT0040", kLongDescription}});
-    verifier::test::Change(rows, "Items", {{"IT0020", "VASE"}},
-                           {{"IT0600", 6}, {"IT0630", 1.5}, {"IT0720", 99}, {"IT0710", 0}});
-    verifier::test::Change(rows, "Items", {{"IT0020", "DRILL"}},
-                           {{"IT0600", 8},
-                            {"IT0540", 20.0},
-                            {"IT0590", 5},
-                            {"IT0580", 90},
-                            {"IT0550", rtl::EncodeDate(2021, 3, 1)},
-                            {"IT0650", 1},
-                            {"IT0710", 0}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                           {{schema::items::PercentChange, 5.0},
+                            {schema::items::ChangeInYears, 10},
+                            {schema::items::FinalValue, 200},
+                            {schema::items::StandardWorkAmount, 100},
+                            {schema::items::ComputedValue, 95},
+                            {schema::items::StandardStartDate, rtl::EncodeDate(2020, 1, 31)},
+                            {schema::items::StandardEndDate, rtl::EncodeDate(2030, 1, 31)},
+                            {schema::items::LastChangeDate, rtl::EncodeDate(2024, 1, 31)},
+                            {schema::items::NextChangeDate, rtl::EncodeDate(2025, 1, 31)},
+                            {schema::items::UpdateTypeITX, 1}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                           {{schema::items::ValueType, 5},
+                            {schema::items::PercentChange, 2.5},
+                            {schema::items::StandardWorkAmount, 60},
+                            {schema::items::UpdateTypeITX, 0},
+                            {schema::items::Description, kLongDescription}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "VASE"}},
+                           {{schema::items::ValueType, 6},
+                            {schema::items::FixedAmount, 1.5},
+                            {schema::items::StandardWorkAmount, 99},
+                            {schema::items::UpdateTypeITX, 0}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
+                           {{schema::items::ValueType, 8},
+                            {schema::items::PercentChange, 20.0},
+                            {schema::items::ChangeInYears, 5},
+                            {schema::items::BaseValue, 90},
+                            {schema::items::BusinessStartDate, rtl::EncodeDate(2021, 3, 1)},
+                            {schema::items::UpdateTypeSVC, 1},
+                            {schema::items::UpdateTypeITX, 0}});
     // The saw has no value type but settings left from an earlier one.
-    verifier::test::Change(
-        rows, "Items", {{"IT0020", "SAW"}},
-        {{"IT0540", 9.0}, {"IT0620", 7}, {"IT0690", rtl::EncodeDate(2020, 1, 1)}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+                           {{schema::items::PercentChange, 9.0},
+                            {schema::items::FinalValue, 7},
+                            {schema::items::StandardStartDate, rtl::EncodeDate(2020, 1, 1)}});
     return rows;
   }
 
@@ -344,8 +349,9 @@ class ReportItems24LongHistoryTest : public ReportItems24Test,
         --left;
         continue;
       }
-      schema::Row values =
-          verifier::test::Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", record}});
+      schema::Row values = verifier::test::Make("Values", {{schema::values::Bookset, 0},
+                                                           {schema::values::ItemKey, "LAMP"},
+                                                           {schema::values::Record, record}});
       for (int slot = 0; slot < 12 && left > 0; ++slot, --left) {
         const schema::values::SlotFields& fields = schema::values::Slots[slot];
         values.SetDateTime(fields.ChangeDate,

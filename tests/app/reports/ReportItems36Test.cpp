@@ -17,6 +17,7 @@
 #include "app/reports/PrintBox.h"
 #include "app/reports/ReportServices.h"
 #include "platform/report/Preview.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -41,10 +42,13 @@ class ReportItems36Test : public ReportTest {
   // with a beneficiary and a contingent one.
   Rows StartRows() override {
     Rows rows = ReportRows();
-    verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                           {{"IT9010", "Keep the shade dusted.\r\nBulb: 40 W."}});
-    verifier::test::Change(rows, "Items", {{"IT0020", "SAW"}},
-                           {{"IT0460", 1}, {"IT0470", false}, {"IT0430", 1}, {"IT0440", 2}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                           {{schema::items::Notes, "Keep the shade dusted.\r\nBulb: 40 W."}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
+                           {{schema::items::Claim, 1},
+                            {schema::items::ClaimRepair, false},
+                            {schema::items::Beneficiary, 1},
+                            {schema::items::Beneficiary2, 2}});
     return rows;
   }
 

@@ -19,7 +19,10 @@
 #include "app/main/ReportPort.h"
 #include "app/reports/ReportServices.h"
 #include "platform/report/Preview.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/ReportsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -39,12 +42,16 @@ class ReportItems40Test : public ReportTest {
   // has it), the garage 0.00 (95.50 now); the bookset 240.00 (245.50).
   Rows StartRows() override {
     Rows rows = ReportRows();
-    verifier::test::Change(rows, "Books", {{"BK0005", 25}},
-                           {{"BK0575", 140}, {"BK0030", "Pots and pans"}});
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC2015", 240}});
-    verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0600", 5}});
+    verifier::test::Change(
+        rows, "Books", {{schema::books::Book, 25}},
+        {{schema::books::ValueBeforeRun, 140}, {schema::books::Description, "Pots and pans"}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::ValueBeforeRun, 240}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                           {{schema::items::ValueType, 5}});
     // A second bookset without books or items, worth 7.00 before the run.
-    rows.push_back(verifier::test::Make("System", {{"SC0000", 1}, {"SC2015", 7}}));
+    rows.push_back(verifier::test::Make(
+        "System", {{schema::system::Bookset, 1}, {schema::system::ValueBeforeRun, 7}}));
     return rows;
   }
 

@@ -16,6 +16,7 @@
 #include "app/datamodel/TextTools.h"
 #include "app/main/ReportPort.h"
 #include "app/reports/ReportServices.h"
+#include "schema/ListsFields.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace app::test {
@@ -51,9 +52,9 @@ class ReportOptionsTest : public ReportTest {
   // closing claim.
   Rows StartRows() override {
     Rows rows = ReportRows();
-    rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{"SR0070", "2"}}));
-    rows.push_back(verifier::test::Entry(0, "L", 0, 4, "Hail", {{"SR0070", "3"}}));
-    rows.push_back(verifier::test::Entry(0, "L", 0, 5, "Wind", {{"SR0070", "4"}}));
+    rows.push_back(verifier::test::Entry(0, "L", 0, 3, "Storm", {{schema::lists::Status, "2"}}));
+    rows.push_back(verifier::test::Entry(0, "L", 0, 4, "Hail", {{schema::lists::Status, "3"}}));
+    rows.push_back(verifier::test::Entry(0, "L", 0, 5, "Wind", {{schema::lists::Status, "4"}}));
     return rows;
   }
 

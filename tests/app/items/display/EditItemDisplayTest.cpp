@@ -19,6 +19,7 @@
 #include "app/main/BooksetSettings.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
@@ -258,21 +259,21 @@ TEST_F(EditItemDisplayTest, EachClosingGivesTheItemListItCameFromTheKeyboard) {
 // 2024): the grid painted with the projection, looked at in a screenshot.
 TEST_F(EditItemDisplayTest, CalcShowsTheProjectionOfATypeThreeAndATypeEightItem) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0600", 3},
-                          {"IT0710", 1},
-                          {"IT0630", 5},
-                          {"IT0620", 115},
-                          {"IT0690", 45474.0},
-                          {"IT0670", 100}});
-  verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
-                         {{"IT0600", 8},
-                          {"IT0540", 20.0},
-                          {"IT0650", 0},
-                          {"IT0580", 1000},
-                          {"IT0590", 3},
-                          {"IT0550", 45383.0},
-                          {"IT0670", 50}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 3},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::FixedAmount, 5},
+                          {schema::items::FinalValue, 115},
+                          {schema::items::StandardStartDate, 45474.0},
+                          {schema::items::ComputedValue, 100}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+                         {{schema::items::ValueType, 8},
+                          {schema::items::PercentChange, 20.0},
+                          {schema::items::UpdateTypeSVC, 0},
+                          {schema::items::BaseValue, 1000},
+                          {schema::items::ChangeInYears, 3},
+                          {schema::items::BusinessStartDate, 45383.0},
+                          {schema::items::ComputedValue, 50}});
   EditInTheKitchen(rows, [&](TUser& user, app::TEditItem* editor) {
     struct Step {
       const char* item;
@@ -313,9 +314,12 @@ TEST_F(EditItemDisplayTest, CalcShowsTheProjectionOfATypeThreeAndATypeEightItem)
 // first value alone, Calc goes and the line says what the grid shows.
 TEST_F(EditItemDisplayTest, NoChangesByItsButtonShowsTheFirstValueAlone) {
   Rows rows = EditorRows();
-  verifier::test::Change(
-      rows, "Items", {{"IT0020", "LAMP"}},
-      {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45474.0}, {"IT0670", 100}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::ValueType, 3},
+                          {schema::items::UpdateTypeITX, 1},
+                          {schema::items::FixedAmount, 5},
+                          {schema::items::StandardStartDate, 45474.0},
+                          {schema::items::ComputedValue, 100}});
   EditInTheKitchen(rows, [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+5");
     ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 5; }));

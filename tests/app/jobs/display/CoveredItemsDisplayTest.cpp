@@ -25,6 +25,7 @@
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ListsFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
@@ -82,12 +83,24 @@ class CoveredItemsDisplayTest : public ListWindowsTest {
     Rows rows = StartRows();
     const double yearEnd = rtl::EncodeDate(2024, 12, 31);
     for (int policy : {1, 2})
-      Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0024", 0}, {"SR0030", policy}},
+      Change(rows, "Lists",
+             {{schema::lists::Book, 0},
+              {schema::lists::ListType, "I"},
+              {schema::lists::Parent, 0},
+              {schema::lists::Entry, policy}},
              {{"SR0300", yearEnd}, {"SR0285", 1000}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0024", 0}, {"SR0030", 1}},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0},
+            {schema::lists::ListType, "W"},
+            {schema::lists::Parent, 0},
+            {schema::lists::Entry, 1}},
            {{"SR0340", yearEnd}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0024", 0}, {"SR0030", 1}},
-           {{"SR0275", 1}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0},
+            {schema::lists::ListType, "L"},
+            {schema::lists::Parent, 0},
+            {schema::lists::Entry, 1}},
+           {{schema::lists::ClaimPolicy, 1}});
     return rows;
   }
 

@@ -12,6 +12,8 @@
 #include "app/jobs/ItemRemoval.h"
 #include "app/jobs/JobServices.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
@@ -44,10 +46,12 @@ class ItemRemovalDisplayTest : public EditorTest {
 
 TEST_F(ItemRemovalDisplayTest, TheSoldLampGoesWithTheKeyboardAndOkThenOnlyCloses) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0060", "6"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::Status, "6"}});
   // The stored totals of the sold lamp: the start recovers them, as after a
   // run that did not end.
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::OpenFlag, true}});
   ASSERT_TRUE(Run(rows));
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));

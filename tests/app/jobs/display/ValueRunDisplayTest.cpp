@@ -15,6 +15,8 @@
 #include "app/jobs/ValueUpdateAuto.h"
 #include "app/main/ReportPort.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
@@ -44,22 +46,26 @@ class ValueRunDisplayTest : public EditorTest {
   // same day, so that the run shows its bar for a while.
   static Rows RunRows() {
     Rows rows = EditorRows();
-    verifier::test::Change(
-        rows, "Items", {{"IT0020", "LAMP"}},
-        {{"IT0600", 3}, {"IT0710", 1}, {"IT0630", 5}, {"IT0690", 45353.0}, {"IT0730", 100}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                           {{schema::items::ValueType, 3},
+                            {schema::items::UpdateTypeITX, 1},
+                            {schema::items::FixedAmount, 5},
+                            {schema::items::StandardStartDate, 45353.0},
+                            {schema::items::DerivedWorkAmount, 100}});
     for (int n = 0; n < 3000; ++n)
       rows.push_back(verifier::test::Item(26, "Filler " + std::to_string(n),
-                                          {{"IT0060", "1"},
-                                           {"IT0600", 3},
-                                           {"IT0710", 1},
-                                           {"IT0630", 1},
-                                           {"IT0690", 45352.0},
-                                           {"IT0170", 45292.0},
-                                           {"IT0140", 10},
-                                           {"IT0730", 10}}));
+                                          {{schema::items::Status, "1"},
+                                           {schema::items::ValueType, 3},
+                                           {schema::items::UpdateTypeITX, 1},
+                                           {schema::items::FixedAmount, 1},
+                                           {schema::items::StandardStartDate, 45352.0},
+                                           {schema::items::PurchaseDate, 45292.0},
+                                           {schema::items::CurrentValue, 10},
+                                           {schema::items::DerivedWorkAmount, 10}}));
     // Their stored totals: the start recovers them, as after a run that did
     // not end.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::OpenFlag, true}});
     return rows;
   }
 };

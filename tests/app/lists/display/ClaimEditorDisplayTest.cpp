@@ -17,6 +17,8 @@
 #include "app/lists/Listing.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
@@ -47,14 +49,16 @@ class ClaimEditorDisplayTest : public ListWindowsTest {
   static Rows ClaimRows() {
     Rows rows = StartRows();
     using verifier::test::Change;
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
            {{"SR0285", 500},
-            {"SR0290", rtl::EncodeDate(2024, 1, 1)},
+            {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
             {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-           {{"SR0275", 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
-    Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-           {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+           {{schema::lists::ClaimPolicy, 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
+    Change(rows, "Items", {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
+           {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
     return rows;
   }
   static void Type(TUser& user, const std::string& text) {

@@ -35,6 +35,9 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/AddressFields.h"
+#include "schema/BooksFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/Closings.h"
 #include "tests/app/main/display/ListWindowsOnDisplay.h"
@@ -55,20 +58,22 @@ class ListDialogsTest : public ListWindowsTest {
   // that a browser's typed letters and an editor's jumps have somewhere to go.
   static Rows DialogRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC0900", 3},
-                            {"SC0980", 2},
-                            {"SC0850", 3},
-                            {"SC0940", 2},
-                            {"SC0880", 4},
-                            {"SC0950", 3},
-                            {"SC0870", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextZone, 3},
+                            {schema::system::ZoneCount, 2},
+                            {schema::system::NextCondition, 3},
+                            {schema::system::ConditionCount, 2},
+                            {schema::system::NextEntity, 4},
+                            {schema::system::EntityCount, 3},
+                            {schema::system::NextPlace, 3}});
     rows.push_back(verifier::test::Entry(0, "Z", 0, 2, "South", {}));
     rows.push_back(verifier::test::Entry(0, "O", 0, 2, "Fair", {}));
     rows.push_back(verifier::test::Entry(0, "E", 0, 3, "Dove", {}));
     // Dove's Address row, which its deletion takes with it.
-    rows.push_back(verifier::test::Make(
-        "Address", {{"AD0010", 0}, {"AD0020", "E"}, {"AD0030", 3}, {"AD0040", "DOVE"}}));
+    rows.push_back(verifier::test::Make("Address", {{schema::address::Bookset, 0},
+                                                    {schema::address::ListType, "E"},
+                                                    {schema::address::Entry, 3},
+                                                    {schema::address::UpperName, "DOVE"}}));
     return rows;
   }
 
@@ -505,8 +510,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, WindowDialogsDisplayTest, ::testing::ValuesIn(
 // has no Cancel for Escape).
 TEST_F(ListDialogsTest, TheNoticeOfAnEmptyItemListGivesTheListItsKeysBack) {
   Rows rows = DialogRows();
-  rows.push_back(verifier::test::Make(
-      "Books", {{"BK0000", 0}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
+  rows.push_back(verifier::test::Make("Books", {{schema::books::Bookset, 0},
+                                                {schema::books::Book, 27},
+                                                {schema::books::UpperName, "ATTIC"},
+                                                {schema::books::Name, "Attic"}}));
   ASSERT_TRUE(Run(rows));
   app::TItemList* attic = OpenBook("Attic");
   ASSERT_NE(attic, nullptr);

@@ -18,6 +18,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -33,8 +34,11 @@ class ListEditorsDisplayTest : public ListWindowsTest {
 
   static Rows EditorRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                           {{"SC0840", 3}, {"SC0900", 2}, {"SC0880", 3}, {"SC0870", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextCategory, 3},
+                            {schema::system::NextZone, 2},
+                            {schema::system::NextEntity, 3},
+                            {schema::system::NextPlace, 3}});
     return rows;
   }
   TfrmListing* Browser(const char* caption) const {

@@ -25,6 +25,9 @@
 #include "app/main/MainForm.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/app/main/ListWindowsFixture.h"
@@ -56,9 +59,12 @@ class PolicyEditorsDisplayTest : public ListWindowsTest {
   // Bob insures and provides warranties.
   static Rows EditorRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC1190", 2}});
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                           {{"SR0430", true}, {"SR0440", true}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextPolicy, 3}, {schema::system::NextWarranty, 2}});
+    verifier::test::Change(
+        rows, "Lists",
+        {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+        {{schema::lists::IsInsuranceProvider, true}, {schema::lists::IsWarrantyProvider, true}});
     return rows;
   }
   TfrmListing* Browser(app::TListType letter) const { return BrowserOf(Main(), letter); }
@@ -111,7 +117,8 @@ class PolicyEditorsDisplayTest : public ListWindowsTest {
 // whose name keeps what was typed.
 TEST_F(PolicyEditorsDisplayTest, WithoutAnInsurerTheProviderButtonMakesOneAndTheBoxChoosesIt) {
   Rows rows = StartRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0860", 3}, {"SC0880", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextPolicy, 3}, {schema::system::NextEntity, 3}});
   ASSERT_TRUE(Run(rows));
   using P = app::TfrmPolicy;
   using E = app::TfrmEntity;
@@ -233,7 +240,8 @@ class PolicyLookUpsDisplayTest : public EditorTest {
   // The lamp is under the Extended warranty.
   static Rows LookUpRows() {
     Rows rows = ClaimRows();
-    verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0480", 1}});
+    verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                           {{schema::items::Warranty, 1}});
     return rows;
   }
 };

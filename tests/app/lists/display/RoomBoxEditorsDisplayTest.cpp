@@ -23,6 +23,8 @@
 #include "app/main/ItemSearchContext.h"
 #include "app/main/MainForm.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/lists/ListBrowsers.h"
 #include "tests/common/Screenshots.h"
@@ -41,7 +43,8 @@ class RoomBoxEditorsDisplayTest : public EditorTest {
   static Rows Inventory() {
     Rows rows = EditorRows();
     // Room and box numbers after the ones given.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0890", 3}, {"SC0910", 3}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextRoom, 3}, {schema::system::NextBox, 3}});
     return rows;
   }
   TfrmListing* Browser(app::TListType letter) const { return BrowserOf(Main(), letter); }
@@ -175,9 +178,12 @@ TEST_F(RoomBoxEditorsDisplayTest, TheEditorsTakeTheirKeysInReadingOrderFromTheir
 TEST_F(RoomBoxEditorsDisplayTest, StepsLeaveTheRoomsDescriptionAndTheBoxEditorHandsItsName) {
   Rows rows = Inventory();
   rows.push_back(verifier::test::Entry(0, "R", 1, 2, "Attic", {{"SR0090", 1}}));
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "P"}, {"SR0030", 1}},
-                         {{"SR0100", 2}});
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0970", 2}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
+      {{"SR0100", 2}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::RoomCount, 2}});
   ASSERT_TRUE(Run(rows));
   app::Settings.RoomListPlace = 1;
   Main()->OpenRoomList();

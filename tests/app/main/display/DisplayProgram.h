@@ -23,6 +23,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "schema/DeliveredRows.h"
+#include "schema/SystemFields.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/platform/os/TempFolder.h"
 
@@ -37,7 +38,7 @@ class TDisplayProgram {
       if (&row.Table() == &schema::kSystemTable) {
         std::string options = std::get<std::string>(row.Get("SC2070"));
         options[17] = 'F';  // no first-run help
-        row = tallyo::test::FixtureRow("System", {{"SC2070", options}}, row);
+        row = tallyo::test::FixtureRow("System", {{schema::system::Options, options}}, row);
         row = tallyo::test::FixtureRow("System", fields, row);
       }
       db.Add(row);

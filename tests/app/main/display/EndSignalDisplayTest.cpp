@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "schema/BooksFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/app/main/ProgramProcess.h"
 #include "tests/verifier/VerifierFixture.h"
@@ -73,7 +75,7 @@ class EndSignalDisplayTest : public ::testing::Test {
 TEST_F(EndSignalDisplayTest, TermOrHangUpEndsAsExitDoesAndTheNextStartRecoversNothing) {
   RunUntil(SIGTERM, "first");
   verifier::test::Rows rows = AllRows();
-  schema::Row& row0 = verifier::test::Find(rows, "System", {{"SC0000", 0}});
+  schema::Row& row0 = verifier::test::Find(rows, "System", {{schema::system::Bookset, 0}});
   EXPECT_FALSE(Flag(row0, "SC1090")) << "the run is marked closed";
   EXPECT_GT(std::get<double>(row0.Get("SC0175")), 0.0) << "the exit stored its time";
   // The book list was open: the window state records it.
@@ -84,14 +86,16 @@ TEST_F(EndSignalDisplayTest, TermOrHangUpEndsAsExitDoesAndTheNextStartRecoversNo
   std::string options = Text(row0, "SC2070");
   options[17] = 'T';
   row0.SetText("SC2070", options);
-  rows.push_back(verifier::test::Make(
-      "Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
+  rows.push_back(verifier::test::Make("Books", {{schema::books::Bookset, 0},
+                                                {schema::books::Book, 25},
+                                                {schema::books::UpperName, "ATTIC"},
+                                                {schema::books::Name, "Attic"}}));
   fs::remove_all(data_ + "/dbolibrary1/zddata001.dbo");
   verifier::test::WriteRows(data_, rows);
 
   RunUntil(SIGHUP, "second");
   rows = AllRows();
-  const schema::Row& again = verifier::test::Find(rows, "System", {{"SC0000", 0}});
+  const schema::Row& again = verifier::test::Find(rows, "System", {{schema::system::Bookset, 0}});
   EXPECT_EQ(Int(again, "SC1370"), 0) << "no recovery ran";
   EXPECT_FALSE(Flag(again, "SC1090"));
 }

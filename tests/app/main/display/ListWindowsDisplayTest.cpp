@@ -20,6 +20,7 @@
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
@@ -212,7 +213,8 @@ TEST_F(ListWindowsDisplayTest, AtItsFirstSizeTheItemListShowsItsScrollBarAndWhol
   Rows rows = StartRows();
   for (const char* name : {"Blender", "Clock", "Mixer", "Radio"})
     rows.push_back(verifier::test::Item(25, name, {}));
-  verifier::test::Change(rows, "Books", {{"BK0005", 25}}, {{"BK0260", 6}});
+  verifier::test::Change(rows, "Books", {{schema::books::Book, 25}},
+                         {{schema::books::ItemCount, 6}});
   ASSERT_TRUE(Run(rows));
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
@@ -260,8 +262,11 @@ TEST_F(ListWindowsDisplayTest, ANeverPlacedItemListOpensOnFifteenRowsInsideTheFr
   Rows rows = StartRows();
   for (int n = 1; n <= 18; ++n)
     rows.push_back(verifier::test::Item(25, "Thing " + std::to_string(n), {}));
-  verifier::test::Change(rows, "Books", {{"BK0005", 25}},
-                         {{"BK0260", 20}, {"BK0270", 243}, {"BK0280", -1}, {"BK0290", -1}});
+  verifier::test::Change(rows, "Books", {{schema::books::Book, 25}},
+                         {{schema::books::ItemCount, 20},
+                          {schema::books::ItemListHeight, 243},
+                          {schema::books::ItemListLeft, -1},
+                          {schema::books::ItemListTop, -1}});
   ASSERT_TRUE(Run(rows));
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);

@@ -21,6 +21,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "schema/DeliveredRows.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/display/Closings.h"
 #include "tests/app/main/display/DisplayProgram.h"
 
@@ -294,7 +295,7 @@ std::string OptionsWithTheInstallWarning() {
 
 TEST_P(InstallWarningDisplayTest, ItComesFirstAndEachClosingGivesTheMainWindowItsInputBack) {
   const WarningClosing& closing = GetParam();
-  apptest::TDisplayProgram program({{"SC2070", OptionsWithTheInstallWarning()}});
+  apptest::TDisplayProgram program({{schema::system::Options, OptionsWithTheInstallWarning()}});
   ASSERT_TRUE(program.Start(false));
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {

@@ -19,6 +19,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/display/DisplayProgram.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(StartDisplayTest, TheSplashIsOnTheScreenThroughItsWait) {
 
 TEST(StartDisplayTest, TheRecoveryWindowIsPaintedWhileItWorks) {
   // The last run did not end through the main window's close.
-  apptest::TDisplayProgram program({{"SC1090", true}});
+  apptest::TDisplayProgram program({{schema::system::OpenFlag, true}});
   ui::display::TPaintWatch watch("Full Data Recovery for Tallyo");
   bool started = false;
   ui::display::AsUser([&](TUser& user) {

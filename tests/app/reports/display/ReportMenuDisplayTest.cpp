@@ -15,6 +15,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/app/reports/display/EveryWindow.h"
 #include "tests/common/Screenshots.h"
@@ -34,11 +36,16 @@ void WriteInventory(apptest::TDisplayProgram& program) {
   using verifier::test::Make;
   tallyo::test::FixtureDatabase db(program.DataFolder(),
                                    tallyo::test::FixtureDatabase::Start::Existing);
-  db.Add(
-      Make("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}}));
-  db.Add(
-      Make("Books", {{"BK0000", 0}, {"BK0005", 26}, {"BK0010", "GARAGE"}, {"BK0020", "Garage"}}));
-  db.Add(Entry(0, "C", 0, 1, "Tools", {{"SR0140", 2}, {"SR0150", 20}}));
+  db.Add(Make("Books", {{schema::books::Bookset, 0},
+                        {schema::books::Book, 25},
+                        {schema::books::UpperName, "KITCHEN"},
+                        {schema::books::Name, "Kitchen"}}));
+  db.Add(Make("Books", {{schema::books::Bookset, 0},
+                        {schema::books::Book, 26},
+                        {schema::books::UpperName, "GARAGE"},
+                        {schema::books::Name, "Garage"}}));
+  db.Add(Entry(0, "C", 0, 1, "Tools",
+               {{schema::lists::ItemCount, 2}, {schema::lists::CurrentValue, 20}}));
   db.Close();
 }
 

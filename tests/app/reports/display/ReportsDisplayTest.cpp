@@ -19,6 +19,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ValuesFields.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
 #include "tests/verifier/VerifierFixture.h"
@@ -133,11 +136,17 @@ TEST(ReportsDisplayTest, TheItemsInCategoriesPreviewTheirListingAndTheirDetail) 
     using verifier::test::Make;
     tallyo::test::FixtureDatabase db(program.DataFolder(),
                                      tallyo::test::FixtureDatabase::Start::Existing);
-    db.Add(Make("Books",
-                {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}}));
+    db.Add(Make("Books", {{schema::books::Bookset, 0},
+                          {schema::books::Book, 25},
+                          {schema::books::UpperName, "KITCHEN"},
+                          {schema::books::Name, "Kitchen"}}));
     db.Add(Entry(0, "C", 0, 1, "Tools", {}));
     for (const char* name : {"Lamp", "Toaster"}) {
-      db.Add(Item(25, name, {{"IT0060", "1"}, {"IT0070", 1}, {"IT0074", "Tools"}, {"IT0140", 10}}));
+      db.Add(Item(25, name,
+                  {{schema::items::Status, "1"},
+                   {schema::items::Category, 1},
+                   {schema::items::CategoryName, "Tools"},
+                   {schema::items::CurrentValue, 10}}));
       db.Add(Link("C", 0, 1, 25, name));
     }
     db.Close();
@@ -191,14 +200,19 @@ TEST(ReportsDisplayTest, TheValueHistoryPreviewsAnItemsChanges) {
     using verifier::test::Make;
     tallyo::test::FixtureDatabase db(program.DataFolder(),
                                      tallyo::test::FixtureDatabase::Start::Existing);
-    db.Add(Make("Books",
-                {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}}));
-    db.Add(
-        Item(25, "Lamp",
-             {{"IT0060", "1"}, {"IT0140", 100}, {"IT0600", 1}, {"IT0540", 5.0}, {"IT0660", true}}));
-    db.Add(Make("Values", {{"CV0010", 0},
-                           {"CV0030", "LAMP"},
-                           {"CV0040", 1},
+    db.Add(Make("Books", {{schema::books::Bookset, 0},
+                          {schema::books::Book, 25},
+                          {schema::books::UpperName, "KITCHEN"},
+                          {schema::books::Name, "Kitchen"}}));
+    db.Add(Item(25, "Lamp",
+                {{schema::items::Status, "1"},
+                 {schema::items::CurrentValue, 100},
+                 {schema::items::ValueType, 1},
+                 {schema::items::PercentChange, 5.0},
+                 {schema::items::ChangeApplied, true}}));
+    db.Add(Make("Values", {{schema::values::Bookset, 0},
+                           {schema::values::ItemKey, "LAMP"},
+                           {schema::values::Record, 1},
                            {"CV0070", rtl::EncodeDate(2024, 1, 31)},
                            {"CV0090", 105},
                            {"CV0100", 100},
