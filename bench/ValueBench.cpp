@@ -26,6 +26,7 @@
 #include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
 #include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace {
@@ -59,7 +60,8 @@ void BM_ProjectionOfAThirtyYearMonthlySchedule(benchmark::State& state) {
 BENCHMARK(BM_ProjectionOfAThirtyYearMonthlySchedule)->Unit(benchmark::kMicrosecond);
 
 // The recovered file with every item on a schedule of +1.00 a year from 200
-// days before the inventory's day (one step due), not on hold.
+// days before the inventory's day (one step due), not on hold, and the
+// booksets' last run through the day before the schedules' start.
 const std::string& EveryItemOnASchedule() {
   static const os::test::TempFolder folder("tallyo-bench-value-run");
   static const std::string path = [] {
@@ -85,6 +87,16 @@ const std::string& EveryItemOnASchedule() {
       SetMoney(items, it::DerivedWorkAmount, Money(items, it::CurrentValue));
       SetFlag(items, it::Hold, false);
       items.Post();
+      writes.Wrote();
+    }
+    // The recovered file's last run went through its own day: the run the
+    // benchmark times goes through the steps since the schedules' start.
+    zdb::TZDBTable& system = *dataMod.System;
+    app::TDataMod::OpenOnFirstUse(system, schema::system::PrimaryIndex);
+    for (system.First(); !system.Eof(); system.Next()) {
+      system.Edit();
+      SetDate(system, schema::system::RunThroughDate, start - 1);
+      system.Post();
       writes.Wrote();
     }
     writes.Commit();
