@@ -445,10 +445,10 @@ TEST_F(ValuePageTest, NoChangesShowsWhatTheItemHasBeenWorth) {
           {schema::values::ItemKey, "LAMP"},
           {schema::values::Record, 1}},
          {{schema::values::RowCount, 1},
-          {"CV0070", rtl::EncodeDate(2024, 4, 1)},
-          {"CV0090", 40},
-          {"CV0100", 45},
-          {"CV0160", true}});
+          {schema::values::Slots[0].ChangeDate, rtl::EncodeDate(2024, 4, 1)},
+          {schema::values::Slots[0].ValueBefore, 40},
+          {schema::values::Slots[0].ValueAfter, 45},
+          {schema::values::Slots[0].InUse, true}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenIn("Kitchen", TEditorMode::Edit, "LAMP");
   ASSERT_NE(e, nullptr);

@@ -57,14 +57,15 @@ constexpr const char* kBooksetTitle = "SC0040";
 // A picture row of the lamp: in the picture folder under `name`, or
 // elsewhere by full path.
 schema::Row PictureRow(int32_t number, const std::string& name, bool inFolder) {
-  return verifier::test::Make("Images", {{"IM0010", 0},
-                                         {"IM0020", 0},
-                                         {"IM0030", "0"},
-                                         {"IM0045", "LAMP"},
-                                         {"IM0050", number},
-                                         {"IM0080", inFolder},
-                                         {"IM0085", "/home/ann/Photos/" + name},
-                                         {"IM0160", inFolder ? name : std::string()}});
+  return verifier::test::Make("Images",
+                              {{schema::images::Bookset, 0},
+                               {schema::images::Marker, 0},
+                               {schema::images::SubjectKind, "0"},
+                               {schema::images::SubjectItem, "LAMP"},
+                               {schema::images::Picture, number},
+                               {schema::images::InPictureFolder, inFolder},
+                               {schema::images::FileName, "/home/ann/Photos/" + name},
+                               {schema::images::FolderFileName, inFolder ? name : std::string()}});
 }
 
 class BackupRestoreTest : public ProgramTest {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "schema/SystemFields.h"
 #include "tests/app/main/MainTestSupport.h"
 
 namespace app {
@@ -92,11 +93,14 @@ TEST_F(EntryDefaultsTest, OkStoresTheNumbersAndFlagsAndTheBoxOnlyForThisRun) {
   });
   EXPECT_EQ(posts_, 1);
   const struct {
-    const char* field;
+    schema::FieldSpec field;
     const char* value;
-  } stored[] = {{"SC2430", "TTTFFFFT"}, {"SC2360", "2"}, {"SC2370", "1"}, {"SC2380", "1"},
-                {"SC2390", "1"},        {"SC2400", "2"}, {"SC2410", "1"}, {"SC2420", "1"}};
-  for (const auto& s : stored) EXPECT_EQ(Stored(s.field), s.value) << s.field;
+  } stored[] = {
+      {schema::system::UseDefaults, "TTTFFFFT"},  {schema::system::DefaultBeneficiary, "2"},
+      {schema::system::DefaultBeneficiary2, "1"}, {schema::system::DefaultPolicy, "1"},
+      {schema::system::DefaultOwner, "1"},        {schema::system::DefaultPlace, "2"},
+      {schema::system::DefaultRoom, "1"},         {schema::system::DefaultWarranty, "1"}};
+  for (const auto& s : stored) EXPECT_EQ(Stored(s.field.Name), s.value) << s.field.Name;
   EXPECT_EQ(Settings.EntryDefaults.Box, 2);
   EXPECT_TRUE(Settings.EntryDefaults.UseBox);
   EXPECT_EQ(Settings.EntryDefaults.Room, 1);

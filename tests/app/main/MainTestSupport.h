@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
@@ -121,7 +122,7 @@ class BooksetTest : public ::testing::Test {
   }
 
   // A field of a bookset's System row as stored.
-  std::string Stored(const char* field, int32_t bookset = kBookset) {
+  std::string Stored(std::string_view field, int32_t bookset = kBookset) {
     EXPECT_TRUE(app::FindBooksetRecord(bookset, ""));
     return app::DataMod->System->FieldByName(field)->AsString();
   }

@@ -15,6 +15,7 @@
 #include "app/main/EntryDefaults.h"
 #include "app/main/ListFonts.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/MainTestSupport.h"
 
 namespace app {
@@ -83,7 +84,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
   struct Case {
     const char* what;
     std::function<void()> user;
-    std::vector<std::pair<const char*, std::string>> stored;
+    std::vector<std::pair<schema::FieldSpec, std::string>> stored;
     std::function<bool()> inMemory;
   };
   const Case cases[] = {
@@ -96,7 +97,8 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC2070", "FFTTTFFFFFFF0FFFFTFFFFFF"}, {"SC1910", "FFFTTFFFFFFFFFFFFFFFFFFF"}},
+       {{schema::system::Options, "FFTTTFFFFFFF0FFFFTFFFFFF"},
+        {schema::system::BeepOptions, "FFFTTFFFFFFFFFFFFFFFFFFF"}},
        [] { return Settings.ConfirmAdditions && !Settings.ConfirmDeletions && BeepOnMessages; }},
       {"backup: only the days",
        [] {
@@ -105,7 +107,9 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC0420", "7"}, {"SC0190", "False"}, {"SC2070", kOptions}},
+       {{schema::system::BackupReminderDays, "7"},
+        {schema::system::BackupReminderOn, "False"},
+        {schema::system::Options, kOptions}},
        [] { return Settings.BackupReminderDays == 7; }},
       {"backup: reminder and descriptions",
        [] {
@@ -116,7 +120,9 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC0190", "True"}, {"SC0420", "3"}, {"SC2070", "FFTFTTFFFFFT0FFFFTFFFFFF"}},
+       {{schema::system::BackupReminderOn, "True"},
+        {schema::system::BackupReminderDays, "3"},
+        {schema::system::Options, "FFTFTTFFFFFT0FFFFTFFFFFF"}},
        [] { return Settings.BackupReminderOn && Settings.BackupDescriptionsOn; }},
       {"dates: day first with dashes",
        [] {
@@ -125,7 +131,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC0180", "TT"}},
+       {{schema::system::DateFormat, "TT"}},
        [] { return DayFirstOption && DashDatesOption; }},
       {"dates: month first with dashes",
        [] {
@@ -134,7 +140,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC0180", "FT"}},
+       {{schema::system::DateFormat, "FT"}},
        [] { return !DayFirstOption && DashDatesOption; }},
       {"size: a room full limit needs every size",
        [] {
@@ -146,7 +152,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC2350", "FTTTTFT"}},
+       {{schema::system::SizeOptions, "FTTTTFT"}},
        [] {
          return Settings.RoomFullLimitOn && Settings.RequireRoomSize &&
                 Settings.RequireItemLocation;
@@ -162,7 +168,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC2350", "TFTTFFF"}},
+       {{schema::system::SizeOptions, "TFTTFFF"}},
        [] { return Settings.RequireBoxSize && !Settings.BoxFullLimitOn; }},
       {"general: boxes, the sign and the grid years",
        [] {
@@ -179,10 +185,10 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC0410", "True"},
-        {"SC1050", "True"},
-        {"SC2610", "12"},
-        {"SC2070", "FFFFTTFTFTFF0FFFFTFFFFFF"}},
+       {{schema::system::DeleteGuardOn, "True"},
+        {schema::system::GrayEmptyGrid, "True"},
+        {schema::system::ValueGridYears, "12"},
+        {schema::system::Options, "FFFFTTFTFTFF0FFFFTFFFFFF"}},
        [] {
          return Settings.DeleteGuardOn && Settings.GridGrayedOut && Settings.EnterMovesFocus &&
                 Settings.MerchantRequired && !Settings.NegativeWithMinus &&
@@ -196,7 +202,9 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
            Click(d.cmdOk);
          });
        },
-       {{"SC1970", "P"}, {"SC1980", "12.5"}, {"SC1990", "0"}},
+       {{schema::system::ValueBasis, "P"},
+        {schema::system::PaidPercent, "12.5"},
+        {schema::system::ReplacementPercent, "0"}},
        [] { return Settings.CurrentValueBasis == 'P' && Settings.PaidPercent == 12.5; }},
   };
   for (const Case& c : cases) {
@@ -205,7 +213,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
     Open();
     c.user();
     EXPECT_EQ(posts_, 1);
-    for (const auto& [field, value] : c.stored) EXPECT_EQ(Stored(field), value) << field;
+    for (const auto& [field, value] : c.stored) EXPECT_EQ(Stored(field.Name), value) << field.Name;
     EXPECT_TRUE(c.inMemory());
     // Row 0 is another bookset's.
     EXPECT_EQ(Stored("SC2070", 0), std::string(24, 'F'));
@@ -214,7 +222,9 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
 
 TEST_F(OptionDialogsTest, CurrentValueWithBothEditsEmptyStoresZeroes) {
   TearDown();
-  Open({{"SC1970", "P"}, {"SC1980", 5.5}, {"SC1990", 6.25}});
+  Open({{schema::system::ValueBasis, "P"},
+        {schema::system::PaidPercent, 5.5},
+        {schema::system::ReplacementPercent, 6.25}});
   ShowDialog<TfrmCurrentValue>([](TfrmCurrentValue& d, ModalScript&) {
     EXPECT_TRUE(d.rbnPaid->Checked());
     EXPECT_EQ(d.edtPaidRate->Text(), "5.5");
@@ -231,7 +241,7 @@ TEST_F(OptionDialogsTest, CurrentValueWithBothEditsEmptyStoresZeroes) {
 
 TEST_F(OptionDialogsTest, AShortStoredFlagStringIsFilledOutWithF) {
   TearDown();
-  Open({{"SC2070", "TTT"}, {"SC1910", ""}});
+  Open({{schema::system::Options, "TTT"}, {schema::system::BeepOptions, ""}});
   ShowDialog<TfrmConfirmOptions>([](TfrmConfirmOptions& d, ModalScript&) {
     Click(d.ckbNameChanges);
     Click(d.ckbBeepChanges);
@@ -245,7 +255,8 @@ TEST_F(OptionDialogsTest, GeneralOptionsStoreClassicOffAndTheGridYearsFromAnEmpt
   for (const char* typed : {"0", ""}) {
     SCOPED_TRACE(typed);
     TearDown();
-    Open({{"SC2610", 15}, {"SC2070", "FFFFFFFFFFFFFFFFFFTFFFFF"}});
+    Open({{schema::system::ValueGridYears, 15},
+          {schema::system::Options, "FFFFFFFFFFFFFFFFFFTFFFFF"}});
     ASSERT_TRUE(Settings.WindowsClassicOption);
     ShowDialog<TfrmGeneralOptions>([typed](TfrmGeneralOptions& d, ModalScript&) {
       EXPECT_FALSE(d.ckbClassicEnabled->Checked());

@@ -28,6 +28,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Testing.h"
+#include "schema/SystemFields.h"
 #include "tests/app/main/FirstStart.h"
 #include "tests/app/main/ProgramFixture.h"
 
@@ -49,7 +50,7 @@ void DeclineReminder(ModalScript& script) {
 }
 
 // A backup made yesterday: the reminder (three days) stays away.
-const FixtureField kBackedUp{"SC1060", 45821.5};
+const FixtureField kBackedUp{schema::system::LastBackup, 45821.5};
 
 class StartupTest : public ProgramTest {};
 
@@ -99,7 +100,8 @@ TEST_F(StartupTest, ACleanExitStoresTheForcedRecoveryInBothRows) {
     SCOPED_TRACE(forced);
     calls_.clear();
     std::filesystem::remove_all(data_);
-    Build({{"SC1390", 3}, kBackedUp}, {BooksetRow(3, "HOME", {kBackedUp})});
+    Build({{schema::system::LastActiveBookset, 3}, kBackedUp},
+          {BooksetRow(3, "HOME", {kBackedUp})});
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(app::CurrentBookset, 3);
     app::StartUp.ForceFullRecovery = forced;
@@ -194,7 +196,7 @@ TEST_F(StartupTest, APasswordCancelledOrWrongEndsTheRunWithoutAnyBackup) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
     // Never backed up: the exit would offer a backup.
-    Build({{"SC0260", 4}}, {}, true, PasswordFields("Barn@7"));
+    Build({{schema::system::StartsSinceBackup, 4}}, {}, true, PasswordFields("Barn@7"));
     calls_.clear();
     ASSERT_TRUE(Start());
     {
@@ -273,12 +275,12 @@ TEST_F(StartupTest, TheJournalsJobRunsAtTheFirstPaint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
-    Build({{"SC0090", c.kind},
-           {"SC0095", c.step},
-           {"SC0100", 31},
-           {"SC0120", 7},
-           {"SC0140", c.text1},
-           {"SC0150", c.text2},
+    Build({{schema::system::JobKind, c.kind},
+           {schema::system::JobState, c.step},
+           {schema::system::JobBook, 31},
+           {schema::system::JobEntry, 7},
+           {schema::system::JobOldName, c.text1},
+           {schema::system::JobNewName, c.text2},
            kBackedUp});
     calls_.clear();
     ASSERT_TRUE(StartAndShow());
@@ -308,7 +310,9 @@ TEST_F(StartupTest, AValueRunStartsWhenItsDateHasCome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
-    Build({{"SC2010", c.next}, {"SC2005", kToday - 40}, kBackedUp});
+    Build({{schema::system::NextRunDate, c.next},
+           {schema::system::RunThroughDate, kToday - 40},
+           kBackedUp});
     calls_.clear();
     ASSERT_TRUE(StartAndShow());
     std::vector<std::string> expected = {"book list"};
@@ -321,7 +325,7 @@ TEST_F(StartupTest, AValueRunStartsWhenItsDateHasCome) {
 }
 
 TEST_F(StartupTest, AFailingStepOfTheFirstPaintIsToldOnceAndNotRetried) {
-  Build({{"SC2010", kToday}, kBackedUp}, {}, true, PasswordFields("Barn@7"));
+  Build({{schema::system::NextRunDate, kToday}, kBackedUp}, {}, true, PasswordFields("Barn@7"));
   struct TFailingValueRun : TStubJobs {
     using TStubJobs::TStubJobs;
     void ValueRun(const app::TValueRunRequest&) override {
@@ -346,7 +350,7 @@ TEST_F(StartupTest, TheInstallWarningShowsOnceAndItsTickTurnsItOff) {
   for (bool tick : {false, true}) {
     SCOPED_TRACE(tick);
     std::filesystem::remove_all(data_);
-    Build({{"SC2070", "FFTFTTFFFFFF0TFFFTFFFFFF"}, kBackedUp});
+    Build({{schema::system::Options, "FFTFTTFFFFFF0TFFFTFFFFFF"}, kBackedUp});
     ASSERT_TRUE(Start());
     {
       ModalScript script;
@@ -444,7 +448,7 @@ TEST_F(StartupTest, AnEndAskedByTheSystemAsksNothingAndClosesTheFile) {
                  : open == Open::Dialog ? "a dialog open"
                                         : "a dialog whose cancel brings up a box");
     std::filesystem::remove_all(data_);
-    Build({{"SC1060", kToday - 3}, {"SC0190", true}});
+    Build({{schema::system::LastBackup, kToday - 3}, {schema::system::BackupReminderOn, true}});
     ASSERT_TRUE(StartAndShow());
     struct TEditor : TStubItemEditor {
       using TStubItemEditor::TStubItemEditor;
@@ -525,7 +529,8 @@ TEST_F(StartupTest, TheBackupReminderComesWhenTheLastBackupIsOldEnough) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
-    Build({{"SC1060", c.lastBackup}, {"SC0190", c.reminderOn}});
+    Build({{schema::system::LastBackup, c.lastBackup},
+           {schema::system::BackupReminderOn, c.reminderOn}});
     ASSERT_TRUE(StartAndShow());
     calls_.clear();
     {
@@ -578,12 +583,12 @@ TEST_F(StartupTest, TheMainWindowComesBackWhereItWasInsideTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
-    Build({{"SC0470", true},
-           {"SC1410", c.height},
-           {"SC1420", c.left},
-           {"SC1430", c.top},
-           {"SC1440", c.width},
-           {"SC1400", c.maximized},
+    Build({{schema::system::RememberMainWindow, true},
+           {schema::system::MainWindowHeight, c.height},
+           {schema::system::MainWindowLeft, c.left},
+           {schema::system::MainWindowTop, c.top},
+           {schema::system::MainWindowWidth, c.width},
+           {schema::system::MainWindowMaximized, c.maximized},
            kBackedUp});
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(Main()->BoundsRect(), c.expected);

@@ -17,6 +17,8 @@
 #include "app/main/Reminder.h"
 #include "platform/os/File.h"
 #include "platform/ui/Testing.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/common/Screenshots.h"
@@ -89,11 +91,14 @@ TEST(WindowStateEntry, ComesFromTheCaptionInTheTablesOrder) {
 class WindowStateTest : public ProgramTest {
  protected:
   void BuildInventory(bool stateFile = true) {
-    schema::Row crate = tallyo::test::FixtureRow(
-        "Lists",
-        {{"SR0000", 0}, {"SR0020", "X"}, {"SR0030", 3}, {"SR0040", "CRATE"}, {"SR0050", "Crate"}},
-        schema::Row(schema::kListsTable));
-    Build({{"SC1060", 45821.0}},
+    schema::Row crate = tallyo::test::FixtureRow("Lists",
+                                                 {{schema::lists::Bookset, 0},
+                                                  {schema::lists::ListType, "X"},
+                                                  {schema::lists::Entry, 3},
+                                                  {schema::lists::UpperName, "CRATE"},
+                                                  {schema::lists::Name, "Crate"}},
+                                                 schema::Row(schema::kListsTable));
+    Build({{schema::system::LastBackup, 45821.0}},
           {BookRow(0, 25, "Attic"), BookRow(0, 26, "The Big Living Room"), crate}, stateFile);
   }
   std::vector<std::string> Captions() const {

@@ -239,7 +239,7 @@ namespace {
 // The exit's backup reminder on a file never backed up offers the backup;
 // its Exit button's key ends the program without one.
 TEST(ExitDisplayTest, TheReminderOffersTheBackupAndItsExitEndsTheProgram) {
-  apptest::TDisplayProgram program({{"SC0190", true}});
+  apptest::TDisplayProgram program({{schema::system::BackupReminderOn, true}});
   ASSERT_TRUE(program.Start());
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(program.BringUpMain(user));
