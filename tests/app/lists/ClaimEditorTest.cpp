@@ -29,6 +29,9 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainState.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/items/FakeEditorHost.h"
 #include "tests/common/Screenshots.h"
@@ -71,17 +74,27 @@ class ClaimEditorTest : public RollUpTest {
  protected:
   Rows StartRows() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC0880", 4}, {"SC0950", 3}, {"SC1130", 3}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-           {{"SR0285", 500}, {"SR0290", kJan1}, {"SR0300", kDec31}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
-           {{"SR0285", 80}, {"SR0290", kJan1}, {"SR0300", kDec31}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}}, {{"SR0441", true}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::NextEntity, 4},
+            {schema::system::EntityCount, 3},
+            {schema::system::NextClaim, 3}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+           {{"SR0285", 500}, {schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
+           {{"SR0285", 80}, {schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+           {{schema::lists::IsAdjuster, true}});
     rows.push_back(Entry(0, "E", 0, 3, "Acme", {}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
-           {{"SR0275", 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}, {"SR0350", 3}});
-    Change(rows, "Items", {{"IT0010", 26}, {"IT0020", "DRILL"}},
-           {{"IT0170", rtl::EncodeDate(2022, 12, 15)}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
+           {{schema::lists::ClaimPolicy, 1},
+            {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+            {schema::lists::Adjuster, 3}});
+    Change(rows, "Items", {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
+           {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
     return rows;
   }
   void SetUp() override {
@@ -111,10 +124,10 @@ class ClaimEditorTest : public RollUpTest {
     RunListEditor(TListType::Claim, mode, name);
     script.Verify();
   }
-  void SetFlood(std::initializer_list<std::pair<const char*, rtl::Variant>> values) {
+  void SetFlood(std::initializer_list<std::pair<schema::FieldSpec, rtl::Variant>> values) {
     zdb::TZDBTable& claim = At(dm().Lists, {0, 0, "L", 0, 1});
     claim.Edit();
-    for (const auto& [field, value] : values) claim.FieldByName(field)->SetValue(value);
+    for (const auto& [field, value] : values) claim.FieldByName(field.Name)->SetValue(value);
     claim.Post();
   }
   std::string TextAt(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key,
@@ -156,7 +169,7 @@ TEST_F(ClaimEditorTest, EachStoredStatusOpensItsFieldsButtonsAndLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.status));
-    SetFlood({{"SR0070", std::string(1, c.status)}});
+    SetFlood({{schema::lists::Status, std::string(1, c.status)}});
     ModalScript script;
     Run(
         TListEditorMode::Edit, "Flood",
@@ -193,7 +206,7 @@ TEST_F(ClaimEditorTest, EachStoredStatusOpensItsFieldsButtonsAndLine) {
         script);
   }
   // A claim left closing by a closing cut short is no claim to edit.
-  SetFlood({{"SR0070", std::string("4")}});
+  SetFlood({{schema::lists::Status, std::string("4")}});
   ModalScript script;
   ExpectAbort(script, "0196", "CLAIM HAS A BAD STATUS.", "OOPS!");
   std::unique_ptr<TListEditor> editor = NewListEditor(TListType::Claim);
@@ -272,11 +285,11 @@ TEST_F(ClaimEditorTest, AClaimFiledPaidAndClosedByItsButtons) {
 }
 
 TEST_F(ClaimEditorTest, AClosingIsRefusedWhileTheItemEditorIsOpenAndStopsWhenTheJobDoes) {
-  SetFlood({{"SR0070", std::string("3")},
-            {"SR0320", std::string("C-17")},
-            {"SR0330", rtl::EncodeDate(2024, 5, 2)},
-            {"SR0370", rtl::EncodeDate(2024, 5, 20)},
-            {"SR0380", 25.0}});
+  SetFlood({{schema::lists::Status, std::string("3")},
+            {schema::lists::ClaimNumber, std::string("C-17")},
+            {schema::lists::ClaimFiled, rtl::EncodeDate(2024, 5, 2)},
+            {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
+            {schema::lists::RefundAmount, 25.0}});
   ItemEditorShown.ItemEditorOpen = true;
   ItemEditorShown.ItemEditorMode = TEditorMode::Edit;
   ItemEditorShown.CurrentItemName = "LAMP";
@@ -308,11 +321,11 @@ TEST_F(ClaimEditorTest, AClosingIsRefusedWhileTheItemEditorIsOpenAndStopsWhenThe
 // it and runs the closing before the window closes.
 TEST_F(ClaimEditorTest, OkSavesAWaitingClosingAndRunsItBeforeTheWindowCloses) {
   AddJobServices();
-  SetFlood({{"SR0070", std::string("3")},
-            {"SR0320", std::string("C-17")},
-            {"SR0330", rtl::EncodeDate(2024, 5, 2)},
-            {"SR0370", rtl::EncodeDate(2024, 5, 20)},
-            {"SR0380", 25.0}});
+  SetFlood({{schema::lists::Status, std::string("3")},
+            {schema::lists::ClaimNumber, std::string("C-17")},
+            {schema::lists::ClaimFiled, rtl::EncodeDate(2024, 5, 2)},
+            {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
+            {schema::lists::RefundAmount, 25.0}});
   ModalScript script;
   Run(
       TListEditorMode::Edit, "Flood",
@@ -337,7 +350,7 @@ TEST_F(ClaimEditorTest, OkSavesAWaitingClosingAndRunsItBeforeTheWindowCloses) {
 // The closing's journal is part of the claim's write: when it cannot be
 // written, the claim is not left closing either.
 TEST_F(ClaimEditorTest, AClosingWithoutItsJournalIsNotWritten) {
-  SetFlood({{"SR0070", std::string("3")}});
+  SetFlood({{schema::lists::Status, std::string("3")}});
   zdb::TZDBTable& claim = At(dm().Lists, {0, 0, "L", 0, 1});
   const TListEntry flood = ReadListEntry(claim);
   TClaimRecords records;
@@ -488,7 +501,7 @@ TEST_F(ClaimEditorTest, AnItemWithoutADateRefusesTheChangeAndNamesIt) {
 }
 
 TEST_F(ClaimEditorTest, AClaimWhosePolicyIsGoneShowsNone) {
-  SetFlood({{"SR0275", 9}});
+  SetFlood({{schema::lists::ClaimPolicy, 9}});
   ModalScript script;
   Run(
       TListEditorMode::Edit, "Flood",
