@@ -20,6 +20,8 @@
 #include "platform/os/File.h"
 #include "platform/rtl/Csv.h"
 #include "platform/ui/Testing.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CsvRows.h"
 #include "tests/app/main/ListWindowsFixture.h"
@@ -97,11 +99,11 @@ TEST_F(ItemExportTest, WritesTheItemsOfTheChosenBooksAndStatuses) {
 
 TEST_F(ItemExportTest, EveryColumnReadsAsAUserTypedIt) {
   Rows rows = StartRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0040", "=HYPERLINK(\"x\")"},
-                          {"IT0170", 45352.0},
-                          {"IT0190", "-40 model"},
-                          {"IT9010", "say \"hi\", twice\r\nsecond line \x80 \x9F"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::Description, "=HYPERLINK(\"x\")"},
+                          {schema::items::PurchaseDate, 45352.0},
+                          {schema::items::ModelNumber, "-40 model"},
+                          {schema::items::Notes, "say \"hi\", twice\r\nsecond line \x80 \x9F"}});
   ASSERT_TRUE(Run(rows));
   app::TItemExportRequest r = AllOf(0);
   r.Target = Target();
@@ -143,7 +145,7 @@ TEST_F(ItemExportTest, EveryColumnReadsAsAUserTypedIt) {
   EXPECT_EQ(Named(table, 2).at("Box"), "Box A");
   EXPECT_EQ(lamp.at("Notes"), "say \"hi\", twice\r\nsecond line \xE2\x82\xAC \xC5\xB8");
   // No internal field is a column.
-  for (const char* internal : {"IT0020", "Created", "Version", "Bookset"})
+  for (const char* internal : {"Created", "Version", "Bookset", "IT0020"})
     EXPECT_EQ(std::count(table[0].begin(), table[0].end(), internal), 0) << internal;
 }
 
@@ -153,21 +155,23 @@ TEST_F(ItemExportTest, EveryColumnReadsAsAUserTypedIt) {
 TEST_F(ItemExportTest, EveryPictureAndStatusIsWrittenAndWhatIsLeftOutIsCounted) {
   Rows rows = StartRows();
   using verifier::test::Change;
-  Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}},
-         {{"IM0080", false}, {"IM0085", "/photos/lamp front.jpg"}});
-  Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 1}},
-         {{"IM0080", true}, {"IM0160", "lamp-side.jpg"}});
+  Change(rows, "Images", {{schema::images::SubjectItem, "LAMP"}, {schema::images::Picture, 0}},
+         {{schema::images::InPictureFolder, false},
+          {schema::images::FileName, "/photos/lamp front.jpg"}});
+  Change(
+      rows, "Images", {{schema::images::SubjectItem, "LAMP"}, {schema::images::Picture, 1}},
+      {{schema::images::InPictureFolder, true}, {schema::images::FolderFileName, "lamp-side.jpg"}});
   // Lost: its box, place and room kept aside.
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0060", "3"},
-          {"IT0080", 0},
-          {"IT0100", 0},
-          {"IT0110", 0},
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::Status, "3"},
+          {schema::items::Box, 0},
+          {schema::items::Room, 0},
+          {schema::items::Place, 0},
           {"IT1000", 1},
           {"IT1010", 1},
           {"IT1020", 1}});
-  Change(rows, "Items", {{"IT0020", "DRILL"}}, {{"IT0060", "9"}});
-  Change(rows, "Items", {{"IT0020", "SAW"}}, {{"IT0060", ""}});
+  Change(rows, "Items", {{schema::items::UpperName, "DRILL"}}, {{schema::items::Status, "9"}});
+  Change(rows, "Items", {{schema::items::UpperName, "SAW"}}, {{schema::items::Status, ""}});
   ASSERT_TRUE(Run(rows));
   app::TItemExportRequest r = AllOf(0);
   r.Target = Target();

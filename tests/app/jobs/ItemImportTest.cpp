@@ -30,6 +30,7 @@
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "schema/SystemFields.h"
 #include "tests/app/jobs/ImportFixture.h"
 
@@ -204,8 +205,10 @@ TEST_F(ItemImportTest, AnAmountOrATotalTheColumnsCannotHoldRefusesItsRowAlone) {
 TEST_F(ItemImportTest, TheChecksOfARowCountTheRowsBeforeItInItsUnit) {
   Rows rows = EditorRows();
   // Box A, limited to 10 x 10 x 10 feet: one crate of 8 x 8 x 8 fits.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}},
-                         {{"SR0390", true}, {"SR0160", 10}, {"SR0180", 10}, {"SR0200", 10}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
+      {{"SR0390", true}, {"SR0160", 10}, {"SR0180", 10}, {schema::lists::WidthFeet, 10}});
   ASSERT_TRUE(Run(rows));
   zdb::TZDBTable& books = *app::DataMod->Books;
   app::TDataMod::OpenOnFirstUse(books, schema::books::PrimaryIndex);
@@ -335,8 +338,10 @@ TEST_F(ItemImportTest, ANameTakenGetsTheSuffixUntilItIsUniqueOrIsRefused) {
 TEST_F(ItemImportTest, MissingEntriesAreListedAndMadeOnlyOnConsent) {
   Rows rows = EditorRows();
   // The next numbers after the fixture's entries.
-  verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                         {{"SC0840", 3}, {"SC0870", 3}, {"SC0890", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextCategory, 3},
+                          {schema::system::NextPlace, 3},
+                          {schema::system::NextRoom, 3}});
   ASSERT_TRUE(Run(rows));
   const std::string bytes =
       "Item,Category,Place,Room\r\nRake,Garden,Shed,Loft\r\nHose,Garden,Barn,Hayloft\r\n";
@@ -448,15 +453,17 @@ TEST_F(ItemImportStopTest, ACancelStopsAfterTheUnitWrittenAndKeepsIt) {
 // the same book totals.
 TEST_F(ItemImportTest, ABookExportedAndImportedIntoItEmptyComesBackTheSame) {
   Rows rows = EditorRows();
-  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
-                         {{"IT0040", "Brass, \"old\" -\r\nsecond line \x80"},
-                          {"IT0190", "=model"},
-                          {"IT0320", 45353.0},
-                          {"IT0300", 1},
-                          {"IT9010", "notes, with \"quotes\"\r\nand lines \xFF"}});
+  verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::Description, "Brass, \"old\" -\r\nsecond line \x80"},
+                          {schema::items::ModelNumber, "=model"},
+                          {schema::items::SoldDate, 45353.0},
+                          {schema::items::SoldAmount, 1},
+                          {schema::items::Notes, "notes, with \"quotes\"\r\nand lines \xFF"}});
   // The lamp's policy in force, as the editor requires of a new item.
-  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
-                         {{"SR0300", 45657.0}});
+  verifier::test::Change(
+      rows, "Lists",
+      {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+      {{"SR0300", 45657.0}});
   ASSERT_TRUE(Run(rows));
   app::TItemExportRequest request;
   request.BookNo = 25;

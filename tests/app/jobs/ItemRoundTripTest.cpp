@@ -36,8 +36,11 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/BooksFields.h"
 #include "schema/ImagesFields.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/CsvRows.h"
 #include "tests/app/items/EditorFixture.h"
 #include "tests/app/jobs/JobsTestSupport.h"
@@ -323,31 +326,37 @@ class ItemRoundTripTest : public EditorTest {
   // file, the policies in force.
   static Rows AtticRows() {
     Rows rows = ClaimRows();
-    Change(rows, "System", {{"SC0000", 0}},
-           {{"SC1370", 3},
-            {"SC0950", 4},
-            {"SC0940", 2},
-            {"SC0880", 5},
-            {"SC0850", 3},
-            {"SC0840", 3},
-            {"SC0870", 3},
-            {"SC0890", 3},
-            {"SC0900", 2},
-            {"SC0990", 5},
-            {"SC0910", 6}});
-    rows.push_back(Make(
-        "Books", {{"BK0000", 0}, {"BK0005", kAttic}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}}, {{"SR0300", 45657.0}});
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}}, {{"SR0443", true}});
+    Change(rows, "System", {{schema::system::Bookset, 0}},
+           {{schema::system::BookCount, 3},
+            {schema::system::EntityCount, 4},
+            {schema::system::ConditionCount, 2},
+            {schema::system::NextEntity, 5},
+            {schema::system::NextCondition, 3},
+            {schema::system::NextCategory, 3},
+            {schema::system::NextPlace, 3},
+            {schema::system::NextRoom, 3},
+            {schema::system::NextZone, 2},
+            {schema::system::BoxCount, 5},
+            {schema::system::NextBox, 6}});
+    rows.push_back(Make("Books", {{schema::books::Bookset, 0},
+                                  {schema::books::Book, kAttic},
+                                  {schema::books::UpperName, "ATTIC"},
+                                  {schema::books::Name, "Attic"}}));
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+           {{"SR0300", 45657.0}});
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
+           {{schema::lists::IsMadeBy, true}});
     for (int n : {1, 2})
       rows.push_back(Entry(0, "E", 0, 2 + n, kPeople[n],
                            {{"SR0390", true},
-                            {"SR0400", true},
-                            {"SR0410", true},
-                            {"SR0420", true},
-                            {"SR0442", true},
-                            {"SR0443", true},
-                            {"SR0445", true}}));
+                            {schema::lists::IsBuyer, true},
+                            {schema::lists::IsMerchant, true},
+                            {schema::lists::IsOwner, true},
+                            {schema::lists::IsBorrower, true},
+                            {schema::lists::IsMadeBy, true},
+                            {schema::lists::IsBenefactor, true}}));
     rows.push_back(Entry(0, "O", 0, 2, kConditions[1], {}));
     rows.push_back(Entry(0, "X", 0, 3, kBoxes[2].Name, {{"SR0090", 1}, {"SR0100", 1}}));
     rows.push_back(Entry(0, "X", 0, 4, kBoxes[3].Name, {{"SR0090", 2}, {"SR0100", 2}}));

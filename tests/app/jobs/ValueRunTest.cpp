@@ -51,31 +51,32 @@ double Day(int y, int m, int d) {
 Rows ValueRunRows() {
   using verifier::test::Change;
   Rows rows = RollUpRows();
-  Change(rows, "System", {{"SC0000", 0}},
-         {{"SC2010", Day(2024, 6, 1)}, {"SC2005", Day(2024, 2, 1)}});
-  Change(rows, "Items", {{"IT0020", "LAMP"}},
-         {{"IT0600", 3},
-          {"IT0710", 1},
-          {"IT0630", 5},
-          {"IT0690", Day(2024, 3, 1)},
-          {"IT0730", 100},
-          {"IT0170", Day(2024, 1, 1)}});
-  Change(rows, "Items", {{"IT0020", "TOASTER"}},
-         {{"IT0600", 1},
-          {"IT0540", 10.0},
-          {"IT0710", 1},
-          {"IT0720", 50},
-          {"IT0730", 50},
-          {"IT0690", Day(2024, 5, 1)},
-          {"IT0170", Day(2024, 1, 1)}});
+  Change(rows, "System", {{schema::system::Bookset, 0}},
+         {{schema::system::NextRunDate, Day(2024, 6, 1)},
+          {schema::system::RunThroughDate, Day(2024, 2, 1)}});
+  Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
+         {{schema::items::ValueType, 3},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::FixedAmount, 5},
+          {schema::items::StandardStartDate, Day(2024, 3, 1)},
+          {schema::items::DerivedWorkAmount, 100},
+          {schema::items::PurchaseDate, Day(2024, 1, 1)}});
+  Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
+         {{schema::items::ValueType, 1},
+          {schema::items::PercentChange, 10.0},
+          {schema::items::UpdateTypeITX, 1},
+          {schema::items::StandardWorkAmount, 50},
+          {schema::items::DerivedWorkAmount, 50},
+          {schema::items::StandardStartDate, Day(2024, 5, 1)},
+          {schema::items::PurchaseDate, Day(2024, 1, 1)}});
   for (const char* key : {"DRILL", "SAW"})
-    Change(rows, "Items", {{"IT0020", key}},
-           {{"IT0600", 3},
-            {"IT0710", 0},
-            {"IT0630", 5},
-            {"IT0690", Day(2024, 3, 1)},
-            {"IT0730", 20},
-            {"IT0170", Day(2024, 1, 1)}});
+    Change(rows, "Items", {{schema::items::UpperName, key}},
+           {{schema::items::ValueType, 3},
+            {schema::items::UpdateTypeITX, 0},
+            {schema::items::FixedAmount, 5},
+            {schema::items::StandardStartDate, Day(2024, 3, 1)},
+            {schema::items::DerivedWorkAmount, 20},
+            {schema::items::PurchaseDate, Day(2024, 1, 1)}});
   return rows;
 }
 
@@ -529,7 +530,8 @@ class ValueRunProgramTest : public CrashSweep {
   static verifier::test::Rows NotDueRows() {
     verifier::test::Rows rows = ValueRunRows();
     // Not due: only the menu or the journal runs it.
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC2010", Day(2024, 9, 1)}});
+    verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                           {{schema::system::NextRunDate, Day(2024, 9, 1)}});
     return rows;
   }
   Currency LampValue() {
@@ -602,8 +604,10 @@ TEST_F(ValueRunProgramTest, AStartRedoesAnInterruptedRunFromItsRestorePoint) {
   std::filesystem::copy_file(schema::DatabaseFileIn(work_),
                              work_ + "/dbolibrary1/zdRestorePoint.dbo");
   verifier::test::Rows broken = NotDueRows();
-  verifier::test::Change(broken, "System", {{"SC0000", 0}}, {{"SC0090", 5}, {"SC0095", "1"}});
-  verifier::test::Change(broken, "Items", {{"IT0020", "LAMP"}}, {{"IT0140", 777}});
+  verifier::test::Change(broken, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::JobKind, 5}, {schema::system::JobState, "1"}});
+  verifier::test::Change(broken, "Items", {{schema::items::UpperName, "LAMP"}},
+                         {{schema::items::CurrentValue, 777}});
   std::filesystem::remove(schema::DatabaseFileIn(work_));
   WriteRowsAtOnce(work_, broken);
   Restart(work_);
@@ -627,7 +631,8 @@ TEST_F(ValueRunCrashTest, ARunEndedAtAnyWriteIsDoneOnceByTheNextStart) {
   // Recovered once, so that the recovery of a start after an end changes
   // nothing the restore point does not put back; no run due.
   Rows rows = ValueRunRows();
-  verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC2010", 0.0}, {"SC1090", true}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextRunDate, 0.0}, {schema::system::OpenFlag, true}});
   WriteStart(rows);
   Restart(start_);
   TSweepOptions options;

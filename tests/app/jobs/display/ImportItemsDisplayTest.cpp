@@ -24,6 +24,7 @@
 #include "app/jobs/JobWrites.h"
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/SystemFields.h"
 #include "tests/app/jobs/ImportFixture.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
@@ -191,8 +192,10 @@ TEST_F(ImportItemsDisplayTest, AUserImportsASheetByKeysIntoTheKitchen) {
 TEST_F(ImportItemsDisplayTest, ABrokenFileIsToldAndRoomsWithoutPlacesGoUnderThePlaceTyped) {
   Rows rows = EditorRows();
   // The next numbers after the fixture's entries.
-  verifier::test::Change(rows, "System", {{"SC0000", 0}},
-                         {{"SC0840", 3}, {"SC0870", 3}, {"SC0890", 3}});
+  verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
+                         {{schema::system::NextCategory, 3},
+                          {schema::system::NextPlace, 3},
+                          {schema::system::NextRoom, 3}});
   ASSERT_TRUE(Run(rows));
   std::ofstream(documents_ + "/broken.csv", std::ios::binary)
       << "Item,Notes\r\nVase,\"an open quote\r\nthat never closes\r\n";
