@@ -20,7 +20,9 @@
 #include "app/reports/MenuTemplate.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateText.h"
+#include "schema/AddressFields.h"
 #include "schema/BooksFields.h"
+#include "schema/ImagesFields.h"
 #include "schema/ListsFields.h"
 #include "tests/app/reports/MenuFixture.h"
 
@@ -47,60 +49,78 @@ class MenuTemplatesTest : public MenuTest {
  protected:
   Rows StartRows() override {
     Rows rows = MenuRows();
+    rows.push_back(Entry(0, "X", 0, 2, "Box B",
+                         {{"SR0090", 2},
+                          {"SR0100", 1},
+                          {"SR0110", 1},
+                          {schema::lists::ItemCount, 3},
+                          {schema::lists::CurrentValue, 30.25}}));
+    rows.push_back(Entry(0, "X", 0, 3, "Box C",
+                         {{schema::lists::ItemCount, 2}, {schema::lists::CurrentValue, 10}}));
     rows.push_back(
-        Entry(0, "X", 0, 2, "Box B",
-              {{"SR0090", 2}, {"SR0100", 1}, {"SR0110", 1}, {"SR0140", 3}, {"SR0150", 30.25}}));
-    rows.push_back(Entry(0, "X", 0, 3, "Box C", {{"SR0140", 2}, {"SR0150", 10}}));
-    rows.push_back(Entry(0, "X", 0, 4, "Box D", {{"SR0090", 1}, {"SR0140", 4}, {"SR0150", 7.5}}));
-    rows.push_back(
-        Entry(0, "R", 2, 2, "Attic",
-              {{"SR0090", 2}, {"SR0140", 5}, {"SR0150", 20}, {"SR0230", true}, {"SR0220", 40}}));
+        Entry(0, "X", 0, 4, "Box D",
+              {{"SR0090", 1}, {schema::lists::ItemCount, 4}, {schema::lists::CurrentValue, 7.5}}));
+    rows.push_back(Entry(0, "R", 2, 2, "Attic",
+                         {{"SR0090", 2},
+                          {schema::lists::ItemCount, 5},
+                          {schema::lists::CurrentValue, 20},
+                          {schema::lists::Full, true},
+                          {schema::lists::UsagePercent, 40}}));
     // Fire closed with its refund, a paid claim, Flood open without dates.
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 2}},
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 2}},
            {{"SR0380", 12.5}, {"SR0300", rtl::EncodeDate(2024, 5, 2)}});
     rows.push_back(Entry(0, "L", 0, 3, "Theft",
-                         {{"SR0070", "3"}, {"SR0285", 60}, {"SR0380", 55}, {"SR0140", 0}}));
-    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}}, {{"SR0285", 250}});
+                         {{schema::lists::Status, "3"},
+                          {"SR0285", 60},
+                          {"SR0380", 55},
+                          {schema::lists::ItemCount, 0}}));
+    Change(rows, "Lists",
+           {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
+           {{"SR0285", 250}});
     // The books' volume and weight carry over in the grand totals.
-    Change(rows, "Books", {{"BK0005", 26}},
-           {{"BK0380", 864}, {"BK3010", 10}, {"BK0080", 13}, {"BK0070", 0}});
+    Change(rows, "Books", {{schema::books::Book, 26}},
+           {{"BK0380", 864},
+            {schema::books::Ounces, 10},
+            {schema::books::YearEndMonth, 13},
+            {schema::books::PictureLayout, 0}});
     for (int i = 0; i < 8; ++i)
-      rows.push_back(Make("Images", {{"IM0010", 0},
-                                     {"IM0020", 0},
-                                     {"IM0030", "B"},
-                                     {"IM0034", 0},
-                                     {"IM0040", 26},
-                                     {"IM0045", ""},
-                                     {"IM0050", i},
-                                     {"IM0080", true},
-                                     {"IM0160", "lamp.jpg"},
-                                     {"IM0100", i < 7 ? i + 1 : 0}}));
+      rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                     {schema::images::Marker, 0},
+                                     {schema::images::SubjectKind, "B"},
+                                     {schema::images::SubjectParent, 0},
+                                     {schema::images::SubjectNumber, 26},
+                                     {schema::images::SubjectItem, ""},
+                                     {schema::images::Picture, i},
+                                     {schema::images::InPictureFolder, true},
+                                     {schema::images::FolderFileName, "lamp.jpg"},
+                                     {schema::images::Next, i < 7 ? i + 1 : 0}}));
     // The house's and Bob's addresses and contacts.
     for (const auto& [letter, entry, name] :
          {std::tuple{"P", 1, "HOUSE"}, std::tuple{"E", 2, "BOB"}})
-      rows.push_back(Make("Address", {{"AD0010", 0},
-                                      {"AD0020", letter},
-                                      {"AD0030", entry},
-                                      {"AD0040", name},
-                                      {"AD0130", "12 Long Meadow Road"},
-                                      {"AD0150", "Springfield"},
-                                      {"AD0160", "Ohio"},
-                                      {"AD0170", "45501"},
-                                      {"AD0260", "555-0100"},
-                                      {"AD0300", "555-0199"},
-                                      {"AD0310", "Ann Lee"}}));
+      rows.push_back(Make("Address", {{schema::address::Bookset, 0},
+                                      {schema::address::ListType, letter},
+                                      {schema::address::Entry, entry},
+                                      {schema::address::UpperName, name},
+                                      {schema::address::Address1, "12 Long Meadow Road"},
+                                      {schema::address::City, "Springfield"},
+                                      {schema::address::State, "Ohio"},
+                                      {schema::address::Zip, "45501"},
+                                      {schema::address::Phone, "555-0100"},
+                                      {schema::address::Fax, "555-0199"},
+                                      {schema::address::Contact, "Ann Lee"}}));
     // Kitchen's two pictures, its chain ending at the second.
     for (int i = 0; i < 2; ++i)
-      rows.push_back(Make("Images", {{"IM0010", 0},
-                                     {"IM0020", 0},
-                                     {"IM0030", "B"},
-                                     {"IM0034", 0},
-                                     {"IM0040", 25},
-                                     {"IM0045", ""},
-                                     {"IM0050", i},
-                                     {"IM0080", true},
-                                     {"IM0160", "lamp.jpg"},
-                                     {"IM0100", i == 0 ? 1 : 0}}));
+      rows.push_back(Make("Images", {{schema::images::Bookset, 0},
+                                     {schema::images::Marker, 0},
+                                     {schema::images::SubjectKind, "B"},
+                                     {schema::images::SubjectParent, 0},
+                                     {schema::images::SubjectNumber, 25},
+                                     {schema::images::SubjectItem, ""},
+                                     {schema::images::Picture, i},
+                                     {schema::images::InPictureFolder, true},
+                                     {schema::images::FolderFileName, "lamp.jpg"},
+                                     {schema::images::Next, i == 0 ? 1 : 0}}));
     return rows;
   }
 
@@ -531,18 +551,18 @@ TEST_F(MenuTemplatesTest, AnEntryWithPicturesHasPagesOfItsOwn) {
   zdb::TZDBTable& images = *dm().Images;
   TDataMod::OpenOnFirstUse(images, "idxPrimaryKey");
   images.Insert();
-  for (const auto& [field, value] :
-       std::vector<std::pair<const char*, rtl::Variant>>{{"IM0010", 0},
-                                                         {"IM0020", 0},
-                                                         {"IM0030", "X"},
-                                                         {"IM0034", 0},
-                                                         {"IM0040", 1},
-                                                         {"IM0045", ""},
-                                                         {"IM0050", 0},
-                                                         {"IM0080", true},
-                                                         {"IM0160", "lamp.jpg"},
-                                                         {"IM0100", 0}})
-    images.FieldByName(field)->SetAsVariant(value);
+  for (const auto& [field, value] : std::vector<std::pair<schema::FieldSpec, rtl::Variant>>{
+           {schema::images::Bookset, 0},
+           {schema::images::Marker, 0},
+           {schema::images::SubjectKind, "X"},
+           {schema::images::SubjectParent, 0},
+           {schema::images::SubjectNumber, 1},
+           {schema::images::SubjectItem, ""},
+           {schema::images::Picture, 0},
+           {schema::images::InPictureFolder, true},
+           {schema::images::FolderFileName, "lamp.jpg"},
+           {schema::images::Next, 0}})
+    images.FieldByName(field.Name)->SetAsVariant(value);
   images.Post();
   const auto pages = Pages(List(TListType::Box), [](TfrmReportMenu& f) {
     Choose(f.cbxDetail, kListing);
@@ -558,18 +578,18 @@ TEST_F(MenuTemplatesTest, AnEntryWithPicturesHasPagesOfItsOwn) {
   // A room's picture is found under its place: Loft on a page of its own
   // after Shed's Attic, which started a page as the first room of Shed.
   images.Insert();
-  for (const auto& [field, value] :
-       std::vector<std::pair<const char*, rtl::Variant>>{{"IM0010", 0},
-                                                         {"IM0020", 0},
-                                                         {"IM0030", "R"},
-                                                         {"IM0034", 2},
-                                                         {"IM0040", 1},
-                                                         {"IM0045", ""},
-                                                         {"IM0050", 0},
-                                                         {"IM0080", true},
-                                                         {"IM0160", "lamp.jpg"},
-                                                         {"IM0100", 0}})
-    images.FieldByName(field)->SetAsVariant(value);
+  for (const auto& [field, value] : std::vector<std::pair<schema::FieldSpec, rtl::Variant>>{
+           {schema::images::Bookset, 0},
+           {schema::images::Marker, 0},
+           {schema::images::SubjectKind, "R"},
+           {schema::images::SubjectParent, 2},
+           {schema::images::SubjectNumber, 1},
+           {schema::images::SubjectItem, ""},
+           {schema::images::Picture, 0},
+           {schema::images::InPictureFolder, true},
+           {schema::images::FolderFileName, "lamp.jpg"},
+           {schema::images::Next, 0}})
+    images.FieldByName(field.Name)->SetAsVariant(value);
   images.Post();
   const auto rooms = Pages(List(TListType::Room), [](TfrmReportMenu& f) {
     Choose(f.cbxDetail, kListing);
@@ -592,18 +612,18 @@ TEST_F(MenuTemplatesTest, APictureNamedOutOfThePictureFolderStaysEmptyAndTheRest
   TDataMod::OpenOnFirstUse(images, "idxPrimaryKey");
   for (int i = 0; i < 2; ++i) {
     images.Insert();
-    for (const auto& [field, value] : std::vector<std::pair<const char*, rtl::Variant>>{
-             {"IM0010", 0},
-             {"IM0020", 0},
-             {"IM0030", "X"},
-             {"IM0034", 0},
-             {"IM0040", 4},
-             {"IM0045", ""},
-             {"IM0050", i},
-             {"IM0080", true},
-             {"IM0160", i == 0 ? "..\\..\\vase.jpg" : "lamp.jpg"},
-             {"IM0100", i == 0 ? 1 : 0}})
-      images.FieldByName(field)->SetAsVariant(value);
+    for (const auto& [field, value] : std::vector<std::pair<schema::FieldSpec, rtl::Variant>>{
+             {schema::images::Bookset, 0},
+             {schema::images::Marker, 0},
+             {schema::images::SubjectKind, "X"},
+             {schema::images::SubjectParent, 0},
+             {schema::images::SubjectNumber, 4},
+             {schema::images::SubjectItem, ""},
+             {schema::images::Picture, i},
+             {schema::images::InPictureFolder, true},
+             {schema::images::FolderFileName, i == 0 ? "..\\..\\vase.jpg" : "lamp.jpg"},
+             {schema::images::Next, i == 0 ? 1 : 0}})
+      images.FieldByName(field.Name)->SetAsVariant(value);
     images.Post();
   }
   const auto pages = Pages(List(TListType::Box, "Box D"), [](TfrmReportMenu& f) {

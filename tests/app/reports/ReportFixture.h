@@ -139,24 +139,25 @@ inline Rows ReportRows() {
                            {{schema::items::CategoryName, "Tools"}});
   // LAMP's value history: record 1 with slots 1 and 3 in use (slot 2 not),
   // record 3 that the walk never reaches (record 2 is missing).
-  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
-                                 {schema::values::ItemKey, "LAMP"},
-                                 {schema::values::Record, 1},
-                                 {"CV0070", rtl::EncodeDate(2023, 1, 31)},
-                                 {"CV0080", 1},
-                                 {"CV0085", 2},
-                                 {"CV0090", 110},
-                                 {"CV0100", 105},
-                                 {"CV0160", true},
-                                 {"CV0170", rtl::EncodeDate(2023, 6, 30)},
-                                 {"CV0190", 105},
-                                 {"CV0200", 103},
-                                 {"CV0270", rtl::EncodeDate(2024, 1, 31)},
-                                 {"CV0280", 1},
-                                 {"CV0285", 2},
-                                 {"CV0290", 105},
-                                 {"CV0300", 100},
-                                 {"CV0360", true}}));
+  rows.push_back(
+      Make("Values", {{schema::values::Bookset, 0},
+                      {schema::values::ItemKey, "LAMP"},
+                      {schema::values::Record, 1},
+                      {schema::values::Slots[0].ChangeDate, rtl::EncodeDate(2023, 1, 31)},
+                      {schema::values::Slots[0].ValueType, 1},
+                      {schema::values::Slots[0].UpdateType, 2},
+                      {schema::values::Slots[0].ValueBefore, 110},
+                      {schema::values::Slots[0].ValueAfter, 105},
+                      {schema::values::Slots[0].InUse, true},
+                      {schema::values::Slots[1].ChangeDate, rtl::EncodeDate(2023, 6, 30)},
+                      {schema::values::Slots[1].ValueBefore, 105},
+                      {schema::values::Slots[1].ValueAfter, 103},
+                      {schema::values::Slots[2].ChangeDate, rtl::EncodeDate(2024, 1, 31)},
+                      {schema::values::Slots[2].ValueType, 1},
+                      {schema::values::Slots[2].UpdateType, 2},
+                      {schema::values::Slots[2].ValueBefore, 105},
+                      {schema::values::Slots[2].ValueAfter, 100},
+                      {schema::values::Slots[2].InUse, true}}));
   // Pictures: LAMP's file in the picture folder, TOASTER's missing, VASE's
   // named out of the folder.
   auto picture = [&](const char* item, const char* file) {
@@ -172,11 +173,12 @@ inline Rows ReportRows() {
   picture("LAMP", "lamp.jpg");
   picture("TOASTER", "toaster.jpg");
   picture("VASE", "..\\..\\vase.jpg");
-  rows.push_back(Make("Values", {{schema::values::Bookset, 0},
-                                 {schema::values::ItemKey, "LAMP"},
-                                 {schema::values::Record, 3},
-                                 {"CV0070", rtl::EncodeDate(2024, 5, 31)},
-                                 {"CV0160", true}}));
+  rows.push_back(
+      Make("Values", {{schema::values::Bookset, 0},
+                      {schema::values::ItemKey, "LAMP"},
+                      {schema::values::Record, 3},
+                      {schema::values::Slots[0].ChangeDate, rtl::EncodeDate(2024, 5, 31)},
+                      {schema::values::Slots[0].InUse, true}}));
   return rows;
 }
 

@@ -213,10 +213,10 @@ TEST(ReportsDisplayTest, TheValueHistoryPreviewsAnItemsChanges) {
     db.Add(Make("Values", {{schema::values::Bookset, 0},
                            {schema::values::ItemKey, "LAMP"},
                            {schema::values::Record, 1},
-                           {"CV0070", rtl::EncodeDate(2024, 1, 31)},
-                           {"CV0090", 105},
-                           {"CV0100", 100},
-                           {"CV0160", true}}));
+                           {schema::values::Slots[0].ChangeDate, rtl::EncodeDate(2024, 1, 31)},
+                           {schema::values::Slots[0].ValueBefore, 105},
+                           {schema::values::Slots[0].ValueAfter, 100},
+                           {schema::values::Slots[0].InUse, true}}));
     db.Close();
   }
   app::AddReportServices();
