@@ -34,6 +34,20 @@ bool FillsTruncatedWidth(uint8_t type, const uint8_t* value, int32_t kept) {
   return StoredTextLength(t, value, kept) == (IsWideStorageType(t) ? kept / 2 : kept);
 }
 
+// The types CompareStoredValues orders (the others raise there).
+bool HasStoredOrder(TZDBStorageDataType type) {
+  return IsStringStorageType(type) || IsNumericStorageType(type) || IsDateTimeStorageType(type) ||
+         type == stLogical || type == stBytes;
+}
+
+// Offset of the first byte where a and b differ within size bytes, or size.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+  if (std::memcmp(a, b, size) == 0) return size;
+  size_t at = 0;
+  while (a[at] == b[at]) ++at;
+  return at;
+}
+
 }  // namespace
 
 int32_t CompareEntryValues(const uint8_t* value1, const uint8_t* value2, int32_t size) {
@@ -138,6 +152,11 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
   numbersOnly_ = std::none_of(Columns.begin(), Columns.end(), [](const TZDBKeyColumn& column) {
     return ComparesAsText(static_cast<TZDBStorageDataType>(column.DataType));
   });
+  bytewiseColumns_ = 0;
+  while (bytewiseColumns_ < count && Columns[bytewiseColumns_].PadLength == 0 &&
+         HasStoredOrder(static_cast<TZDBStorageDataType>(Columns[bytewiseColumns_].DataType))) {
+    ++bytewiseColumns_;
+  }
   Int32KeyDirection = 0;
   oneText_ = count == 1 && static_cast<TZDBStorageDataType>(Columns[0].DataType) == stString;
   TextKeyLength = oneText_ ? Columns[0].KeyLength - 1 : 0;
@@ -275,9 +294,22 @@ int32_t TZDBRecordKeyRef::CompareKeysWithTexts(const uint8_t* key1, const uint8_
       if (r == -1 || r == 1) return column.Descending != 0 ? -r : r;
     }
   }
+  // Columns whose bytes are the same in both keys compare equal: the leading
+  // ones of a key (a bookset, a book, a list type) mostly are.
+  int32_t first = 0;
+  if (const int32_t skippable = std::min(count, bytewiseColumns_); skippable > 0) {
+    const int32_t end = skippable < GetColumnCount() ? Columns[skippable].KeyOffset : KeySize;
+    const auto at = static_cast<int32_t>(FirstDifference(key1, key2, static_cast<size_t>(end)));
+    if (at == end) {
+      first = skippable;
+      if (first == count) return 0;
+    } else {
+      while (first + 1 < skippable && Columns[first + 1].KeyOffset <= at) ++first;
+    }
+  }
   const uint8_t* full1 = nullptr;
   bool full2Built = false;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = first; i < count; ++i) {
     const TZDBKeyColumn& column = Columns[i];
     const uint8_t* c1 = key1 + column.KeyOffset;
     const uint8_t* c2 = key2 + column.KeyOffset;

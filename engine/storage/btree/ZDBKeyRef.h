@@ -228,6 +228,10 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   // The key is one narrow text column (CompareKeysWithTexts decides most
   // comparisons at the texts' first difference).
   bool oneText_ = false;
+  // The leading columns whose equal bytes are equal values in every mode
+  // (none of them cut, each of a type with an order): a comparison starts
+  // at the first of them where the two keys' bytes differ.
+  int32_t bytewiseColumns_ = 0;
 };
 
 // The key of a page index: one ascending signed Int32 page number.
