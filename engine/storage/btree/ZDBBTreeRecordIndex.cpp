@@ -133,6 +133,7 @@ void TZDBBTreeRecordIndex::CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef
                                        TZDBIndexBuild build) {
   TZDBIndex::CreateIndex(sessionID, indexDef, build);
   InitKeyRef();
+  insertHint_ = {};
   {
     TZDBBTreePage root(Pages(), &KeyRef);
     root.NewPage(sessionID);
@@ -159,9 +160,11 @@ void TZDBBTreeRecordIndex::CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef
 void TZDBBTreeRecordIndex::OpenIndex(const TZDBIndexDef& indexDef) {
   TZDBIndex::OpenIndex(indexDef);
   InitKeyRef();
+  insertHint_ = {};
 }
 
 void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
+  insertHint_ = {};
   RequireRoot(ecRecordIndexDropNoRoot);
   Changed();
   {
@@ -173,6 +176,7 @@ void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
 }
 
 void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
+  insertHint_ = {};
   RequireRoot(ecRecordIndexClearNoRoot);
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
@@ -205,10 +209,39 @@ void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
   uint8_t value[kRecordIDSize];
   BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
   Changed();
-  TZDBBTreePage root(Pages(), &KeyRef);
-  OpenRootToChange(root, cursor.SessionID);
   TZDBKeyPath path;
-  root.Insert(cursor.SessionID, key_.data(), path, value);
+  if (InsertIntoLastLeaf(cursor.SessionID, value, path)) return;
+  {
+    TZDBBTreePage root(Pages(), &KeyRef);
+    OpenRootToChange(root, cursor.SessionID);
+    root.Insert(cursor.SessionID, key_.data(), path, value);
+  }
+  // The path ends at the leaf unless the insert split it.
+  insertHint_ = {};
+  if (path.Depth > 0) {
+    if (TZDBPage* leaf = Pages()->CachedPage(cursor.SessionID, path.Levels[path.Depth - 1].PageNo))
+      Pages()->RememberPage(insertHint_, leaf, cursor.SessionID);
+  }
+}
+
+bool TZDBBTreeRecordIndex::InsertIntoLastLeaf(int32_t sessionID, const uint8_t* value,
+                                              TZDBKeyPath& path) {
+  if (insertHint_.Page == nullptr) return false;
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  if (!leaf.OpenHinted(insertHint_, sessionID, insertHint_.PageNo)) return false;
+  const int32_t n = leaf.EntryCount();
+  if (!leaf.IsLeaf() || n < 2 || !leaf.Controller().HasRoomForOne()) return false;
+  // The order of the leaf's entries: by key, equal keys by value.
+  auto against = [&](int32_t i) {
+    const uint8_t* entryValue = leaf.EntryValue(i);
+    const int32_t c =
+        KeyRef.CompareKeys(key_.data(), leaf.EntryKey(i),
+                           {TZDBKeyCompareMode::FullValues, sessionID, nullptr, entryValue});
+    return c != 0 ? c : CompareEntryValues(value, entryValue, KeyRef.ValueSize);
+  };
+  if (against(0) <= 0 || against(n - 1) >= 0) return false;
+  leaf.Insert(sessionID, key_.data(), path, value);
+  return true;
 }
 
 void TZDBBTreeRecordIndex::OpenRootToChange(TZDBBTreePage& root, int32_t sessionID) {
@@ -219,6 +252,7 @@ void TZDBBTreeRecordIndex::OpenRootToChange(TZDBBTreePage& root, int32_t session
 
 void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
                                        const TZDBRecordID& recordID, int32_t notFoundCode) {
+  insertHint_ = {};
   uint8_t value[kRecordIDSize];
   BuildEntry(buffer, recordID, value);
   Changed();

@@ -172,6 +172,9 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // holds (with a use, as GetPage would hand it), else by its number,
   // remembered in the hint.
   void OpenRootToChange(TZDBBTreePage& root, int32_t sessionID);
+  // The insert of key_ and value into the leaf of insertHint_ when it lies
+  // strictly within that leaf and the leaf has room; False when not done.
+  bool InsertIntoLastLeaf(int32_t sessionID, const uint8_t* value, TZDBKeyPath& path);
   // Deletes the entry of the record in buffer; notFoundCode when there is
   // none.
   void DeleteEntry(int32_t sessionID, const uint8_t* buffer, const TZDBRecordID& recordID,
@@ -208,6 +211,12 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   TZDBPageHint leafHint_;
   // The root as an insert or a delete opened it last.
   TZDBPageHint rootHint_;
+  // The leaf the last insert put its entry in. An entry that lies strictly
+  // between that leaf's first and last entries belongs there, wherever the
+  // descent from the root would go, and goes there while the leaf has room.
+  // Forgotten at every delete and every change of the whole tree, which may
+  // free the leaf (a freed page keeps its hint until the commit).
+  TZDBPageHint insertHint_;
   // The leaves searches from the root found their entries in last, in one
   // view of the tree: the path to each, a hint to its page, and its first
   // and last keys as they were. While the view holds the tree is as it was

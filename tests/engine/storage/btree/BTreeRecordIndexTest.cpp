@@ -120,6 +120,41 @@ TEST(TZDBBTreeRecordIndex, RandomInsertsDeletesAndKeyUpdatesMatchTheModel) {
   }
 }
 
+// Inserts that mostly go next to the one before (numbered names, as a
+// spreadsheet holds them: "k10".."k19" lie between "k1" and "k2"), equal
+// keys among them, and deletes that empty and merge leaves between them,
+// in one transaction and across commits: an insert into the leaf the last
+// one used must put its entry where the descent from the root would.
+TEST(TZDBBTreeRecordIndex, InsertsNextToTheLastOneMatchTheModel) {
+  IndexFixture f({{"N", dtInteger}, {"S", dtString, 20}}, {{"N"}, {"S", false, false, 100}}, 1024);
+  std::mt19937 rng(20261226);
+  std::vector<Rid> live;
+  int32_t nextPage = 1;
+  for (int batch = 0; batch < 40; ++batch) {
+    SCOPED_TRACE(batch);
+    for (int op = 0; op < 25; ++op) {
+      const int n = batch * 25 + op;
+      if (!live.empty() && rng() % 10 == 0) {
+        // A run of neighbours deleted: leaves empty out and merge.
+        const size_t at = rng() % live.size();
+        const size_t count = std::min<size_t>(live.size() - at, 1 + rng() % 6);
+        for (size_t i = 0; i < count; ++i) f.Delete(live[at + i]);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at),
+                   live.begin() + static_cast<std::ptrdiff_t>(at + count));
+      }
+      // Every fourth name twice, the second under the larger record id.
+      const int copies = n % 4 == 0 ? 2 : 1;
+      for (int c = 0; c < copies; ++c) {
+        const Rid rid{nextPage++, 0};
+        f.Insert(rid, {Value::Of(n / 300 % 2), Value::Of("k" + std::to_string(n))});
+        live.push_back(rid);
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(Verify(f));
+    if (batch % 9 == 4) f.source.pages.ApplyChanges(kSession);
+  }
+}
+
 TEST(TZDBBTreeRecordIndex, UpdateWithUnchangedKeyColumnsLeavesTheTreeAlone) {
   IndexFixture f({{"N", dtInteger}, {"S", dtString, 10}}, {{"S", false, true}}, 256);
   f.Insert({1, 0}, {Value::Of(1), Value::Of("abc")});
