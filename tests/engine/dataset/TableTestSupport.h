@@ -59,7 +59,8 @@ inline void SetIntRange(TZDBTable& t, const char* field, int low, int high) {
 
 class TableDatabase {
  public:
-  explicit TableDatabase(bool memory) : memory_(memory) {
+  // A file opened for several programs at once when multiUser.
+  explicit TableDatabase(bool memory, bool multiUser = false) : memory_(memory) {
     if (memory_) {
       handle_ = std::make_unique<TZDBLocalSession>();
       handle_->DatabaseName = std::string(TZDBLocalSession::kMemoryDatabase);
@@ -71,6 +72,7 @@ class TableDatabase {
     database_->SetDatabaseName("Inv");
     database_->SetDatabaseFileName(file_);
     database_->CreateDatabase();
+    database_->SetMultiUser(multiUser);
     database_->SetConnected(true);
   }
   ~TableDatabase() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/storage/table/ZDBChangeJournal.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
 #include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -302,7 +304,8 @@ TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
 // changed record alone: after each change of a random run (inserts, values
 // moving into and out of the filter, keys moving inside and out of the
 // range, deletes) the cursor shows what the model shows, and counting its
-// records reads at most the record changed.
+// records reads at most the record changed (a cursor with sort fields
+// builds its bitmap again: one record per distinct key).
 TEST_F(TableSearchTest, TheBitmapFollowsEachChangeOfTheTable) {
   const View views[] = {
       {"", std::nullopt, std::nullopt, true},
@@ -310,6 +313,7 @@ TEST_F(TableSearchTest, TheBitmapFollowsEachChangeOfTheTable) {
       {"IA", Bound{2, 0, 1, true}},
       {"IAB", Bound{3}, Bound{8}},
       {"IAB", Bound{3, 10, 2}, Bound{8, 30, 2, true}, true},
+      {"IA", Bound{2}, Bound{9}, true, 1},
   };
   for (size_t v = 0; v < std::size(views); ++v) {
     const View& view = views[v];
@@ -378,7 +382,158 @@ TEST_F(TableSearchTest, TheBitmapFollowsEachChangeOfTheTable) {
       }
       const int64_t read = table_->RecordsRead();
       ASSERT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(view.Expected(Rows()).size()));
+      if (view.Distinct == 0) {
+        EXPECT_LE(table_->RecordsRead() - read, 1);
+      }
+      ExpectNavigation(cursor_, view);
+    }
+  }
+}
+
+// A key moved to a bound of the range or just across it, into the view or
+// out of it, by another cursor or by the cursor itself: the bitmap that
+// catches up by testing the moved record alone takes it in or leaves it out
+// as the range says, at an inclusive and an exclusive bound of either side,
+// and by the second column of a two-column bound.
+TEST_F(TableSearchTest, AKeyMovedAcrossARangeBoundEntersOrLeavesTheView) {
+  struct AB {
+    int32_t a, b;
+  };
+  struct Case {
+    View view;
+    AB from, to;  // the moved row's key
+    bool inBefore, inAfter;
+  };
+  const std::optional<Bound> none;
+  const Case cases[] = {
+      // An inclusive low bound: from inside onto it, from it to just below,
+      // from just below onto it; the same at an exclusive one.
+      {{"IA", Bound{4}}, {5, 20}, {4, 20}, true, true},
+      {{"IA", Bound{4}}, {4, 20}, {3, 20}, true, false},
+      {{"IA", Bound{4}}, {3, 20}, {4, 20}, false, true},
+      {{"IA", Bound{4, 0, 1, true}}, {5, 20}, {4, 20}, true, false},
+      {{"IA", Bound{4, 0, 1, true}}, {4, 20}, {5, 20}, false, true},
+      // An inclusive and an exclusive high bound.
+      {{"IA", none, Bound{7}}, {6, 20}, {7, 20}, true, true},
+      {{"IA", none, Bound{7}}, {7, 20}, {8, 20}, true, false},
+      {{"IA", none, Bound{7}}, {8, 20}, {7, 20}, false, true},
+      {{"IA", none, Bound{7, 0, 1, true}}, {6, 20}, {7, 20}, true, false},
+      {{"IA", none, Bound{7, 0, 1, true}}, {7, 20}, {6, 20}, false, true},
+      // Two-column bounds, crossed by the second column; a one-column bound
+      // beside a two-column one (the low bound's key holds a second column
+      // its count leaves out).
+      {{"IAB", Bound{4, 20, 2}, Bound{7}}, {4, 20}, {4, 19}, true, false},
+      {{"IAB", Bound{4}, Bound{7, 20, 2, true}, true}, {7, 19}, {7, 20}, true, false},
+      {{"IAB", Bound{4, 20, 2}, Bound{7}}, {8, 31}, {7, 31}, false, true},
+      {{"IAB", Bound{4, 25, 1}, Bound{7, 20, 2}}, {3, 20}, {4, 20}, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool own : {false, true}) {
+      // The cursor changes only a row it shows.
+      if (own && !c.inBefore) continue;
+      SCOPED_TRACE(::testing::Message()
+                   << "case " << &c - cases << ": (" << c.from.a << ", " << c.from.b << ") to ("
+                   << c.to.a << ", " << c.to.b << ")" << (own ? " by the cursor" : " by another"));
+      rows_.clear();
+      cursor_.UseIndex("");
+      cursor_.CancelRange();
+      cursor_.SetRecordFilter({});
+      table_->EmptyTable(&cursor_);
+      // Each A from 2 to 9 with B on either side of 20 and at it.
+      for (int32_t a = 2; a <= 9; ++a) {
+        for (const int32_t b : {19, 20, 22}) {
+          const TZDBRecordID rid = InsertInts(cursor_, {nextId_, a, b});
+          rows_[rid.PageNo] = {rid.PageNo, nextId_++, a, b};
+        }
+      }
+      const int32_t id = nextId_++;
+      const int32_t slot = InsertInts(cursor_, {id, c.from.a, c.from.b}).PageNo;
+      rows_[slot] = {slot, id, c.from.a, c.from.b};
+      TableCursor other;
+      other.SetSession(&session_);
+      other.SetTableName("T");
+      other.Attach(*table_);
+      Show(cursor_, c.view);
+      auto shows = [&] {
+        const std::vector<int32_t> ids = c.view.Expected(Rows());
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+      };
+      ASSERT_EQ(shows(), c.inBefore);
+      ExpectNavigation(cursor_, c.view);
+
+      TableCursor& writer = own ? cursor_ : other;
+      writer.RestorePosition({false, false, {slot, 0}});
+      ASSERT_EQ(writer.GetRecord(grmCurrent), grrFound);
+      rows_[slot] = {slot, id, c.to.a, c.to.b};
+      writer.SetInts({id, c.to.a, c.to.b});
+      ASSERT_TRUE(writer.Update());
+      ASSERT_EQ(shows(), c.inAfter);
+      const int64_t read = table_->RecordsRead();
+      EXPECT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(c.view.Expected(Rows()).size()));
       EXPECT_LE(table_->RecordsRead() - read, 1);
+      ExpectNavigation(cursor_, c.view);
+    }
+  }
+}
+
+// A bitmap stamped before changes the journal no longer holds (the table
+// emptied and filled again, more changes than it keeps) is built again: it
+// cannot catch up on the changes it sees.
+TEST_F(TableSearchTest, ABitmapOlderThanTheJournalIsBuiltAgain) {
+  const View views[] = {{"", std::nullopt, std::nullopt, true}, {"IA", Bound{3}, Bound{8}}};
+  struct Case {
+    const char* name;
+    std::function<void(TableCursor& by)> change;
+  };
+  const Case cases[] = {
+      {"emptied and filled again",
+       [this](TableCursor& by) {
+         table_->EmptyTable(&by);
+         rows_.clear();
+         for (int32_t i = 0; i < 40; ++i) {
+           const int32_t id = nextId_++;
+           const TZDBRecordID rid = InsertInts(by, {id, i % 12, i * 7 % 50});
+           rows_[rid.PageNo] = {rid.PageNo, id, i % 12, i * 7 % 50};
+         }
+       }},
+      // A row in both views and out of them by turns, left out.
+      {"more changes than the journal holds",
+       [this](TableCursor& by) {
+         Row& row = rows_.begin()->second;
+         by.RestorePosition({false, false, {row.Slot, 0}});
+         ASSERT_EQ(by.GetRecord(grmCurrent), grrFound);
+         for (size_t i = 0; i <= TZDBChangeJournal::kCapacity; ++i) {
+           const bool in = i % 2 == 1;
+           row.A = in ? 4 : 10;
+           row.B = in ? 1 : 3;
+           by.SetInts({row.Id, row.A, row.B});
+           ASSERT_TRUE(by.Update());
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const View& view : views) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", index '" << view.Index << "'");
+      rows_.clear();
+      cursor_.UseIndex("");
+      cursor_.CancelRange();
+      cursor_.SetRecordFilter({});
+      table_->EmptyTable(&cursor_);
+      Fill(60, 17);
+      Row& first = rows_.begin()->second;
+      first.A = 4;
+      first.B = 1;
+      cursor_.RestorePosition({false, false, {first.Slot, 0}});
+      ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
+      cursor_.SetInts({first.Id, first.A, first.B});
+      ASSERT_TRUE(cursor_.Update());
+      TableCursor other;
+      other.SetSession(&session_);
+      other.SetTableName("T");
+      other.Attach(*table_);
+      Show(cursor_, view);
+      ExpectNavigation(cursor_, view);
+      ASSERT_NO_FATAL_FAILURE(c.change(other));
       ExpectNavigation(cursor_, view);
     }
   }
