@@ -183,7 +183,7 @@ TEST_F(DataModTest, SR7000IsCoverageLessReplacementForPoliciesOnly) {
               {schema::lists::ListType, r.type},
               {schema::lists::Entry, r.number},
               {schema::lists::UpperName, "E" + std::to_string(r.number)},
-              {"SR0285", static_cast<double>(r.coverage) / 100},
+              {schema::lists::Coverage, static_cast<double>(r.coverage) / 100},
               {schema::lists::ReplacementValue, static_cast<double>(r.replacement) / 100}});
     }
     db.Close();

@@ -69,9 +69,11 @@ inline Rows RollUpRows() {
   rows.push_back(Entry(0, "C", 0, 2, "Lamps", {}));
   rows.push_back(Entry(0, "I", 0, 2, "Auto", {}));
   rows.push_back(Entry(0, "E", 0, 2, "Bob", {}));
-  rows.push_back(Entry(0, "P", 0, 2, "Shed", {{"SR0100", 1}}));
-  rows.push_back(Entry(0, "R", 2, 2, "Loft", {{"SR0090", 2}}));
-  rows.push_back(Entry(0, "X", 0, 2, "Box B", {{"SR0090", 2}, {"SR0100", 2}, {"SR0110", 1}}));
+  rows.push_back(Entry(0, "P", 0, 2, "Shed", {{schema::lists::RoomCount, 1}}));
+  rows.push_back(Entry(0, "R", 2, 2, "Loft", {{schema::lists::RoomPlace, 2}}));
+  rows.push_back(Entry(
+      0, "X", 0, 2, "Box B",
+      {{schema::lists::BoxPlace, 2}, {schema::lists::BoxRoom, 2}, {schema::lists::BoxZone, 1}}));
   rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
   rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
   rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));

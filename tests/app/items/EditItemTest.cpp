@@ -746,7 +746,7 @@ TEST_F(EditItemTest, TheLocationAndClaimListsFollowTheListTable) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
-      {{"SR0090", 1}});
+      {{schema::lists::RoomPlace, 1}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);

@@ -49,7 +49,7 @@ class EditorFieldsTest : public EditorTest {
         {{schema::lists::IsMerchant, true},
          {schema::lists::IsBenefactor, true},
          {schema::lists::IsMadeBy, true},
-         {"SR0390", true},
+         {schema::lists::IsBeneficiary, true},
          {schema::lists::IsBorrower, true},
          {schema::lists::IsOwner, true}});
     return rows;
@@ -468,7 +468,7 @@ TEST_F(EditorFieldsTest, TheWarrantyChosenShowsItsDatesInTheEditorsOrder) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
-      {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+      {{schema::lists::WarrantyStart, 45292.0}, {schema::lists::WarrantyEnd, 46387.0}});
   ASSERT_TRUE(Run(rows));
   for (bool dayFirst : {false, true}) {
     SCOPED_TRACE(dayFirst);
@@ -687,7 +687,7 @@ TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
-      {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+      {{schema::lists::WarrantyStart, 45292.0}, {schema::lists::WarrantyEnd, 46387.0}});
   // Made on 1 March 2024, last changed on 10 June.
   verifier::test::Change(
       rows, "Items", {{schema::items::UpperName, "LAMP"}},

@@ -42,7 +42,7 @@ class EditorTest : public ListWindowsTest {
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
-        {{"SR0090", 1}});
+        {{schema::lists::RoomPlace, 1}});
     return rows;
   }
 
@@ -54,15 +54,15 @@ class EditorTest : public ListWindowsTest {
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
-        {{schema::lists::ClaimPolicy, 1}, {"SR0340", 45400.0}});
+        {{schema::lists::ClaimPolicy, 1}, {schema::lists::ClaimEventDate, 45400.0}});
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
-        {{"SR0300", 45657.0}});
+        {{schema::lists::PolicyEnd, 45657.0}});
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
-        {{"SR0390", true},
+        {{schema::lists::IsBeneficiary, true},
          {schema::lists::IsBuyer, true},
          {schema::lists::IsMerchant, true},
          {schema::lists::IsOwner, true},

@@ -150,7 +150,10 @@ TEST_F(EditorSavesTest, EachRefusalOfTheButtonsShowsItsTextPageAndField) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 2}},
-      {{"SR0160", 1}, {"SR0180", 1}, {schema::lists::WidthFeet, 1}, {"SR0390", true}});
+      {{schema::lists::HeightFeet, 1},
+       {schema::lists::LengthFeet, 1},
+       {schema::lists::WidthFeet, 1},
+       {schema::lists::SizeLimitOn, true}});
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
@@ -504,7 +507,7 @@ TEST_F(EditorSavesTest, AnExpiredPolicyIsOfferedOnlyToTheItemOnIt) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-      {{"SR0300", 45292.0}});
+      {{schema::lists::PolicyEnd, 45292.0}});
   ASSERT_TRUE(Run(rows));
   TEditItem* e = OpenKitchen(false, "TOASTER");
   ASSERT_NE(e, nullptr);

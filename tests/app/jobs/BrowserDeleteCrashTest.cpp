@@ -44,14 +44,14 @@ class BrowserDeleteCrashTest : public CrashSweep {
               {schema::lists::ListType, letter},
               {schema::lists::Parent, parent},
               {schema::lists::Entry, 2}},
-             {{"SR0110", 1}, {schema::lists::ItemCount, 1}});
+             {{schema::lists::BoxesLocated, 1}, {schema::lists::ItemCount, 1}});
       rows.push_back(verifier::test::Snapshot(0, letter, parent, 2, "0", 2024, {{6, 1, 0, 0, 0}}));
     }
     // Porch, an empty room of Shed beside Loft.
-    rows.push_back(verifier::test::Entry(0, "R", 2, 3, "Porch", {{"SR0090", 2}}));
+    rows.push_back(verifier::test::Entry(0, "R", 2, 3, "Porch", {{schema::lists::RoomPlace, 2}}));
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 2}},
-           {{"SR0100", 2}});
+           {{schema::lists::RoomCount, 2}});
     Change(rows, "System", {{schema::system::Bookset, 0}},
            {{schema::system::RoomListPlace, 2},
             {schema::system::RoomCount, 3},

@@ -31,19 +31,19 @@ TEST_F(ClaimClosingBookListTest, AReplacedItemLeavesTheBookListsRowAndTotals) {
           {schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
   Change(rows, "Lists",
          {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-         {{"SR0285", 500},
+         {{schema::lists::Coverage, 500},
           {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-          {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+          {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
   Change(rows, "Lists",
          {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
          {{schema::lists::Status, "3"},
-          {"SR0320", "C-17"},
-          {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+          {schema::lists::ClaimNumber, "C-17"},
+          {schema::lists::ClaimFiled, rtl::EncodeDate(2024, 5, 2)},
           {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
-          {"SR0380", 25.0},
+          {schema::lists::RefundAmount, 25.0},
           {schema::lists::ClaimPolicy, 1},  // on Home Policy
-          {"SR0340", rtl::EncodeDate(2024, 5, 1)},
-          {"SR0285", 90.0}});  // the replacement cost claimed
+          {schema::lists::ClaimEventDate, rtl::EncodeDate(2024, 5, 1)},
+          {schema::lists::ClaimAmount, 90.0}});  // the replacement cost claimed
   WriteRowsAtOnce(data_, rows);
   {
     RepairYes repair;

@@ -75,14 +75,15 @@ inline Rows CoveredItemsRows() {
             {schema::lists::Parent, 0},
             {schema::lists::Entry, policy}},
            {{schema::lists::PolicyStart, static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
-            {"SR0300", yearEnd},
-            {"SR0285", 1000}});
+            {schema::lists::PolicyEnd, yearEnd},
+            {schema::lists::Coverage, 1000}});
   Change(rows, "Lists",
          {{schema::lists::Book, 0},
           {schema::lists::ListType, "W"},
           {schema::lists::Parent, 0},
           {schema::lists::Entry, 1}},
-         {{"SR0330", static_cast<double>(rtl::EncodeDate(2024, 1, 1))}, {"SR0340", yearEnd}});
+         {{schema::lists::WarrantyStart, static_cast<double>(rtl::EncodeDate(2024, 1, 1))},
+          {schema::lists::WarrantyEnd, yearEnd}});
   Change(rows, "Lists",
          {{schema::lists::Book, 0},
           {schema::lists::ListType, "L"},
@@ -93,12 +94,13 @@ inline Rows CoveredItemsRows() {
   rows.push_back(Entry(0, "L", 0, 3, "Storm",
                        {{schema::lists::Status, "1"},
                         {schema::lists::ClaimPolicy, 1},
-                        {"SR0340", event},
+                        {schema::lists::ClaimEventDate, event},
                         {schema::lists::Description, "Roof"}}));
-  rows.push_back(
-      Entry(0, "L", 0, 4, "Hail",
-            {{schema::lists::Status, "1"}, {schema::lists::ClaimPolicy, 1}, {"SR0340", event}}));
-  rows.push_back(Entry(0, "W", 0, 2, "Gold", {{"SR0340", yearEnd}}));
+  rows.push_back(Entry(0, "L", 0, 4, "Hail",
+                       {{schema::lists::Status, "1"},
+                        {schema::lists::ClaimPolicy, 1},
+                        {schema::lists::ClaimEventDate, event}}));
+  rows.push_back(Entry(0, "W", 0, 2, "Gold", {{schema::lists::WarrantyEnd, yearEnd}}));
   Change(rows, "System", {{schema::system::Bookset, 0}},
          {{schema::system::ClaimCount, 4}, {schema::system::WarrantyCount, 2}});
   Change(rows, "Items", {{schema::items::Book, 25}, {schema::items::UpperName, "LAMP"}},

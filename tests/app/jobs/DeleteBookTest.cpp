@@ -109,7 +109,7 @@ TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
           {schema::items::Condition, 1}});
   Change(rows, "Lists",
          {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
-         {{"SR0110", 1}});
+         {{schema::lists::BoxZone, 1}});
   Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
          {{schema::items::Zone, 1}, {schema::items::ZoneName, "North"}});
   Restart(rows);
@@ -148,7 +148,7 @@ TEST_F(DeleteBookTest, TheBooksetBorrowsAPoundAndACubicFootWhenItsPartIsTheSmall
           {schema::items::HeightFeet, 1},
           {schema::items::LengthFeet, 1},
           {schema::items::WidthFeet, 1},
-          {"IT0280", 8}});
+          {schema::items::WidthInches, 8}});
   Restart(rows);
   ASSERT_TRUE(RunFullRecoveryWindow());
   const auto pairs = [&] {

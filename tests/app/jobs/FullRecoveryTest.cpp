@@ -130,7 +130,9 @@ std::vector<RecoveryCase> Cases() {
          Change(
              rows, "Lists",
              {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
-             {{schema::lists::ItemCount, 9}, {"SR0110", 0}, {schema::lists::BoxedItems, 0}});
+             {{schema::lists::ItemCount, 9},
+              {schema::lists::BoxesLocated, 0},
+              {schema::lists::BoxedItems, 0}});
          Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
                 {{schema::items::Place, 2},
                  {schema::items::PlaceName, "Shed"},
@@ -163,7 +165,9 @@ std::vector<RecoveryCase> Cases() {
          Change(
              rows, "Lists",
              {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
-             {{"SR0090", 2}, {"SR0100", 2}, {"SR0110", 1}});
+             {{schema::lists::BoxPlace, 2},
+              {schema::lists::BoxRoom, 2},
+              {schema::lists::BoxZone, 1}});
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -185,7 +189,9 @@ std::vector<RecoveryCase> Cases() {
          Change(
              rows, "Lists",
              {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
-             {{schema::lists::Status, "2"}, {schema::lists::ItemCount, 7}, {"SR0285", 700}});
+             {{schema::lists::Status, "2"},
+              {schema::lists::ItemCount, 7},
+              {schema::lists::ClaimAmount, 700}});
          Change(
              rows, "Lists",
              {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 2}},
@@ -248,7 +254,7 @@ std::vector<RecoveryCase> Cases() {
              {{schema::lists::Book, 0}, {schema::lists::ListType, "C"}, {schema::lists::Entry, 2}});
          rows.push_back(Entry(0, "C", 0, 3, "Three", {}));
          rows.push_back(Entry(0, "C", 0, 7, "Seven", {}));
-         rows.push_back(Entry(0, "R", 1, 5, "Attic", {{"SR0090", 1}}));
+         rows.push_back(Entry(0, "R", 1, 5, "Attic", {{schema::lists::RoomPlace, 1}}));
        },
        nullptr,
        [](FullRecoveryTest& t) {
@@ -384,8 +390,10 @@ std::vector<RecoveryCase> Cases() {
        }},
       {"a place with two boxes and three loose items counts five",
        [](Rows& rows) {
-         rows.push_back(
-             Entry(0, "X", 0, 3, "Box C", {{"SR0090", 1}, {"SR0100", 1}, {"SR0110", 0}}));
+         rows.push_back(Entry(0, "X", 0, 3, "Box C",
+                              {{schema::lists::BoxPlace, 1},
+                               {schema::lists::BoxRoom, 1},
+                               {schema::lists::BoxZone, 0}}));
          for (const char* name : {"Mug", "Vase"})
            rows.push_back(Item(25, name,
                                {{schema::items::Status, "1"},

@@ -167,9 +167,9 @@ TEST_F(ItemExportTest, EveryPictureAndStatusIsWrittenAndWhatIsLeftOutIsCounted) 
           {schema::items::Box, 0},
           {schema::items::Room, 0},
           {schema::items::Place, 0},
-          {"IT1000", 1},
-          {"IT1010", 1},
-          {"IT1020", 1}});
+          {schema::items::AsideBox, 1},
+          {schema::items::AsidePlace, 1},
+          {schema::items::AsideRoom, 1}});
   Change(rows, "Items", {{schema::items::UpperName, "DRILL"}}, {{schema::items::Status, "9"}});
   Change(rows, "Items", {{schema::items::UpperName, "SAW"}}, {{schema::items::Status, ""}});
   ASSERT_TRUE(Run(rows));

@@ -208,7 +208,10 @@ TEST_F(ItemImportTest, TheChecksOfARowCountTheRowsBeforeItInItsUnit) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
-      {{"SR0390", true}, {"SR0160", 10}, {"SR0180", 10}, {schema::lists::WidthFeet, 10}});
+      {{schema::lists::SizeLimitOn, true},
+       {schema::lists::HeightFeet, 10},
+       {schema::lists::LengthFeet, 10},
+       {schema::lists::WidthFeet, 10}});
   ASSERT_TRUE(Run(rows));
   zdb::TZDBTable& books = *app::DataMod->Books;
   app::TDataMod::OpenOnFirstUse(books, schema::books::PrimaryIndex);
@@ -463,7 +466,7 @@ TEST_F(ItemImportTest, ABookExportedAndImportedIntoItEmptyComesBackTheSame) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-      {{"SR0300", 45657.0}});
+      {{schema::lists::PolicyEnd, 45657.0}});
   ASSERT_TRUE(Run(rows));
   app::TItemExportRequest request;
   request.BookNo = 25;

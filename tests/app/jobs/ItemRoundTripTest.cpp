@@ -344,13 +344,13 @@ class ItemRoundTripTest : public EditorTest {
                                   {schema::books::Name, "Attic"}}));
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-           {{"SR0300", 45657.0}});
+           {{schema::lists::PolicyEnd, 45657.0}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
            {{schema::lists::IsMadeBy, true}});
     for (int n : {1, 2})
       rows.push_back(Entry(0, "E", 0, 2 + n, kPeople[n],
-                           {{"SR0390", true},
+                           {{schema::lists::IsBeneficiary, true},
                             {schema::lists::IsBuyer, true},
                             {schema::lists::IsMerchant, true},
                             {schema::lists::IsOwner, true},
@@ -358,8 +358,10 @@ class ItemRoundTripTest : public EditorTest {
                             {schema::lists::IsMadeBy, true},
                             {schema::lists::IsBenefactor, true}}));
     rows.push_back(Entry(0, "O", 0, 2, kConditions[1], {}));
-    rows.push_back(Entry(0, "X", 0, 3, kBoxes[2].Name, {{"SR0090", 1}, {"SR0100", 1}}));
-    rows.push_back(Entry(0, "X", 0, 4, kBoxes[3].Name, {{"SR0090", 2}, {"SR0100", 2}}));
+    rows.push_back(Entry(0, "X", 0, 3, kBoxes[2].Name,
+                         {{schema::lists::BoxPlace, 1}, {schema::lists::BoxRoom, 1}}));
+    rows.push_back(Entry(0, "X", 0, 4, kBoxes[3].Name,
+                         {{schema::lists::BoxPlace, 2}, {schema::lists::BoxRoom, 2}}));
     // A box that stands nowhere.
     rows.push_back(Entry(0, "X", 0, 5, "Crate", {}));
     return rows;

@@ -7,6 +7,7 @@
 // copies and every item, a moved box and its twenty items stand where they were or where they
 // went, the System counters agree with the rows, and Run All passes.
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/SystemFields.h"
 #include "tests/app/jobs/CrashSweep.h"
 
@@ -150,7 +151,8 @@ class RoomBoxCrashTest : public CrashSweep {
             {schema::system::BoxCount, 3},
             {schema::system::NextBox, 4}});
     // An empty box in the house's cellar.
-    rows.push_back(verifier::test::Entry(0, "X", 0, 3, "Box C", {{"SR0090", 1}, {"SR0100", 1}}));
+    rows.push_back(verifier::test::Entry(
+        0, "X", 0, 3, "Box C", {{schema::lists::BoxPlace, 1}, {schema::lists::BoxRoom, 1}}));
     // Twenty items in Box B (the shed's loft, zone North), in both books;
     // the start's full recovery counts them into every total and link.
     for (int i = 1; i <= 20; ++i) {

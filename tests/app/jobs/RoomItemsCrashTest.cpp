@@ -22,7 +22,7 @@ class RoomItemsCrashTest : public CrashSweep {
     // The cellar's place, as the room editor writes it.
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
-           {{"SR0090", 1}});
+           {{schema::lists::RoomPlace, 1}});
     WriteStart(rows);
     // The totals of the rows above, as the program keeps them.
     Restart(start_);

@@ -34,12 +34,12 @@ class RoomItemsTest : public JobsTest {
     Change(rows, "Items", {{schema::items::UpperName, "TOASTER"}},
            {{schema::items::HeightInches, 10},
             {schema::items::LengthInches, 10},
-            {"IT0280", 9},
+            {schema::items::WidthInches, 9},
             {schema::items::Description, "Two slices"}});
     Change(rows, "Items", {{schema::items::UpperName, "SAW"}},
            {{schema::items::HeightInches, 10},
             {schema::items::LengthInches, 10},
-            {"IT0280", 9},
+            {schema::items::WidthInches, 9},
             {schema::items::Place, 2},
             {schema::items::PlaceName, "Shed"},
             {schema::items::Description, "Hand saw"}});

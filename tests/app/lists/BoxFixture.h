@@ -39,14 +39,19 @@ inline Rows BoxRows() {
           {schema::system::NextRoom, 5},
           {schema::system::NextBox, 4},
           {schema::system::NextZone, 3}});
-  rows.push_back(
-      Entry(0, "P", 0, 3, "Barn", {{"SR0100", 2}, {"SR0110", 1}, {schema::lists::ItemCount, 1}}));
+  rows.push_back(Entry(0, "P", 0, 3, "Barn",
+                       {{schema::lists::RoomCount, 2},
+                        {schema::lists::BoxesLocated, 1},
+                        {schema::lists::ItemCount, 1}}));
   rows.push_back(Entry(0, "P", 0, 4, "Garage", {}));
-  rows.push_back(
-      Entry(0, "R", 3, 3, "Stall", {{"SR0090", 3}, {"SR0110", 1}, {schema::lists::ItemCount, 1}}));
-  rows.push_back(Entry(0, "R", 3, 4, "Hayloft", {{"SR0090", 3}}));
+  rows.push_back(Entry(0, "R", 3, 3, "Stall",
+                       {{schema::lists::RoomPlace, 3},
+                        {schema::lists::BoxesLocated, 1},
+                        {schema::lists::ItemCount, 1}}));
+  rows.push_back(Entry(0, "R", 3, 4, "Hayloft", {{schema::lists::RoomPlace, 3}}));
   rows.push_back(Entry(0, "Z", 0, 2, "South", {}));
-  rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 3}, {"SR0100", 3}}));
+  rows.push_back(
+      Entry(0, "X", 0, 3, "Crate", {{schema::lists::BoxPlace, 3}, {schema::lists::BoxRoom, 3}}));
   return rows;
 }
 

@@ -213,8 +213,8 @@ class SameRoomNumberTest : public BoxRelocationTest {
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 4}},
-        {{"SR0100", 1}});
-    rows.push_back(verifier::test::Entry(0, "R", 4, 3, "Bench", {{"SR0090", 4}}));
+        {{schema::lists::RoomCount, 1}});
+    rows.push_back(verifier::test::Entry(0, "R", 4, 3, "Bench", {{schema::lists::RoomPlace, 4}}));
     verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
                            {{schema::system::RoomCount, 5}});
     return rows;

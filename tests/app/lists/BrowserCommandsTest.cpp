@@ -137,7 +137,7 @@ class BrowserCommandsTest : public ListWindowsTest {
                               {schema::lists::ListType, letter},
                               {schema::lists::Parent, parent},
                               {schema::lists::Entry, 2}},
-                             {{"SR0110", 1}, {schema::lists::ItemCount, 1}});
+                             {{schema::lists::BoxesLocated, 1}, {schema::lists::ItemCount, 1}});
       rows.push_back(verifier::test::Snapshot(0, letter, parent, 2, "0", 2024, {{6, 1, 0, 0, 0}}));
     }
     for (auto [number, name] : {std::pair{27, "Attic"}, {28, "Porch"}})
@@ -362,11 +362,11 @@ TEST_F(BrowserCommandsTest, ARoomWithoutItsPlaceIsDeletedWithItsOwnMessage) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 2}},
-      {{"SR0090", 0}, {"SR0100", 0}});
+      {{schema::lists::BoxPlace, 0}, {schema::lists::BoxRoom, 0}});
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 2}},
-      {{"SR0110", 0}, {schema::lists::ItemCount, 0}});
+      {{schema::lists::BoxesLocated, 0}, {schema::lists::ItemCount, 0}});
   ASSERT_TRUE(Run(rows));
   TfrmListing* rooms = OpenOn(TListType::Room, "Loft");
   ASSERT_NE(rooms, nullptr);

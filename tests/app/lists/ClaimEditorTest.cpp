@@ -80,10 +80,14 @@ class ClaimEditorTest : public RollUpTest {
             {schema::system::NextClaim, 3}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-           {{"SR0285", 500}, {schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}});
+           {{schema::lists::Coverage, 500},
+            {schema::lists::PolicyStart, kJan1},
+            {schema::lists::PolicyEnd, kDec31}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
-           {{"SR0285", 80}, {schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}});
+           {{schema::lists::Coverage, 80},
+            {schema::lists::PolicyStart, kJan1},
+            {schema::lists::PolicyEnd, kDec31}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 2}},
            {{schema::lists::IsAdjuster, true}});
@@ -91,7 +95,7 @@ class ClaimEditorTest : public RollUpTest {
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
            {{schema::lists::ClaimPolicy, 1},
-            {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+            {schema::lists::ClaimEventDate, rtl::EncodeDate(2024, 5, 1)},
             {schema::lists::Adjuster, 3}});
     Change(rows, "Items", {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
            {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});

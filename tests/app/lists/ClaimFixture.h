@@ -24,7 +24,7 @@ class ClaimTest : public RollUpTest {
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
         {{schema::lists::PolicyStart, rtl::EncodeDate(2023, 1, 1)},
-         {"SR0300", rtl::EncodeDate(2024, 5, 31)}});
+         {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 5, 31)}});
     verifier::test::Change(rows, "Items",
                            {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
                            {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});

@@ -25,7 +25,7 @@ class ClaimListsTest : public RollUpTest {
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
-        {{"SR0285", 500}});
+        {{schema::lists::Coverage, 500}});
     return rows;
   }
 };

@@ -31,9 +31,14 @@ class ListChecksTest : public RollUpTest {
                          {{schema::lists::Adjuster, 6}, {schema::lists::ClaimPolicy, 7}}));
     rows.push_back(Entry(0, "I", 0, 3, "Boat", {{schema::lists::Provider, 8}}));
     rows.push_back(Entry(25, "W", 0, 2, "Service", {{schema::lists::Provider, 9}}));
-    rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 10}, {"SR0100", 3}, {"SR0110", 4}}));
-    rows.push_back(Entry(0, "R", 12, 5, "Attic", {{"SR0090", 12}}));
-    rows.push_back(Entry(25, "X", 0, 3, "Crate", {{"SR0090", 13}, {"SR0100", 6}, {"SR0110", 14}}));
+    rows.push_back(Entry(
+        0, "X", 0, 3, "Crate",
+        {{schema::lists::BoxPlace, 10}, {schema::lists::BoxRoom, 3}, {schema::lists::BoxZone, 4}}));
+    rows.push_back(Entry(0, "R", 12, 5, "Attic", {{schema::lists::RoomPlace, 12}}));
+    rows.push_back(Entry(25, "X", 0, 3, "Crate",
+                         {{schema::lists::BoxPlace, 13},
+                          {schema::lists::BoxRoom, 6},
+                          {schema::lists::BoxZone, 14}}));
     // Entries with one reason each not to be deleted, or none.
     using verifier::test::Link;
     rows.push_back(Entry(0, "C", 0, 7, "Spare", {}));
@@ -47,8 +52,8 @@ class ListChecksTest : public RollUpTest {
     rows.push_back(Entry(0, "E", 0, 20, "Seller", {}));
     rows.push_back(Link("E", 0, 20, 25, "LAMP"));
     rows.push_back(Entry(0, "E", 0, 21, "Nobody", {}));
-    rows.push_back(Entry(0, "P", 0, 10, "Yard", {{"SR0100", 1}}));
-    rows.push_back(Entry(0, "P", 0, 30, "Barn", {{"SR0100", 1}}));
+    rows.push_back(Entry(0, "P", 0, 10, "Yard", {{schema::lists::RoomCount, 1}}));
+    rows.push_back(Entry(0, "P", 0, 30, "Barn", {{schema::lists::RoomCount, 1}}));
     rows.push_back(Entry(0, "P", 0, 31, "Field", {}));
     rows.push_back(Link("P", 0, 31, 25, "LAMP"));
     rows.push_back(Entry(0, "P", 0, 32, "Pond", {}));

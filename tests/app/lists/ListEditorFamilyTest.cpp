@@ -93,8 +93,8 @@ class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInter
     verifier::test::Change(
         rows, "Lists",
         {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
-        {{"SR0100", 2}});
-    rows.push_back(verifier::test::Entry(0, "R", 1, 3, "Attic", {{"SR0090", 1}}));
+        {{schema::lists::RoomCount, 2}});
+    rows.push_back(verifier::test::Entry(0, "R", 1, 3, "Attic", {{schema::lists::RoomPlace, 1}}));
     return rows;
   }
   void SetUp() override {

@@ -324,7 +324,7 @@ TEST_F(ListEditorsBrowserTest, PoliciesAndWarrantiesFromTheirBrowsers) {
       {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
       {{schema::lists::Provider, 2},
        {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+       {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
   ASSERT_TRUE(Run(rows));
   TfrmListing* policies = Open(TListType::Policy);
   ASSERT_NE(policies, nullptr);
@@ -397,12 +397,13 @@ TEST_F(ListEditorsBrowserTest, ClaimsFromTheirBrowser) {
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
       {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+       {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
   // Flood on Home Policy since 1 May; the drill on it bought before.
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
-      {{schema::lists::ClaimPolicy, 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
+      {{schema::lists::ClaimPolicy, 1},
+       {schema::lists::ClaimEventDate, rtl::EncodeDate(2024, 5, 1)}});
   verifier::test::Change(rows, "Items",
                          {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
                          {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
@@ -464,17 +465,17 @@ TEST_F(ListEditorsBrowserTest, AClaimClosedInItsEditorShowsClosedInTheGrid) {
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
       {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-       {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+       {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
       {{schema::lists::ClaimPolicy, 1},
-       {"SR0340", rtl::EncodeDate(2024, 5, 1)},
+       {schema::lists::ClaimEventDate, rtl::EncodeDate(2024, 5, 1)},
        {schema::lists::Status, "3"},
-       {"SR0320", "C-17"},
-       {"SR0330", rtl::EncodeDate(2024, 5, 2)},
+       {schema::lists::ClaimNumber, "C-17"},
+       {schema::lists::ClaimFiled, rtl::EncodeDate(2024, 5, 2)},
        {schema::lists::RefundDate, rtl::EncodeDate(2024, 5, 20)},
-       {"SR0380", 25.0}});
+       {schema::lists::RefundAmount, 25.0}});
   verifier::test::Change(rows, "Items",
                          {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
                          {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
@@ -516,7 +517,7 @@ TEST_F(ListEditorsBrowserTest, RoomsAndBoxesFromTheirBrowsers) {
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "R"}, {schema::lists::Entry, 1}},
-      {{"SR0090", 1}});
+      {{schema::lists::RoomPlace, 1}});
   ASSERT_TRUE(Run(rows));
   app::Settings.RoomListPlace = 1;
   Main()->OpenRoomList();

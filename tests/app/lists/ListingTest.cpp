@@ -51,15 +51,16 @@ class ListingTest : public ListWindowsTest {
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
            {{schema::lists::PolicyStart, rtl::EncodeDate(2023, 6, 15)},
-            {"SR0300", rtl::EncodeDate(2024, 6, 14)},
-            {"SR0285", 10}});
+            {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 6, 14)},
+            {schema::lists::Coverage, 10}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
            {{schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-            {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+            {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "W"}, {schema::lists::Entry, 1}},
-           {{"SR0330", rtl::EncodeDate(2024, 2, 3)}, {"SR0340", rtl::EncodeDate(2025, 2, 3)}});
+           {{schema::lists::WarrantyStart, rtl::EncodeDate(2024, 2, 3)},
+            {schema::lists::WarrantyEnd, rtl::EncodeDate(2025, 2, 3)}});
     Change(rows, "System", {{schema::system::Bookset, 0}},
            {{schema::system::CategoryListColor, 8},
             {schema::system::ZoneListColor, 2},

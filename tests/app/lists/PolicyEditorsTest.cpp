@@ -75,18 +75,19 @@ class PolicyEditorsTest : public RollUpTest {
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 2}},
            {{schema::lists::Provider, 3},
             {schema::lists::PolicyNumber, "A-1"},
-            {"SR0285", 500},
+            {schema::lists::Coverage, 500},
             {schema::lists::PolicyStart, kJan1},
-            {"SR0300", kDec31},
+            {schema::lists::PolicyEnd, kDec31},
             {schema::lists::Description, "Car"}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
            {{schema::lists::Provider, 3},
-            {"SR0285", 100},
+            {schema::lists::Coverage, 100},
             {schema::lists::PolicyStart, kJan1},
-            {"SR0300", kDec31}});
-    rows.push_back(Entry(0, "I", 0, 3, "Boat Cover",
-                         {{schema::lists::PolicyStart, kJan1}, {"SR0300", kDec31}}));
+            {schema::lists::PolicyEnd, kDec31}});
+    rows.push_back(
+        Entry(0, "I", 0, 3, "Boat Cover",
+              {{schema::lists::PolicyStart, kJan1}, {schema::lists::PolicyEnd, kDec31}}));
     // Auto's month of June, empty.
     rows.push_back(verifier::test::Snapshot(0, "I", 0, 2, "0", 2024, {{6, 0, 0, 0, 0}}));
     Change(rows, "Lists",
@@ -94,9 +95,9 @@ class PolicyEditorsTest : public RollUpTest {
            {{schema::lists::ClaimPolicy, 3}});
     rows.push_back(Entry(0, "W", 0, 2, "Dryer Care",
                          {{schema::lists::Provider, 4},
-                          {"SR0320", "D-7"},
-                          {"SR0330", kJan1},
-                          {"SR0340", kDec31},
+                          {schema::lists::ContractNumber, "D-7"},
+                          {schema::lists::WarrantyStart, kJan1},
+                          {schema::lists::WarrantyEnd, kDec31},
                           {schema::lists::ProviderContact, "Dana"}}));
     return rows;
   }

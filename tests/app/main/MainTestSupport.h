@@ -92,7 +92,7 @@ class BooksetTest : public ::testing::Test {
                                       {schema::lists::Entry, e.number},
                                       {schema::lists::UpperName, rtl::AnsiUpperCase(e.name)},
                                       {schema::lists::Name, e.name},
-                                      {"SR0090", e.parent}},
+                                      {schema::lists::RoomPlace, e.parent}},
                                      schema::Row(schema::kListsTable));
         for (const char* flag : e.roles) entry.Set(flag, true);
         db.Add(entry);

@@ -45,7 +45,7 @@ schema::Row Entry(const char* type, int32_t parent, int32_t number, const std::s
                                               {schema::lists::Entry, number},
                                               {schema::lists::UpperName, rtl::AnsiUpperCase(name)},
                                               {schema::lists::Name, name},
-                                              {"SR0090", parent}},
+                                              {schema::lists::RoomPlace, parent}},
                                              schema::Row(schema::kListsTable));
   return tallyo::test::FixtureRow("Lists", more, row);
 }
@@ -66,7 +66,7 @@ class MainWindowTest : public ProgramTest {
                                   {{schema::lists::IsBenefactor, true},
                                    {schema::lists::IsMadeBy, true},
                                    {schema::lists::IsMerchant, true},
-                                   {"SR0390", true}})})
+                                   {schema::lists::IsBeneficiary, true}})})
         rows.push_back(r);
     }
     const int32_t count = filled ? 2 : 0;

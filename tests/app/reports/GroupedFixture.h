@@ -47,7 +47,8 @@ inline Rows GroupedRows() {
          {{schema::items::Beneficiary, 2}, {schema::items::Beneficiary2, 1}});
   Change(rows, "Items", {{schema::items::UpperName, "DRILL"}},
          {{schema::items::MadeBy, 2}, {schema::items::Owner, 2}});
-  rows.push_back(Entry(0, "X", 0, 2, "Box B", {{"SR0090", 2}, {"SR0100", 1}}));
+  rows.push_back(
+      Entry(0, "X", 0, 2, "Box B", {{schema::lists::BoxPlace, 2}, {schema::lists::BoxRoom, 1}}));
   Change(rows, "Lists",
          {{schema::lists::Book, 0}, {schema::lists::ListType, "X"}, {schema::lists::Entry, 1}},
          {{schema::lists::Description, "Kitchen things"}});

@@ -50,18 +50,19 @@ class MenuTemplatesTest : public MenuTest {
   Rows StartRows() override {
     Rows rows = MenuRows();
     rows.push_back(Entry(0, "X", 0, 2, "Box B",
-                         {{"SR0090", 2},
-                          {"SR0100", 1},
-                          {"SR0110", 1},
+                         {{schema::lists::BoxPlace, 2},
+                          {schema::lists::BoxRoom, 1},
+                          {schema::lists::BoxZone, 1},
                           {schema::lists::ItemCount, 3},
                           {schema::lists::CurrentValue, 30.25}}));
     rows.push_back(Entry(0, "X", 0, 3, "Box C",
                          {{schema::lists::ItemCount, 2}, {schema::lists::CurrentValue, 10}}));
-    rows.push_back(
-        Entry(0, "X", 0, 4, "Box D",
-              {{"SR0090", 1}, {schema::lists::ItemCount, 4}, {schema::lists::CurrentValue, 7.5}}));
+    rows.push_back(Entry(0, "X", 0, 4, "Box D",
+                         {{schema::lists::BoxPlace, 1},
+                          {schema::lists::ItemCount, 4},
+                          {schema::lists::CurrentValue, 7.5}}));
     rows.push_back(Entry(0, "R", 2, 2, "Attic",
-                         {{"SR0090", 2},
+                         {{schema::lists::RoomPlace, 2},
                           {schema::lists::ItemCount, 5},
                           {schema::lists::CurrentValue, 20},
                           {schema::lists::Full, true},
@@ -69,18 +70,19 @@ class MenuTemplatesTest : public MenuTest {
     // Fire closed with its refund, a paid claim, Flood open without dates.
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 2}},
-           {{"SR0380", 12.5}, {"SR0300", rtl::EncodeDate(2024, 5, 2)}});
+           {{schema::lists::RefundAmount, 12.5},
+            {schema::lists::ClaimClosedAt, rtl::EncodeDate(2024, 5, 2)}});
     rows.push_back(Entry(0, "L", 0, 3, "Theft",
                          {{schema::lists::Status, "3"},
-                          {"SR0285", 60},
-                          {"SR0380", 55},
+                          {schema::lists::ClaimAmount, 60},
+                          {schema::lists::RefundAmount, 55},
                           {schema::lists::ItemCount, 0}}));
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-           {{"SR0285", 250}});
+           {{schema::lists::Coverage, 250}});
     // The books' volume and weight carry over in the grand totals.
     Change(rows, "Books", {{schema::books::Book, 26}},
-           {{"BK0380", 864},
+           {{schema::books::CubicInches, 864},
             {schema::books::Ounces, 10},
             {schema::books::YearEndMonth, 13},
             {schema::books::PictureLayout, 0}});

@@ -89,11 +89,14 @@ inline Rows ReportRows() {
   rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
   rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
   rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
-  rows.push_back(Entry(0, "E", 0, 2, "Bob", {{"SR0390", true}, {schema::lists::IsOwner, true}}));
+  rows.push_back(Entry(0, "E", 0, 2, "Bob",
+                       {{schema::lists::IsBeneficiary, true}, {schema::lists::IsOwner, true}}));
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "E"}, {schema::lists::Entry, 1}},
-      {{"SR0390", true}, {schema::lists::IsMerchant, true}, {schema::lists::IsOwner, true}});
+      {{schema::lists::IsBeneficiary, true},
+       {schema::lists::IsMerchant, true},
+       {schema::lists::IsOwner, true}});
   verifier::test::Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
                          {{schema::items::ChangeApplied, true},
                           {schema::items::ValueType, 1},

@@ -38,7 +38,7 @@ class ReportItems16Test : public ReportTest {
                               {schema::items::LengthFeet, 0},
                               {schema::items::LengthInches, 10},
                               {schema::items::WidthFeet, 0},
-                              {"IT0280", 10}});
+                              {schema::items::WidthInches, 10}});
     rows.push_back(verifier::test::Item(25, "Kettle",
                                         {{schema::items::Status, "1"},
                                          {schema::items::Category, 1},

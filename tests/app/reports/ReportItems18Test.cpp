@@ -36,7 +36,7 @@ class ReportItems18Test : public GroupedReportTest {
     const std::initializer_list<tallyo::test::FixtureField> cube = {
         {schema::items::HeightFeet, 0}, {schema::items::HeightInches, 10},
         {schema::items::LengthFeet, 0}, {schema::items::LengthInches, 10},
-        {schema::items::WidthFeet, 0},  {"IT0280", 10}};
+        {schema::items::WidthFeet, 0},  {schema::items::WidthInches, 10}};
     Change(rows, "Items", {{schema::items::UpperName, "LAMP"}}, cube);
     Change(rows, "Items", {{schema::items::UpperName, "LAMP"}},
            {{schema::items::Box, 1},
@@ -65,7 +65,7 @@ class ReportItems18Test : public GroupedReportTest {
                          {schema::items::LengthFeet, 0},
                          {schema::items::LengthInches, 10},
                          {schema::items::WidthFeet, 0},
-                         {"IT0280", 10}}));
+                         {schema::items::WidthInches, 10}}));
     for (const char* item : {"Lamp", "Mixer", "Scale", "Broken"})
       rows.push_back(Link("X", 0, 1, 25, item));
     rows.push_back(Link("C", 0, 1, 25, "Mixer"));

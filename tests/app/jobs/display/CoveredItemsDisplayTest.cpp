@@ -88,13 +88,13 @@ class CoveredItemsDisplayTest : public ListWindowsTest {
               {schema::lists::ListType, "I"},
               {schema::lists::Parent, 0},
               {schema::lists::Entry, policy}},
-             {{"SR0300", yearEnd}, {"SR0285", 1000}});
+             {{schema::lists::PolicyEnd, yearEnd}, {schema::lists::Coverage, 1000}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0},
             {schema::lists::ListType, "W"},
             {schema::lists::Parent, 0},
             {schema::lists::Entry, 1}},
-           {{"SR0340", yearEnd}});
+           {{schema::lists::WarrantyEnd, yearEnd}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0},
             {schema::lists::ListType, "L"},

@@ -51,12 +51,13 @@ class ClaimEditorDisplayTest : public ListWindowsTest {
     using verifier::test::Change;
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "I"}, {schema::lists::Entry, 1}},
-           {{"SR0285", 500},
+           {{schema::lists::Coverage, 500},
             {schema::lists::PolicyStart, rtl::EncodeDate(2024, 1, 1)},
-            {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+            {schema::lists::PolicyEnd, rtl::EncodeDate(2024, 12, 31)}});
     Change(rows, "Lists",
            {{schema::lists::Book, 0}, {schema::lists::ListType, "L"}, {schema::lists::Entry, 1}},
-           {{schema::lists::ClaimPolicy, 1}, {"SR0340", rtl::EncodeDate(2024, 5, 1)}});
+           {{schema::lists::ClaimPolicy, 1},
+            {schema::lists::ClaimEventDate, rtl::EncodeDate(2024, 5, 1)}});
     Change(rows, "Items", {{schema::items::Book, 26}, {schema::items::UpperName, "DRILL"}},
            {{schema::items::PurchaseDate, rtl::EncodeDate(2022, 12, 15)}});
     return rows;

@@ -177,11 +177,11 @@ TEST_F(RoomBoxEditorsDisplayTest, TheEditorsTakeTheirKeysInReadingOrderFromTheir
 // hands the item search its box's name to search from.
 TEST_F(RoomBoxEditorsDisplayTest, StepsLeaveTheRoomsDescriptionAndTheBoxEditorHandsItsName) {
   Rows rows = Inventory();
-  rows.push_back(verifier::test::Entry(0, "R", 1, 2, "Attic", {{"SR0090", 1}}));
+  rows.push_back(verifier::test::Entry(0, "R", 1, 2, "Attic", {{schema::lists::RoomPlace, 1}}));
   verifier::test::Change(
       rows, "Lists",
       {{schema::lists::Book, 0}, {schema::lists::ListType, "P"}, {schema::lists::Entry, 1}},
-      {{"SR0100", 2}});
+      {{schema::lists::RoomCount, 2}});
   verifier::test::Change(rows, "System", {{schema::system::Bookset, 0}},
                          {{schema::system::RoomCount, 2}});
   ASSERT_TRUE(Run(rows));
