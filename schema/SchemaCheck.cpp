@@ -1,13 +1,17 @@
 #include "schema/SchemaCheck.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "engine/dataset/ZDBRepairReport.h"
 #include "engine/foundation/ZDBTypes.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "schema/EngineDefinitions.h"
+#include "schema/Row.h"
 #include "schema/Schema.h"
+#include "schema/SchemaCursor.h"
 
 namespace schema {
 
@@ -15,10 +19,15 @@ using namespace zdb;
 
 namespace {
 
-std::string Named(const TableSpec& table) {
-  std::string text = "table ";
-  text.append(table.Name).append(" (").append(table.Component).append(")");
+// "zd018001 (System)".
+std::string Caption(const TableSpec& table) {
+  std::string text(table.Name);
+  text.append(" (").append(table.Component).append(")");
   return text;
+}
+
+std::string Named(const TableSpec& table) {
+  return "table " + Caption(table);
 }
 
 // "<table>: <what> <name> <how>".
@@ -96,6 +105,91 @@ std::string DatabaseMismatch(TZDBBaseSession& session) {
     if (!problem.empty()) return problem;
   }
   return {};
+}
+
+// The control rows of the file, each the first row of its table by the
+// primary index: the bookset row 0 and the rows that carry the version
+// marks (VersionKeys.h).
+struct ControlRow {
+  const TableSpec* Table;
+  std::vector<FieldValue> Key;
+};
+
+const std::vector<ControlRow>& ControlRows() {
+  static const std::vector<ControlRow> rows = {
+      {&kSystemTable, {0}},
+      {&kBooksTable, {0, 0}},
+      {&kListsTable, {0, 0, std::string("0"), 0, 0}},
+      {&kAddressTable, {0, std::string("0"), 0}},
+      {&kItemsTable, {0, 0, std::string("000000")}},
+  };
+  return rows;
+}
+
+// Whether the first row of the table by the primary index is its control
+// row; false when the table cannot be read.
+bool HoldsControlRow(TZDBLocalSession& session, const ControlRow& control) {
+  try {
+    SchemaCursor cursor(session, *control.Table);
+    cursor.SetIndex(kPrimaryIndexName);
+    cursor.First();
+    if (!cursor.Next()) return false;
+    const Row first = cursor.Current();
+    const std::vector<std::string> names = control.Table->FindIndex(kPrimaryIndexName)->FieldNames();
+    for (size_t i = 0; i < names.size() && i < control.Key.size(); ++i)
+      if (!(first.Get(names[i]) == control.Key[i])) return false;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The tables of the repaired file whose control row it lacks; every one of
+// them when the file cannot be opened.
+std::vector<const TableSpec*> LackingControlRows(const std::string& file) {
+  std::vector<const TableSpec*> lacking;
+  TZDBLocalSession session;
+  session.DatabaseName = "RepairCheck";
+  session.DatabaseFileName = file;
+  session.ReadOnly = true;
+  try {
+    session.SetConnected(true);
+  } catch (const std::exception&) {
+    for (const ControlRow& control : ControlRows()) lacking.push_back(control.Table);
+    return lacking;
+  }
+  for (const ControlRow& control : ControlRows())
+    if (!HoldsControlRow(session, control)) lacking.push_back(control.Table);
+  session.SetConnected(false);
+  return lacking;
+}
+
+void CheckRepairedTables(TZDBRepairReport& report, std::string& refusal) {
+  std::vector<const TableSpec*> lacking;
+  if (!report.RepairedFileName.empty()) lacking = LackingControlRows(report.RepairedFileName);
+  std::vector<std::string> missing;
+  for (const TableSpec* table : Tables()) {
+    bool copied = false;
+    for (TZDBRepairTable& repaired : report.Tables) {
+      if (repaired.Name != table->Name) continue;
+      repaired.Caption = Caption(*table);
+      copied = repaired.Copied;
+    }
+    // Without its control row a table is no longer the program's: neither
+    // program can use the file.
+    if (std::find(lacking.begin(), lacking.end(), table) != lacking.end()) copied = false;
+    if (!copied) missing.push_back(Caption(*table));
+  }
+  if (missing.empty()) return;
+  std::string tables = missing.size() == 1 ? "the table " : "the tables ";
+  for (size_t i = 0; i < missing.size(); ++i) {
+    if (i > 0) tables += i + 1 == missing.size() ? " and " : ", ";
+    tables += missing[i];
+  }
+  refusal = "The repair could not read " + tables +
+            " of the database file, so the repaired file was not used. The database file is as "
+            "it was: " +
+            report.FileName;
 }
 
 }  // namespace schema

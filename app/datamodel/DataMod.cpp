@@ -312,6 +312,12 @@ TDataMod::TDataMod(rtl::TComponent* owner) : rtl::TComponent(owner) {
   CorvaleDB->SetMultiUser(false);
   CorvaleDB->SetExclusive(false);
   CorvaleDB->SetMaxConnections(500);
+  // A repair that would leave a table of the schema out never takes the
+  // file's place.
+  CorvaleDB->OnRepairCheck = [](rtl::TObject*, zdb::TZDBRepairReport& report,
+                                std::string& refusal) {
+    schema::CheckRepairedTables(report, refusal);
+  };
 
   System = NewCursor(this, "System", schema::kSystemTable);
   Books = NewCursor(this, "Books", schema::kBooksTable);

@@ -126,6 +126,9 @@ class TDataMod : public rtl::TComponent {
   app::VolumeWork VolumeWork;
   app::WeightWork WeightWork;
   TJobJournal Journal;
+  // The repair of the file at its open lost rows: the next full recovery
+  // rebuilds the totals of filed and paid claims from their items too.
+  bool RepairLostRows = false;
   THistoryChange HistoryChange;
   TSnapshotFigures SnapshotFigures;
 

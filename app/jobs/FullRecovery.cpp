@@ -38,8 +38,14 @@ class THourGlass {
 
 }  // namespace
 
-TFullRecovery::TFullRecovery(TfrmRecovery& window, int32_t bookset)
-    : window_(window), bookset_(bookset), entries_(bookset) {}
+TFullRecovery::TFullRecovery(TfrmRecovery& window, int32_t bookset, bool afterLoss)
+    : window_(window), bookset_(bookset), afterLoss_(afterLoss), entries_(bookset) {}
+
+bool TFullRecovery::RebuildsClaim(char status) const {
+  const auto s = static_cast<TClaimStatus>(status);
+  return s == TClaimStatus::Open ||
+         (afterLoss_ && (s == TClaimStatus::Filed || s == TClaimStatus::Paid));
+}
 
 TFullRecovery::~TFullRecovery() = default;
 
@@ -68,7 +74,7 @@ void RunFullRecovery(TfrmRecovery& window) {
     cursor->SetIndexName(std::string(schema::kPrimaryIndexName));
   }
   THourGlass hourGlass;
-  TFullRecovery recovery(window, window.BooksetToRecover);
+  TFullRecovery recovery(window, window.BooksetToRecover, DataMod->RepairLostRows);
   recovery.ResetCurrentYearSnapshots();
   recovery.RecountBooks();
   recovery.RecountListEntries();

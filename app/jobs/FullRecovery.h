@@ -52,8 +52,10 @@ void RunFullRecovery(TfrmRecovery& window);
 class TFullRecovery {
  public:
   // bookset: the bookset to recover; the snapshots and the rename work on
-  // CurrentBookset (both are 0 at start-up).
-  TFullRecovery(TfrmRecovery& window, int32_t bookset);
+  // CurrentBookset (both are 0 at start-up). A claim no longer open keeps
+  // the totals it had, but a filed or paid one after a repair that lost
+  // rows (afterLoss): its items may be gone.
+  TFullRecovery(TfrmRecovery& window, int32_t bookset, bool afterLoss = false);
   ~TFullRecovery();
   TFullRecovery(const TFullRecovery&) = delete;
   TFullRecovery& operator=(const TFullRecovery&) = delete;
@@ -82,9 +84,12 @@ class TFullRecovery {
   void WriteBooksetTotals(TItemWalk& walk);
   // RecoverSnapshots' subjects: the bookset, the books, the entries.
   void WriteSubjects(TJobWrites& writes);
+  // The claim of that status takes its totals from its items.
+  bool RebuildsClaim(char status) const;
 
   TfrmRecovery& window_;
   int32_t bookset_;
+  bool afterLoss_;
   TRecoveryEntries entries_;
   std::unique_ptr<TSnapshotPlan> snapshots_;
   bool entriesWritten_ = false;

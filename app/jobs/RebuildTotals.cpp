@@ -337,8 +337,8 @@ void TFullRecovery::WalkBookItems(TItemWalk& walk, int32_t bookNo) {
     check(rCondition, TListType::Condition, 0);
     AddItemToEntries(walk, TListType::Condition, book, n[rCondition]);
     check(rClaim, TListType::Claim, 0);
-    // A claim no longer open keeps the totals it had.
-    if (n[rClaim] > 0 && static_cast<TClaimStatus>(walk.Current->Status) == TClaimStatus::Open)
+    // A claim no longer open keeps the totals it had (but RebuildsClaim).
+    if (n[rClaim] > 0 && RebuildsClaim(walk.Current->Status))
       AddItemToEntries(walk, TListType::Claim, book, n[rClaim]);
     check(rWarranty, TListType::Warranty, 0);
     AddItemToEntries(walk, TListType::Warranty, book, n[rWarranty]);

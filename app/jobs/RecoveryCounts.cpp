@@ -125,8 +125,9 @@ void TFullRecovery::RecountListEntries() {
         e.Clear(figure::Boxes);
       }
       if (k.Letter == TListType::Claim) {
-        // A claim that is no longer open keeps the totals it had.
-        if (static_cast<TClaimStatus>(e.Status) == TClaimStatus::Open) {
+        // A claim that is no longer open keeps the totals it had (but
+        // RebuildsClaim).
+        if (RebuildsClaim(e.Status)) {
           e.Clear(figure::ClaimAmount);
           ClearEntryTotals(e);
         }

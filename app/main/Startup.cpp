@@ -123,6 +123,13 @@ bool TProgramRun::Start(const TStartOptions& options) {
   dataMod_ = std::make_unique<TDataMod>(nullptr);
   DataMod = dataMod_.get();
   dataMod_->Splash = splash_.get();
+  // The engine's question whether to repair the file, and its boxes that
+  // tell what the repair kept, come with the splash gone: it would hide
+  // them.
+  dataMod_->CorvaleDB->OnNeedRepair = [this](rtl::TObject*, bool& repair) {
+    CloseSplash();
+    repair = dataMod_->CorvaleDB->PromptRepair();
+  };
   if (!dataMod_->DataModCreate()) return false;
   if (!options.CommitSyncs) CommitWithoutSyncs(*dataMod_);
   main_ = Application->CreateForm<TMainForm>(nullptr);
@@ -135,14 +142,20 @@ bool TProgramRun::Start(const TStartOptions& options) {
   main_->VersionText = ProgramVersionText;
   main_->BuildText = ProgramBuildText;
 
-  // 7. The last run did not end through the main window's close.
+  // 7. The last run did not end through the main window's close, or the
+  // repair of the file at its open lost rows: the totals, links and
+  // snapshots are rebuilt from what is left.
+  const zdb::TZDBRepairReport* repair = dataMod_->CorvaleDB->LastRepair();
+  const bool repairLost = repair && (repair->LostAnything() || repair->MayHaveLost());
+  dataMod_->RepairLostRows = repairLost;
   zdb::TZDBTable& system = *dataMod_->System;
   if (!system.IsEmpty()) {
     system.First();
-    if (rowfields::Field(system, schema::system::OpenFlag)->AsBoolean()) {
+    if (repairLost || rowfields::Field(system, schema::system::OpenFlag)->AsBoolean()) {
       CloseSplash();
       dataMod_->Journal.ProcessMode = 0;
       JobPort().RunRecoveryWindow(main_);
+      dataMod_->RepairLostRows = false;
     }
 
     // 8. Open until the main window's close clears it.

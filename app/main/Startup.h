@@ -7,12 +7,14 @@
 //   4. the application's title and help, and the data folder: the one named
 //      (TALLYO_DATA, else the user's data folder) is made current, and one
 //      without a database gets the delivered one;
-//   5. the data module (which opens the database), the main window and the
+//   5. the data module (which opens the database: a file that asks for
+//      repair asks its user with the splash gone), the main window and the
 //      shared message windows;
 //   6. the version texts;
 //   7. after a run that did not end through the main window's close (the
-//      open flag of the first System row still set) the full recovery, with
-//      the splash gone;
+//      open flag of the first System row still set), or after a repair of
+//      the file at its open that lost rows, the full recovery, with the
+//      splash gone;
 //   8. the open flag set and the bookset to recover noted (SC1360);
 //   9. the splash held until it has been up five seconds;
 //  10. the message loop: the main window shows, and its first paint does

@@ -297,6 +297,10 @@ bool TZDBDatabase::AskRepair() {
     OnNeedRepair(this, doRepair);
     return doRepair;
   }
+  return PromptRepair();
+}
+
+bool TZDBDatabase::PromptRepair() {
   if (suppressPrompts_) return false;
   // A file this run found damaged says so rather than that it was not
   // closed.
@@ -333,8 +337,12 @@ void TZDBDatabase::RepairOnOpen() {
     }
     lastRepair_ = std::move(report);
   } catch (const std::exception& e) {
-    const std::string message = e.what();
+    const auto* engine = dynamic_cast<const EZDBException*>(&e);
+    std::string message = engine ? engine->Message() : e.what();
     if (message.rfind(kCannotConvert, 0) == 0) throw;
+    // The cause's own code gives way to the repair's, which ends the text.
+    if (const size_t code = message.rfind(" - Native error: "); engine && code != std::string::npos)
+      message.resize(code);
     // The cause (a full disk, a file in use) stays in the message.
     throw EZDBException(ecDatabaseRepairFailed, std::string(kCannotConvert) + "\n" + message);
   } catch (...) {

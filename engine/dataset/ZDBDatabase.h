@@ -192,6 +192,11 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   const TZDBRepairReport* LastRepair() const { return lastRepair_.get(); }
   // Installs the repair routine; answers the one installed before.
   static TRepairRoutine SetRepairRoutine(TRepairRoutine routine);
+  // The repair question as the prompts ask it when no OnNeedRepair handler
+  // answers (what a read found damaged, else that the file was not closed
+  // correctly), for a handler that only prepares for it; False while a
+  // repair runs.
+  bool PromptRepair();
 
   // ---- For the session and the datasets.
   // The engine handle while connected, else nullptr.

@@ -18,7 +18,6 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
-#include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Errors.h"
@@ -42,17 +41,26 @@ std::string MessageOf(const std::exception& e) {
 constexpr std::string_view kRepairInfix = ".repair-";
 constexpr std::string_view kRepairSuffix = ".tmp";
 
-// Removes the new files that earlier repairs of this file left behind.
+constexpr std::string_view kKeptInfix = ".damaged-";
+constexpr std::string_view kWorkSuffix = ".part";
+
+bool EndsWith(std::string_view name, std::string_view end) {
+  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Removes the new files that earlier repairs of this file left behind: the
+// copies and new files, and a log's work file (os::TFileOver).
 void RemoveLeftovers(const std::string& file) {
   namespace fs = std::filesystem;
   const fs::path path(file);
   const std::string stem = path.filename().string() + std::string(kRepairInfix);
+  const std::string kept = path.filename().string() + std::string(kKeptInfix);
   std::error_code error;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > stem.size() + kRepairSuffix.size() && name.rfind(stem, 0) == 0 &&
-        name.compare(name.size() - kRepairSuffix.size(), kRepairSuffix.size(), kRepairSuffix) == 0)
+    if ((name.rfind(stem, 0) == 0 && EndsWith(name, kRepairSuffix)) ||
+        (name.rfind(kept, 0) == 0 && EndsWith(name, kWorkSuffix)))
       fs::remove(entry.path(), error);
   }
 }
@@ -151,7 +159,7 @@ void NoteFilePages(TZDBDatabase& source, TZDBRepairReport& report) {
   if (!data || !data->DiskPageManager()) return;
   TZDBDiskPageManager& pages = *data->DiskPageManager();
   report.HeaderPages = pages.GetHeader().TotalPageCount;
-  report.LeftInCommit = pages.GetHeader().State != kStateConsistent;
+  report.LeftInCommit = pages.OpenedInCommit();
   report.FilePages = pages.FilePageCount();
   report.FileEndsInsidePage = pages.FileEndsInsidePage();
 }
@@ -207,8 +215,6 @@ void CountKeptRows(TZDBDatabase& dest, TZDBRepairReport& report) {
 std::string ShownAs(const std::string& shown, const std::string& file, const std::string& kept) {
   return shown + kept.substr(file.size());
 }
-
-constexpr std::string_view kKeptInfix = ".damaged-";
 
 // A name beside the database file for the file as it is now,
 // "<file>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that is taken
@@ -468,6 +474,7 @@ TZDBRepairReport RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
     return report;
   }
   // The program decides whether the result may take the file's place.
+  report.RepairedFileName = fresh;
   if (database.OnRepairCheck) {
     std::string refusal;
     database.OnRepairCheck(&database, report, refusal);
@@ -493,6 +500,7 @@ TZDBRepairReport RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
   }
   // The copy alone goes now.
   made.resize(1);
+  report.RepairedFileName.clear();
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   os::SyncFolder(folder.empty() ? "." : folder.string());
   return report;

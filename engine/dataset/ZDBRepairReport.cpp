@@ -71,7 +71,7 @@ void AppendIndented(std::string& text, std::string_view lines) {
 }  // namespace
 
 bool TZDBRepairTable::LostAnything(bool countsHold) const {
-  const auto lostPage = [&](const TZDBDamagedPage& page) { return page.Named || countsHold; };
+  const auto lostPage = [&](const TZDBDamagedPage& page) { return page.Certain || countsHold; };
   return !Copied || !Problems.empty() ||
          std::any_of(Salvage.DamagedPages.begin(), Salvage.DamagedPages.end(), lostPage) ||
          (countsHold && Salvage.StoredCount >= 0 && Kept < Salvage.StoredCount);
@@ -82,9 +82,25 @@ bool TZDBRepairReport::LostAnything() const {
                      [&](const TZDBRepairTable& t) { return LostAnything(t); });
 }
 
+bool TZDBRepairReport::MayHaveLost() const {
+  return !LostAnything() && std::any_of(Tables.begin(), Tables.end(), [](const TZDBRepairTable& t) {
+           return t.LostAnything(true);
+         });
+}
+
 std::string TZDBRepairReport::Notice() const {
-  return "The database file was repaired and nothing was lost; the file as it was is kept as " +
-         KeptFileName + ".";
+  if (!MayHaveLost()) {
+    return "The database file was repaired and nothing was lost; the file as it was is kept as " +
+           KeptFileName + ".";
+  }
+  std::string text =
+      "The database file was repaired. It was left in the middle of a change, which had not "
+      "written all of its rows:\n";
+  for (const TZDBRepairTable& table : Tables)
+    if (table.LostAnything(true)) text += TableLine(table) + "\n";
+  text += "The file as it was is kept as " + KeptFileName + ".\n";
+  text += "The whole log of the repair is in " + LogFileName + ".";
+  return text;
 }
 
 std::string TZDBRepairReport::Summary() const {
@@ -113,7 +129,10 @@ std::string TZDBRepairReport::LogText(const std::string& when) const {
     text += std::to_string(FilePages);
   }
   text += ".\n";
-  text += LostAnything() ? "Not all of it could be read.\n" : "Nothing was lost.\n";
+  text += LostAnything()   ? "Not all of it could be read.\n"
+          : MayHaveLost() ? "It was left in the middle of a change, which had not written all "
+                            "of its rows.\n"
+                          : "Nothing was lost.\n";
   for (const TZDBRepairTable& table : Tables) {
     text += '\n';
     text += TableLine(table);

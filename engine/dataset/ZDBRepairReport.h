@@ -12,8 +12,9 @@
 // Lost: a table that could not be copied, a row or a value the copy could
 // not take, a page of a table that could not be taken whole (rows kept
 // from a damaged page count: they are to be looked at), or fewer rows kept
-// than the table's state stored. The count, and a page that only the
-// table's old index lists, only where the stored state holds: in a file
+// than the table's state stored. The count, and a page that the table's
+// old index lists and that may be one a commit had not written yet
+// (TZDBDamagedPage::Certain), only where the stored state holds: in a file
 // that was closed correctly, or one that is shorter than its header says.
 // A file left in the middle of a commit may store the commit's counts and
 // index without all of its pages, or the reverse: its rows as before or as
@@ -62,6 +63,9 @@ struct TZDBRepairReport {
   // The header marked the file as left in the middle of a commit.
   bool LeftInCommit = false;
   std::vector<TZDBRepairTable> Tables;
+  // The repaired file under its own name, closed, until it takes the
+  // file's place (for OnRepairCheck to read).
+  std::string RepairedFileName;
   // Set once the repaired file has taken the file's place: where the file
   // as it was is kept, and the whole log.
   bool Replaced = false;
@@ -72,8 +76,14 @@ struct TZDBRepairReport {
   bool CountsHold() const { return !LeftInCommit || FilePages < HeaderPages; }
   bool LostAnything() const;
   bool LostAnything(const TZDBRepairTable& table) const { return table.LostAnything(CountsHold()); }
-  // "The database file was repaired and nothing was lost; the file as it
-  // was is kept as <kept>."
+  // Nothing was lost for certain, but a table differs from what its stored
+  // state says by what the change the file was left in may not have
+  // written.
+  bool MayHaveLost() const;
+  // What a repair that lost nothing for certain tells: "The database file
+  // was repaired and nothing was lost; the file as it was is kept as
+  // <kept>.", or (MayHaveLost) the tables that differ, each with its line,
+  // where the file as it was and the log are.
   std::string Notice() const;
   // The tables that lost anything, each "<caption>: N of M rows kept" (and
   // what else it lost), then where the file as it was and the log are.

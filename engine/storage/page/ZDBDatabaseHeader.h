@@ -19,7 +19,10 @@
 //   30  Int32     TotalPageCount  pages the file holds
 //   34  Int32     LastUsedPageNo  highest page in use that is not a map page; -1
 //   38  Int32     ChangeCounter   + 1 at every commit
-//   42  Byte      State           2 = consistent, 1 = a commit is being written
+//   42  Byte      State           2 = consistent, 1 = a commit is being written,
+//                                 3 = consistent, but a page was found damaged
+//                                 (no commit was cut short: its repair may
+//                                 take what still reads back of the page)
 //   43  Byte      Encrypted       $FF with a password, 0 without (nonzero = yes)
 //   44  32 bytes  reserved        0
 //
@@ -50,6 +53,7 @@ inline constexpr double kDatabaseVersion = 5.18;
 inline constexpr double kOldFormatVersion = 2.99;
 inline constexpr uint8_t kStateConsistent = 2;
 inline constexpr uint8_t kStateCommitting = 1;
+inline constexpr uint8_t kStateDamaged = 3;
 
 struct TZDBDatabaseFileHeader {
   static constexpr int32_t kSize = 76;

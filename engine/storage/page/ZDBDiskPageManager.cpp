@@ -257,7 +257,8 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
     // shorter than the pages its header counts (its free-space maps cannot
     // be trusted to describe it). Allocation and release refuse to work
     // with impossible counts (20237).
-    openedInCommit_ = header_.State != kStateConsistent;
+    openedInCommit_ = header_.State != kStateConsistent && header_.State != kStateDamaged;
+    openedSize_ = file_->GetSize();
     result.NeedsRepair =
         header_.State != kStateConsistent || header_.Version < kOldFormatVersion ||
         !header_.HasPossibleCounts() ||
@@ -495,7 +496,7 @@ void TZDBDiskPageManager::MarkDamaged() noexcept {
     if (!lock.Held()) return;
     ReadHeader();
     if (header_.State != kStateConsistent) return;
-    header_.State = kStateCommitting;
+    header_.State = kStateDamaged;
     WriteHeader();
   } catch (...) {
     // The damage is the failure to report.
@@ -664,8 +665,13 @@ int32_t TZDBDiskPageManager::ReadStoredPage(TZDBPage& page) {
   page.SetEncrypt(true);
   uint8_t* buffer = page.GetBuffer();
   std::memset(buffer, 0, pageSize);
+  // Only what the file held when it was opened: pages the repair's own
+  // commits added since are not the file's.
+  const int64_t offset = page.PageNo() < 0 ? 0 : GetPageOffset(page.PageNo());
+  const int64_t stored = std::clamp<int64_t>(openedSize_ - offset, 0, pageSize);
   int32_t done = 0;
-  if (page.PageNo() < 0 || !file_->ReadBuffer(buffer, GetPageOffset(page.PageNo()), pageSize, done))
+  if (page.PageNo() < 0 || stored == 0 ||
+      !file_->ReadBuffer(buffer, offset, static_cast<int32_t>(stored), done))
     return 0;
   if (done == pageSize && IsEncrypted()) {
     if (IsPlainPage(page)) {

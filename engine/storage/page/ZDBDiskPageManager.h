@@ -176,8 +176,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // buffer of `page` (a page object of this manager in no list, numbered)
   // with the stored bytes, past the cache and unchecked, an encrypted
   // page's data area deciphered. Answers how many bytes of the page the
-  // file holds: PageSize, fewer for the page the file ends inside (the rest
-  // zero), 0 for a page past its end or a read that fails.
+  // file held when it was opened: PageSize, fewer for the page it ended
+  // inside (the rest zero), 0 for a page past its end or a read that fails.
   int32_t ReadStoredPage(TZDBPage& page);
   // Whether a whole page as ReadStoredPage gives it matches the CRC in its
   // header, where the file keeps one (as IsPageIntact; in an encrypted file
@@ -218,8 +218,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int64_t FirstPageOffset() const { return firstPageOffset_; }
   int32_t WriteLockCount() const { return writeLockCount_; }
   // The file's header marked it, when it was opened, as left in the middle
-  // of a commit: pages that commit wrote may be torn, half new and half from
-  // their earlier life.
+  // of a commit (any mark but the one for a page found damaged in a file
+  // that was consistent): pages that commit wrote may be torn, half new and
+  // half from their earlier life.
   bool OpenedInCommit() const { return openedInCommit_; }
   // Whole pages the file holds, whatever its header counts.
   int32_t FilePageCount();
@@ -320,7 +321,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // repair, not for a map page); hashes a page once until it is written.
   void CheckStoredPage(int32_t pageNo, const uint8_t* bytes);
   [[noreturn]] void RaiseDamaged(int32_t pageNo, EZDBException error);
-  // The repair mark for a damaged file, where it can be written.
+  // The repair mark for a damaged file (kStateDamaged over a consistent
+  // one), where it can be written.
   void MarkDamaged() noexcept;
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
   // The fixed area's positions for a header at headerOffset.
@@ -335,6 +337,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int32_t writeLockCount_ = 0;
   bool exclusive_ = false;
   bool openedInCommit_ = false;
+  int64_t openedSize_ = 0;
   TZDBDiskTablePagesCacheManager pagesCache_;
   int64_t headerOffset_ = 0;
   int64_t encryptionHeaderOffset_ = TZDBDatabaseFileHeader::kSize;

@@ -1,5 +1,6 @@
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -429,8 +430,8 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID, TZDBTableSalvage
   salvage.DamagedPages.clear();
   salvage.FromDamagedPages.clear();
   const int32_t pageCount = pageManager_->GetPageCount();
-  const auto lost = [&](int32_t pageNo, TZDBPageLoss loss, int32_t records) {
-    salvage.DamagedPages.push_back({pageNo, loss, records, 0, false});
+  const auto lost = [&](int32_t pageNo, TZDBPageLoss loss, int32_t records, bool certain) {
+    salvage.DamagedPages.push_back({pageNo, loss, records, 0, certain});
   };
   TZDBPage stored(pageManager_);
   for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
@@ -439,7 +440,7 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID, TZDBTableSalvage
                               ? listed[nextListed].second
                               : -1;
     if (pageManager_->IsMapPage(pageNo)) {
-      if (count >= 0) lost(pageNo, TZDBPageLoss::Foreign, count);
+      if (count >= 0) lost(pageNo, TZDBPageLoss::Foreign, count, true);
       continue;
     }
     // A page that a list holds already was read through the cache; the
@@ -455,9 +456,11 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID, TZDBTableSalvage
       held = pageManager_->ReadStoredPage(stored);
     }
     if (held == 0) {
-      if (count >= 0) lost(pageNo, TZDBPageLoss::Unreadable, count);
+      if (count >= 0) lost(pageNo, TZDBPageLoss::Unreadable, count, false);
       continue;
     }
+    const uint8_t* bytes = stored.GetBuffer();
+    const bool zero = std::all_of(bytes, bytes + held, [](uint8_t b) { return b == 0; });
     // A freed page keeps its old records under the freed mark, also when
     // the map already gives it to a commit that never wrote it.
     const bool ours = held >= pageManager_->PageHeaderSize() &&
@@ -466,11 +469,14 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID, TZDBTableSalvage
                       stored.ModificationID() <= kModificationIDWrap &&
                       pageManager_->FreeSpaceManager()->IsPageUsed(pageNo);
     if (!ours) {
-      if (count >= 0) {
-        lost(pageNo,
-             held < pageManager_->PageHeaderSize() ? TZDBPageLoss::Torn : TZDBPageLoss::Foreign,
-             count);
-      }
+      if (count < 0) continue;
+      // Another page with a header of its own (another table's, another
+      // kind) took the listed page's place; a page freed, or never written
+      // (zeros), may be one of a commit the file was left in.
+      const bool freed = stored.ModificationID() > kModificationIDWrap;
+      lost(pageNo,
+           held < pageManager_->PageHeaderSize() ? TZDBPageLoss::Torn : TZDBPageLoss::Foreign,
+           count, !zero && !freed);
       continue;
     }
     // A page whose data does not match its CRC was stored only in part (a

@@ -58,9 +58,12 @@ struct TZDBDamagedPage {
   int32_t Records = -1;
   // Of them, the records kept (0: the page was skipped).
   int32_t Kept = 0;
-  // The page's own header names the table (else only the old index lists
-  // it).
-  bool Named = false;
+  // The page was the table's and is lost whatever state the file was left
+  // in: its own header names the table, or the old index lists it and it
+  // is now another page with a header of its own. Else (a page the index
+  // lists that is freed, of zeros, or past the end of the file) it may be
+  // one that a commit the file was left in had not written yet.
+  bool Certain = false;
 };
 
 struct TZDBTableSalvage {

@@ -357,9 +357,6 @@ bool TZDBBaseFieldManager::StoredRecordReadsBack(const uint8_t* stored) const {
   const auto size = static_cast<size_t>(storedRecordSize_);
   if (std::all_of(stored, stored + size, [](uint8_t b) { return b == 0; })) return false;
   const int32_t fields = fieldDefs_.GetCount();
-  for (int32_t bit = fields; bit < nullBitmapSize_ * 8; ++bit) {
-    if (GetBufferBit(bit, stored)) return false;
-  }
   for (int32_t i = 0; i < fields; ++i) {
     if (GetBufferBit(i, stored)) continue;
     const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);

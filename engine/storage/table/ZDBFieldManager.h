@@ -117,9 +117,9 @@ class TZDBBaseFieldManager {
   const std::vector<int32_t>& BlobFields() const { return blobFields_; }
   // Whether a stored image has the form every write gives one, for the
   // repair's reading of a damaged page: not all zeros (a slot never
-  // written), no NULL bit beyond the last field, and every text that is
-  // not NULL ended inside its field with zeros after its end (as a write
-  // leaves it). Values that merely differ from what was written pass.
+  // written), and every text that is not NULL ended inside its field with
+  // zeros after its end (as a write leaves it). Values that merely differ
+  // from what was written pass.
   bool StoredRecordReadsBack(const uint8_t* stored) const;
 
  private:

@@ -819,6 +819,13 @@ TRect ModalButtonRect(const std::string& caption) {
   return found;
 }
 
+TRect ModalRect() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) return {};
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return Rect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
+}
+
 bool MenuOpen() {
   QWidget* popup = QApplication::activePopupWidget();
   return popup && qobject_cast<QMenu*>(popup) && popup->isVisible();

@@ -238,6 +238,8 @@ std::string ModalFileDialogFolder();
 // Where the modal window's button with this caption ('&' left out) is on
 // the screen; empty for none.
 TRect ModalButtonRect(const std::string& caption);
+// Where the modal window itself is on the screen; empty for none.
+TRect ModalRect();
 // A drop-down menu is open.
 bool MenuOpen();
 // On the user's thread: presses Alt and a menu's letter ("alt+v") and waits

@@ -162,7 +162,7 @@ TEST_F(DamagedPageReadTest, EveryReadOfADamagedPageNamesTheFileAndThePage) {
             << what << ": " << message;
         // Marked for repair, the damaged page untouched.
         const std::vector<uint8_t> after = test::ReadWholeFile(file_);
-        EXPECT_EQ(after[kStateAt], 1) << what;
+        EXPECT_EQ(after[kStateAt], kStateDamaged) << what;
         EXPECT_EQ(0, std::memcmp(after.data() + PageAt(pageNo), page, kPageSize)) << what;
       }
     }

@@ -4,6 +4,7 @@
 // hourglass put back, and the database let go after Run All and at close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/InventoryGenerator.h"
@@ -249,12 +251,11 @@ TEST(VerifyProgramTest, AFileMarkedForRepairIsRepairedAfterTheQuestion) {
   {
     ui::testing::ModalScript script;
     script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
-    script.Message(
-        "The database file was repaired and nothing was lost; the file as it was is "
-        "kept as " +
-            std::filesystem::absolute(file).lexically_normal().string() +
-            ".damaged-20240615-121500.",
-        ui::mrOk);
+    script.Message("The database file was repaired and nothing was lost; the file as it was is "
+                   "kept as " +
+                       std::filesystem::absolute(file).lexically_normal().string() +
+                       ".damaged-20240615-121500.",
+                   ui::mrOk);
     TVerifyDM dm(nullptr, file);
     script.Verify();
     EXPECT_TRUE(dm.CorvaleDB->Connected());
@@ -267,6 +268,56 @@ TEST(VerifyProgramTest, AFileMarkedForRepairIsRepairedAfterTheQuestion) {
   session.SetConnected(true);
   EXPECT_FALSE(session.NeedsRepair());
   session.SetConnected(false);
+}
+
+// A repair that cannot read a table of the schema is refused as the
+// application refuses it: the file stays byte for byte as it was, alone in
+// its folder, and the program ends before its window shows, saying which
+// table could not be read and where the file is.
+TEST(VerifyProgramTest, ARepairThatCannotReadATableOfTheSchemaIsRefused) {
+  zdb::test::TempFolder folder;
+  WriteRows(folder.Path(), ConsistentRows());
+  const std::string file = schema::DatabaseFileIn(folder.Path());
+  int32_t page = -1;
+  {
+    zdb::TZDBLocalSession session;
+    session.DatabaseName = "damage";
+    session.DatabaseFileName = file;
+    session.SetConnected(true);
+    page = dynamic_cast<zdb::TZDBDiskDatabaseData&>(*session.DatabaseData())
+               .FindTable(schema::kListsTable.Name)
+               .MetaDataFirstPage;
+    session.SetConnected(false);
+  }
+  // The Lists table's definitions garbled, in a file left in a change.
+  zdb::test::PatchFile(file, 380 + static_cast<size_t>(page) * 4096 + 40,
+                       std::vector<uint8_t>(200, 0x5a));
+  zdb::test::SetFileState(file, zdb::kStateCommitting);
+  const std::vector<uint8_t> before = zdb::test::ReadWholeFile(file);
+  const auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/dbolibrary1"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> namesBefore = beside();
+  zdb::InstallPromptForms();
+  {
+    tallyo::test::CurrentFolder here(folder.Path());
+    ui::testing::ModalScript script;
+    script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
+    script.Message("Cannot convert database to the new format.\nThe repair could not read the "
+                   "table zd018005 (Lists) of the database file, so the repaired file was not "
+                   "used. The database file is as it was: " +
+                       std::filesystem::canonical(file).string() + " - Native error: 20238",
+                   ui::mrOk);
+    EXPECT_EQ(RunVerifyProgram(folder.Path()), 1);
+    script.Verify();
+  }
+  zdb::RemovePromptForms();
+  EXPECT_TRUE(zdb::test::ReadWholeFile(file) == before) << "the file changed";
+  EXPECT_EQ(beside(), namesBefore);
 }
 
 }  // namespace

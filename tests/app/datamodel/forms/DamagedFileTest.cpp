@@ -63,7 +63,7 @@ class DamagedFileTest : public ProgramTest {
   void ExpectFileKeptAndMarked() {
     std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(DatabaseFile());
     ASSERT_EQ(bytes.size(), damaged_.size());
-    EXPECT_EQ(bytes[kFileStateAt], 1) << "marked for repair";
+    EXPECT_EQ(bytes[kFileStateAt], zdb::kStateDamaged) << "marked for repair";
     bytes[kFileStateAt] = damaged_[kFileStateAt];
     // The pages the closing tables store their counters on may change;
     // the damaged page may not.

@@ -102,6 +102,9 @@ struct TWorkKind {
   // work, Run is null); else from where Run arms it, after the start.
   bool CountsTheStart;
   void (*Run)(const TWork& work);
+  // The start's countdown counts file writes, not row writes: NTH ends the
+  // process at the nth file write from the start, after half of its bytes.
+  bool CountsFileWrites = false;
 };
 
 // The item editor of book 25 (Kitchen) as it calls the item services: on
@@ -473,6 +476,9 @@ const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
     // flag is set) and the rest of the start.
     {"recovery", "", 0, true, nullptr},
+    // The start on a file marked for repair, the question answered Yes: the
+    // repair, then the rest of the start, counted by file writes.
+    {"repair", "", 0, true, nullptr, true},
     // A clean start, then the menu's value run as its user confirms it (its
     // window closed with OK at the end), counted from the write after its
     // journal.
@@ -714,11 +720,16 @@ int main(int argc, char** argv) {
   rtl::TScopedClock scopedClock(clock);
   try {
     app::test::TProgramOnFolder program(folder, instance);
-    if (kind->CountsTheStart) ArmAt(nth);
+    if (kind->CountsTheStart && kind->CountsFileWrites) {
+      if (nth > 0) os::TFileFaults::CrashAtWrite(static_cast<int>(nth), 2048);
+    } else if (kind->CountsTheStart) {
+      ArmAt(nth);
+    }
     if (!program.Start()) return kFailed;
     if (kind->Run) kind->Run({program, args, [nth] { ArmAt(nth); }, folder, nth});
     zdb::TZDBRowWrites::Disarm();
     if (!program.Exit()) return kFailed;
+    os::TFileFaults::Reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "test_jobs_child: %s\n", e.what());
     return kFailed;

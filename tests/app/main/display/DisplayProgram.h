@@ -79,6 +79,11 @@ class TDisplayProgram {
     return Main() && ui::display::BringUp(user, Main()) &&
            user.WaitUntil([] { return !app::StartUp.FirstPaint; });
   }
+  // The program's run freed (after its end), its data folder kept.
+  void End() {
+    run_.reset();
+    app::ResetPorts();
+  }
   const std::string& DataFolder() const { return data_.Path(); }
   const std::string& InstanceFolder() const { return instance_.Path(); }
   // The clock stands still: the splash does not wait.

@@ -636,6 +636,107 @@ TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
   Commit();
 }
 
+// A record page whose data fails its check sum costs what of it does not
+// read back: with a sound slot directory every record whose own form reads
+// back is kept (a text that does not end inside its field does not), the
+// page mended so that it passes its check; a directory that counts other
+// than the table's index, or a file left in the middle of a change (where
+// such a page is one the change was writing), skips the page whole.
+TEST_F(RecordStoreTest, ADamagedRecordPageKeepsWhatReadsBack) {
+  enum class Keeps { All, AllButTheThird, None };
+  struct Case {
+    const char* name;
+    // Damages the stored page's data area: its slots begin at `slots`,
+    // `size` bytes each; `used` of them hold records; N and S are where
+    // a record keeps its fields.
+    std::function<void(uint8_t* data, int32_t slots, int32_t size, int32_t used, int32_t n,
+                       int32_t s)>
+        damage;
+    bool leftInChange;
+    Keeps keeps;
+  };
+  const auto flipValue = [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t n,
+                            int32_t) { d[slots + 2 * size + n] ^= 0x04; };
+  const Case cases[] = {
+      {"a bit of a value", flipValue, false, Keeps::All},
+      {"a byte after the end of the third's text",
+       [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t, int32_t s) {
+         d[slots + 2 * size + s + 15] = 'x';
+       },
+       false, Keeps::AllButTheThird},
+      {"a free slot marked in use",
+       [](uint8_t* d, int32_t, int32_t, int32_t used, int32_t, int32_t) {
+         d[used / 8] |= static_cast<uint8_t>(1u << (used % 8));
+       },
+       false, Keeps::None},
+      {"a bit of a value, in a file left in a change", flipValue, true, Keeps::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeTextStore(512);
+    RecordModel model;
+    for (uint32_t i = 0; i < 40; ++i) {
+      const std::vector<uint8_t> r = TextRecord(i);
+      TZDBRecordID id;
+      ASSERT_TRUE(records_->InsertRecord(kSession, r.data(), id));
+      model[id] = r;
+    }
+    Commit();
+    // The table's last page, which has free slots.
+    std::vector<int32_t> pages;
+    records_->PageIndex.GetPages(kSession, pages);
+    const int32_t pageNo = pages.back();
+    std::vector<TZDBRecordID> onPage;
+    for (const auto& entry : model)
+      if (entry.first.PageNo == pageNo) onPage.push_back(entry.first);
+    const auto used = static_cast<int32_t>(onPage.size());
+    ASSERT_GE(used, 3);
+    ASSERT_LT(used, records_->RecordsPerPage());
+
+    const TZDBFieldDefs& defs = fields_.FieldDefs();
+    std::vector<uint8_t> file = ReadWholeFile(path_);
+    uint8_t* data = file.data() + pages_->GetPageOffset(pageNo) + 40;
+    c.damage(data, (records_->RecordsPerPage() + 7) / 8, records_->RecordSize(), used,
+             defs.GetFieldDef(0)->StoredOffset, defs.GetFieldDef(1)->StoredOffset);
+    // Marked for repair: left in a change, or found damaged by a read.
+    file[42] = c.leftInChange ? kStateCommitting : kStateDamaged;
+    WriteWholeFile(path_, file);
+    ASSERT_TRUE(Reopen());
+
+    std::vector<TZDBRecordID> kept;
+    for (size_t i = 0; i < onPage.size(); ++i) {
+      const bool keep = c.keeps == Keeps::All || (c.keeps == Keeps::AllButTheThird && i != 2);
+      if (keep) kept.push_back(onPage[i]);
+      if (!keep) model.erase(onPage[i]);
+    }
+    if (c.keeps == Keeps::All) {
+      // It reads back with the value the damage left.
+      uint8_t* n = model[onPage[2]].data() + defs.GetFieldDef(0)->MemoryOffset;
+      StoreI32(n, LoadI32(n) ^ 0x04);
+    }
+    records_->SetRecordCount(0);
+    TZDBTableSalvage salvage;
+    records_->RebuildPageIndex(kSession, salvage);
+    ASSERT_EQ(salvage.DamagedPages.size(), 1u);
+    const TZDBDamagedPage& damaged = salvage.DamagedPages[0];
+    EXPECT_EQ(damaged.PageNo, pageNo);
+    EXPECT_EQ(damaged.Loss, TZDBPageLoss::CheckSum);
+    EXPECT_EQ(damaged.Records, used);
+    EXPECT_EQ(damaged.Kept, static_cast<int32_t>(kept.size()));
+    EXPECT_TRUE(damaged.Certain);
+    EXPECT_EQ(salvage.FromDamagedPages, kept);
+    EXPECT_EQ(salvage.FoundCount, static_cast<int64_t>(model.size()));
+    ExpectStore(model);
+    Commit();
+    // The mended page passes its check where damaged pages are refused.
+    std::vector<uint8_t> stored = ReadWholeFile(path_);
+    stored[42] = kStateConsistent;
+    WriteWholeFile(path_, stored);
+    EXPECT_FALSE(Reopen());
+    ExpectStore(model);
+  }
+}
+
 // Repair finds every allocated record page of the table by its header and
 // nothing else: not another table's page, not a page of the table without
 // records, not a freed page that still holds its old records, also when the

@@ -82,6 +82,30 @@ class RecordStoreTest : public StoreTest {
     pages_->ApplyChanges(kEngineSessionID);
   }
 
+  // A new file as MakeStore makes it, with records of an integer N and a
+  // text S of up to 20 characters (TextRecord).
+  void MakeTextStore(int16_t pageSize) {
+    TZDBFieldDefs defs;
+    AddField(defs, "N", dtInteger);
+    AddField(defs, "S", dtString, 20);
+    fields_.SetFieldDefs(defs);
+    records_.reset();
+    pages_.reset();
+    pages_ = Create(pageSize, 8);
+    Attach(-1);
+    records_->CreateStorage();
+    pages_->ApplyChanges(kEngineSessionID);
+  }
+  // The memory image of text record `seed`: N the seed, S "row <seed>".
+  std::vector<uint8_t> TextRecord(uint32_t seed) const {
+    std::vector<uint8_t> r(static_cast<size_t>(MemorySize()), 0);
+    const TZDBFieldDefs& defs = fields_.FieldDefs();
+    StoreI32(r.data() + defs.GetFieldDef(0)->MemoryOffset, static_cast<int32_t>(seed));
+    const std::string text = "row " + std::to_string(seed);
+    std::copy(text.begin(), text.end(), r.begin() + defs.GetFieldDef(1)->MemoryOffset);
+    return r;
+  }
+
   // A record manager over pages_ with the given root (-1: none yet).
   void Attach(int32_t root) {
     records_ = std::make_unique<TestDiskRecords>(pages_.get(), kTableID, &fields_);
