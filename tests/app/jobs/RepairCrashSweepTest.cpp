@@ -1,18 +1,17 @@
 // Covers: app/main/Startup
 // The repair at the start ended at its file writes (CrashSweep.h's child,
-// its "repair" work: the start on a file left in the middle of a change,
+// its "repair" work: the start on a small inventory left in the middle of a change,
 // the repair question answered Yes, then the rest of the start and the
 // user's exit): at every write of its first steps and of its last ones, and
 // at every 25th between. After each end the database's name holds the file as it
 // was, byte for byte, or the repaired one with the file as it was kept whole
 // beside it and the repair's whole log: never neither, never a half file.
 // Besides those, only the repair's own new files may be left (its copies,
-// a log's work file), which the next repair removes. The next start (repairing again while the file still
-// asks for it) leaves what an uninterrupted start leaves, the verifier's
-// Run All passes on it, and the file as it was is still kept, once. The
-// ends leave the folder in at least three states: in the copy of the file
-// and the rebuild (its new files beside), with the file as it was kept and
-// the log being written, and replaced.
+// a log's work file), which the next repair removes. The next start (repairing again while the file
+// still asks for it) leaves what an uninterrupted start leaves, the verifier's Run All passes on
+// it, and the file as it was is still kept, once. The ends leave the folder in at least three
+// states: in the copy of the file and the rebuild (its new files beside), with the file as it was
+// kept and the log being written, and replaced.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -21,10 +20,10 @@
 
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
-#include "schema/DeliveredDatabase.h"
 #include "schema/SchemaCheck.h"
 #include "tests/app/jobs/CrashSweep.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
 
 namespace app::test {
 namespace {
@@ -42,7 +41,8 @@ class RepairCrashSweepTest : public CrashSweep {
       const std::string name = entry.path().filename().string();
       if (name == schema::kDatabaseFileName || name.rfind("wsxqctrl.", 0) == 0) continue;
       const auto ends = [&](std::string_view end) {
-        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+        return name.size() > end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
       };
       const bool kept = name.rfind(std::string(schema::kDatabaseFileName) + ".damaged-", 0) == 0 &&
                         !ends(".part");
@@ -53,9 +53,11 @@ class RepairCrashSweepTest : public CrashSweep {
 };
 
 TEST_F(RepairCrashSweepTest, ARepairEndedAtAnyWriteLeavesTheFileAsItWasOrTheRepairedOne) {
-  // The delivered file: every table, few rows (each row the repair copies
-  // is a commit of its own, some writes each).
-  schema::WriteDeliveredFiles(start_, clock_.Now());
+  // A small consistent inventory, recovered once: every table, few rows
+  // (each row the repair copies is a commit of its own, some writes each),
+  // and an item book, so that the full recovery after an end in the
+  // start's own commits asks nothing.
+  WriteRecoveredStart(verifier::test::ConsistentRows());
   const std::string startFile = schema::DatabaseFileIn(start_);
   zdb::test::SetFileState(startFile, zdb::kStateCommitting);
   const std::vector<uint8_t> original = zdb::test::ReadWholeFile(startFile);
@@ -136,8 +138,7 @@ TEST_F(RepairCrashSweepTest, ARepairEndedAtAnyWriteLeavesTheFileAsItWasOrTheRepa
   ASSERT_LT(nth, 100000) << "no end found the file replaced";
   for (int64_t last = std::max<int64_t>(1, nth - kStride + 1); last < nth + 5; ++last)
     if (last != nth) endAt(last);
-  std::printf("repair: %d runs, %zu states of the folder left by the ends\n", runs,
-              states.size());
+  std::printf("repair: %d runs, %zu states of the folder left by the ends\n", runs, states.size());
   // In the copy and the rebuild; the file as it was kept, its log being
   // written; replaced.
   EXPECT_GE(states.size(), 3u);

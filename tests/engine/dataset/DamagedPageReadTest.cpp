@@ -5,7 +5,8 @@
 // data flipped. Every read that reaches the page, in storage order or
 // along an index, stops with the damaged-page error naming the file and
 // the page, never with other data; the file is marked so that its next
-// open asks for a repair, which leaves out the damaged page's records.
+// open asks for a repair, which keeps of the damaged page the records that
+// still read back, and lists them.
 // Pages written before every page kept its check sum (a CRC of 0) still
 // read.
 #include <gtest/gtest.h>
@@ -13,10 +14,12 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBRepairReport.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -185,20 +188,37 @@ TEST_F(DamagedPageReadTest, TheNextOpenAsksForTheRepair) {
   EXPECT_EQ(prompts.asked, std::vector<std::string>{"repair"});
   Disconnect();
 
-  // Repaired: the records of the damaged page are no longer the table's,
-  // every other row reads as it was written.
+  // Repaired: of the damaged page only the record whose text no longer
+  // ends inside its field is gone; the others are kept, each listed as
+  // kept from a damaged page, and every row reads as it was written.
   prompts.repairAnswers = {true};
   db_.Database()->SetConnected(true);
+  const TZDBRepairReport* report = db_.Database()->LastRepair();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->Tables.size(), 1u);
+  const TZDBRepairTable& repaired = report->Tables[0];
+  ASSERT_EQ(repaired.Salvage.DamagedPages.size(), 1u);
+  const TZDBDamagedPage& damaged = repaired.Salvage.DamagedPages[0];
+  EXPECT_EQ(damaged.PageNo, pageNo);
+  EXPECT_EQ(damaged.Loss, TZDBPageLoss::CheckSum);
+  EXPECT_EQ(damaged.Kept, damaged.Records - 1);
+  EXPECT_EQ(repaired.DamagedRows.size(), static_cast<size_t>(damaged.Kept));
+  EXPECT_EQ(repaired.Kept, kRows - 1);
+  EXPECT_TRUE(report->LostAnything()) << "rows kept from a damaged page are to be looked at";
+  std::set<std::string> listed(repaired.DamagedRows.begin(), repaired.DamagedRows.end());
   auto notes = db_.Table("Notes");
   notes->Open();
   int rows = 0;
+  size_t fromDamaged = 0;
   for (test::DataSetWalk walk(*notes); !notes->Eof(); walk.Next()) {
     ++rows;
     const int id = notes->FieldByName("Id")->AsInteger();
     EXPECT_EQ(notes->FieldByName("Name")->AsString(), "Item " + std::to_string(1000 - id));
+    fromDamaged += listed.count(std::to_string(id));
   }
-  EXPECT_GT(rows, 0);
-  EXPECT_LT(rows, kRows) << "the damaged page's records were kept";
+  EXPECT_EQ(rows, kRows - 1);
+  EXPECT_EQ(fromDamaged, listed.size())
+      << "a row listed as kept from the damaged page is not there";
   notes->Close();
   Disconnect();
   reports_.Take();

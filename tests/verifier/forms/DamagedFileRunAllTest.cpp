@@ -14,6 +14,7 @@
 #include "engine/dataset/ZDBDatasetTexts.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppErrorReports.h"
@@ -108,7 +109,7 @@ TEST_F(DamagedFileRunAllTest, RunAllTellsTheDamageAndTheNextStartOffersTheRepair
   // The file as it was, but marked for the repair.
   std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(file);
   ASSERT_EQ(bytes.size(), damaged.size());
-  EXPECT_EQ(bytes[tallyo::test::kFileStateAt], 1) << "marked for repair";
+  EXPECT_EQ(bytes[tallyo::test::kFileStateAt], zdb::kStateDamaged) << "marked for repair";
   bytes[tallyo::test::kFileStateAt] = damaged[tallyo::test::kFileStateAt];
   EXPECT_TRUE(bytes == damaged);
 
