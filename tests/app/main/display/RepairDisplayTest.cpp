@@ -5,7 +5,9 @@
 // (one line when nothing was lost; the tables that lost rows, where the
 // file as it was and the log are, as a warning), and Return closes it; the
 // program goes on to its main window, and the verifier's Run All passes on
-// the file it leaves. Each box is saved as a picture.
+// the file it leaves. A repair that cannot read the tables of the schema is
+// refused in a box naming them and the file, which stays as it was, and the
+// program ends. Each box is saved as a picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,9 @@ struct RepairCase {
   const char* caption;   // of the box that says what the repair kept
   const char* begins;    // its text's beginning
   const char* picture;
+  // The repair is refused: the program ends after the box, the file as it
+  // was, nothing beside it.
+  bool refused = false;
 };
 
 void PrintTo(const RepairCase& c, std::ostream* os) {
@@ -54,18 +59,34 @@ TEST_P(RepairDisplayTest, TheBoxOfWhatTheRepairKeptIsOnTheScreen) {
                             schema::kDatabaseFileName)
                                .string() +
                            ".damaged-20250614-103000";
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  const auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> namesBefore = beside();
   zdb::InstallPromptForms();
   bool started = false;
+  bool ended = false;
   ui::display::AsUser([&](TUser& user) {
-    user.GuiLater([&] { started = program.Start(); });
+    user.GuiLater([&] {
+      started = program.Start();
+      ended = true;
+    });
     ASSERT_TRUE(ui::display::WaitForModal(user, "Confirm"));
     EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalText),
               std::string(zdb::texts::RepairQuestion));
     user.Key("Return");
-    ASSERT_TRUE(ui::display::WaitForModal(user, c.caption));
+    ASSERT_TRUE(ui::display::WaitForModal(user, c.caption))
+        << *user.GuiValue<std::string>(ui::display::ModalCaption);
     const std::string text = *user.GuiValue<std::string>(ui::display::ModalText);
     EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
-    EXPECT_NE(text.find(kept), std::string::npos) << text;
+    EXPECT_NE(text.find(c.refused ? kept.substr(0, kept.find(".damaged-")) : kept),
+              std::string::npos)
+        << text;
     const ui::TRect box = *user.GuiValue<ui::TRect>(ui::display::ModalRect);
     EXPECT_GT(box.Right - box.Left, 200);
     EXPECT_LE(box.Right, 1280);
@@ -77,14 +98,23 @@ TEST_P(RepairDisplayTest, TheBoxOfWhatTheRepairKeptIsOnTheScreen) {
       ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
       user.Key("Return");
     }
-    ASSERT_TRUE(user.WaitUntil([&] { return started; }, std::chrono::seconds(60)));
-    ASSERT_TRUE(program.BringUpMain(user));
+    ASSERT_TRUE(user.WaitUntil([&] { return ended; }, std::chrono::seconds(60)));
+    if (!c.refused) {
+      ASSERT_TRUE(program.BringUpMain(user));
+    }
   });
-  EXPECT_TRUE(started);
-  EXPECT_TRUE(apptest::ExitOnDisplay());
+  EXPECT_EQ(started, !c.refused);
+  if (!c.refused) {
+    EXPECT_TRUE(apptest::ExitOnDisplay());
+  }
   program.End();
   zdb::RemovePromptForms();
-  EXPECT_TRUE(zdb::test::ReadWholeFile(kept).size() == bytes.size()) << "the file as it was";
+  if (c.refused) {
+    EXPECT_TRUE(zdb::test::ReadWholeFile(file) == bytes) << "the file changed";
+    EXPECT_EQ(beside(), namesBefore);
+    return;
+  }
+  EXPECT_TRUE(zdb::test::ReadWholeFile(kept) == bytes) << "the file as it was";
   const verifier::VerifyRunResult verified = verifier::RunAllTests(file, nullptr);
   EXPECT_TRUE(verified.Passed) << verified.Error;
 }
@@ -107,9 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                      b[42] = zdb::kStateDamaged;
                    },
                    "Warning", "The database file was repaired, but not all of it could be read:",
-                   "repair_rows_lost_display"}),
+                   "repair_rows_lost_display"},
+        RepairCase{"cut at a tenth: refused",
+                   [](std::vector<uint8_t>& b) { b.resize(b.size() / 10); }, "Tallyo",
+                   "Cannot convert database to the new format.", "repair_refused_display",
+                   true}),
     [](const ::testing::TestParamInfo<RepairCase>& info) {
-      return std::string(info.index == 0 ? "NothingLost" : "DamagedPage");
+      return std::string(info.index == 0   ? "NothingLost"
+                         : info.index == 1 ? "DamagedPage"
+                                           : "Refused");
     });
 
 }  // namespace
