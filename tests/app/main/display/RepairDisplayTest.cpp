@@ -34,8 +34,8 @@ struct RepairCase {
   const char* name;
   // Damages the delivered file's bytes.
   void (*damage)(std::vector<uint8_t>& bytes);
-  const char* caption;   // of the box that says what the repair kept
-  const char* begins;    // its text's beginning
+  const char* caption;  // of the box that says what the repair kept
+  const char* begins;   // its text's beginning
   const char* picture;
   // The repair is refused: the program ends after the box, the file as it
   // was, nothing beside it.
@@ -140,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "repair_rows_lost_display"},
         RepairCase{"cut at a tenth: refused",
                    [](std::vector<uint8_t>& b) { b.resize(b.size() / 10); }, "Tallyo",
-                   "Cannot convert database to the new format.", "repair_refused_display",
-                   true}),
+                   "Cannot convert database to the new format.", "repair_refused_display", true}),
     [](const ::testing::TestParamInfo<RepairCase>& info) {
       return std::string(info.index == 0   ? "NothingLost"
                          : info.index == 1 ? "DamagedPage"

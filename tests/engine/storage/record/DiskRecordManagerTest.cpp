@@ -640,33 +640,40 @@ TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
 // read back: with a sound slot directory every record whose own form reads
 // back is kept (a text that does not end inside its field does not), the
 // page mended so that it passes its check; a directory that counts other
-// than the table's index, or a file left in the middle of a change (where
-// such a page is one the change was writing), skips the page whole.
+// than the table's index or marks a slot past the last, or a file left in
+// the middle of a change (where such a page is one the change was
+// writing), skips the page whole.
 TEST_F(RecordStoreTest, ADamagedRecordPageKeepsWhatReadsBack) {
   enum class Keeps { All, AllButTheThird, None };
   struct Case {
     const char* name;
     // Damages the stored page's data area: its slots begin at `slots`,
     // `size` bytes each; `used` of them hold records; N and S are where
-    // a record keeps its fields.
+    // a record keeps its fields; a page has `perPage` slots.
     std::function<void(uint8_t* data, int32_t slots, int32_t size, int32_t used, int32_t n,
-                       int32_t s)>
+                       int32_t s, int32_t perPage)>
         damage;
     bool leftInChange;
     Keeps keeps;
   };
-  const auto flipValue = [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t n,
+  const auto flipValue = [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t n, int32_t,
                             int32_t) { d[slots + 2 * size + n] ^= 0x04; };
   const Case cases[] = {
       {"a bit of a value", flipValue, false, Keeps::All},
       {"a byte after the end of the third's text",
-       [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t, int32_t s) {
+       [](uint8_t* d, int32_t slots, int32_t size, int32_t, int32_t, int32_t s, int32_t) {
          d[slots + 2 * size + s + 15] = 'x';
        },
        false, Keeps::AllButTheThird},
       {"a free slot marked in use",
-       [](uint8_t* d, int32_t, int32_t, int32_t used, int32_t, int32_t) {
+       [](uint8_t* d, int32_t, int32_t, int32_t used, int32_t, int32_t, int32_t) {
          d[used / 8] |= static_cast<uint8_t>(1u << (used % 8));
+       },
+       false, Keeps::None},
+      {"the bit of the first slot past the last set",
+       [](uint8_t* d, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t perPage) {
+         ASSERT_NE(perPage % 8, 0) << "the directory's last byte has bits past the last slot";
+         d[perPage / 8] |= static_cast<uint8_t>(1u << (perPage % 8));
        },
        false, Keeps::None},
       {"a bit of a value, in a file left in a change", flipValue, true, Keeps::None},
@@ -697,7 +704,8 @@ TEST_F(RecordStoreTest, ADamagedRecordPageKeepsWhatReadsBack) {
     std::vector<uint8_t> file = ReadWholeFile(path_);
     uint8_t* data = file.data() + pages_->GetPageOffset(pageNo) + 40;
     c.damage(data, (records_->RecordsPerPage() + 7) / 8, records_->RecordSize(), used,
-             defs.GetFieldDef(0)->StoredOffset, defs.GetFieldDef(1)->StoredOffset);
+             defs.GetFieldDef(0)->StoredOffset, defs.GetFieldDef(1)->StoredOffset,
+             records_->RecordsPerPage());
     // Marked for repair: left in a change, or found damaged by a read.
     file[42] = c.leftInChange ? kStateCommitting : kStateDamaged;
     WriteWholeFile(path_, file);
@@ -734,6 +742,73 @@ TEST_F(RecordStoreTest, ADamagedRecordPageKeepsWhatReadsBack) {
     WriteWholeFile(path_, stored);
     EXPECT_FALSE(Reopen());
     ExpectStore(model);
+  }
+}
+
+// A page the old index lists that is no longer the table's is noted with
+// the records the index counted on it, none kept, and the other pages'
+// records are kept: another table's page (lost whatever state the file was
+// left in), and a page of zeros, a freed page or one past the end of a file
+// cut short (each may be one a commit cut short had not written yet).
+TEST_F(RecordStoreTest, RebuildPageIndexNotesEveryListedPageThatIsNoLongerTheTables) {
+  struct Case {
+    const char* name;
+    // Damages the page at `at` of the file.
+    std::function<void(std::vector<uint8_t>& file, size_t at)> damage;
+    bool last;  // the table's last page (else one in the middle)
+    TZDBPageLoss loss;
+    bool certain;
+  };
+  const Case cases[] = {
+      {"another table's page",
+       [](std::vector<uint8_t>& f, size_t at) {
+         StoreI32(f.data() + at + TZDBPageHeader::kTableID, kTableID + 1);
+       },
+       false, TZDBPageLoss::Foreign, true},
+      {"a page of zeros",
+       [](std::vector<uint8_t>& f, size_t at) { std::fill_n(f.begin() + at, 512, 0); }, false,
+       TZDBPageLoss::Foreign, false},
+      {"a freed page",
+       [](std::vector<uint8_t>& f, size_t at) {
+         StoreI32(f.data() + at + TZDBPageHeader::kModificationID, kFreedModificationID);
+       },
+       false, TZDBPageLoss::Foreign, false},
+      {"a page past the end of the file", [](std::vector<uint8_t>& f, size_t at) { f.resize(at); },
+       true, TZDBPageLoss::Unreadable, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeStore(512, 96);
+    RecordModel model;
+    for (uint32_t i = 0; i < 120; ++i) {
+      const TZDBRecordID id = Insert(i);
+      model[id] = Record(i);
+    }
+    Commit();
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    records_->PageIndex.GetEntries(kSession, listed);
+    ASSERT_GT(listed.size(), 4u);
+    const auto [pageNo, count] = c.last ? listed.back() : listed[listed.size() / 2];
+    std::erase_if(model, [&](const auto& entry) { return entry.first.PageNo == pageNo; });
+    std::vector<uint8_t> file = ReadWholeFile(path_);
+    c.damage(file, static_cast<size_t>(pages_->GetPageOffset(pageNo)));
+    file[42] = kStateCommitting;
+    WriteWholeFile(path_, file);
+    Reopen();
+
+    records_->SetRecordCount(0);
+    TZDBTableSalvage salvage;
+    records_->RebuildPageIndex(kSession, salvage);
+    ASSERT_EQ(salvage.DamagedPages.size(), 1u);
+    const TZDBDamagedPage& noted = salvage.DamagedPages[0];
+    EXPECT_EQ(noted.PageNo, pageNo);
+    EXPECT_EQ(noted.Loss, c.loss);
+    EXPECT_EQ(noted.Records, count);
+    EXPECT_EQ(noted.Kept, 0);
+    EXPECT_EQ(noted.Certain, c.certain);
+    EXPECT_EQ(salvage.FoundCount, static_cast<int64_t>(model.size()));
+    ExpectStore(model);
+    Commit();
   }
 }
 
