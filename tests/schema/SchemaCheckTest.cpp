@@ -38,7 +38,7 @@ TEST(SchemaCheckTest, ARepairWithoutATableOrAControlRowIsRefusedNamingThem) {
                                      AddressControlRow(), ItemsControlRow()};
   struct Case {
     const char* name;
-    int replaced = -1;         // the control row replaced by its neighbour
+    int replaced = -1;           // the control row replaced by its neighbour
     const char* notCopied = "";  // a table the copy could not make
     const char* refusedTable = "";
   };

@@ -333,15 +333,18 @@ void TZDBDiskPageManager::StoreCounters(int32_t lastUsedPageNo, int32_t totalPag
 }
 
 bool TZDBDiskPageManager::BeginUnsafeChange() {
-  // A mark found stays: a change cut short before this one left it.
-  const bool set = header_.State == kStateConsistent;
+  // A mark found stays: a change cut short before this one left it. The
+  // mark of a page found damaged comes back at the change's end, so that
+  // the repair still takes the file for one no change was cut short in.
+  const bool set = header_.State == kStateConsistent || header_.State == kStateDamaged;
+  if (set) stateAfterChange_ = header_.State;
   header_.State = kStateCommitting;
   WriteHeader();
   return set;
 }
 
 void TZDBDiskPageManager::EndUnsafeChange(bool setByThisChange) {
-  if (setByThisChange) header_.State = kStateConsistent;
+  if (setByThisChange) header_.State = stateAfterChange_;
   WriteHeader();
 }
 

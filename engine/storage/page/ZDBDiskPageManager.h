@@ -235,11 +235,13 @@ class TZDBDiskPageManager : public TZDBPageManager {
 
   // The repair mark. BeginUnsafeChange stores State 1 before writes that
   // must not be seen half done (a commit, a growth of the file); the answer
-  // tells whether the mark was not there already, and only then does
-  // EndUnsafeChange (or StoreCounters(..., true)) clear it again. MarkForRepair stores
-  // it after a failure, reporting nothing of its own.
+  // tells whether the mark was not there already (State 2, or 3: a page
+  // was found damaged), and only then does EndUnsafeChange (or
+  // StoreCounters(..., true)) put back the State it found. MarkForRepair
+  // stores it after a failure, reporting nothing of its own.
   bool BeginUnsafeChange();
-  // Writes the header, with State 2 again when setByThisChange.
+  // Writes the header, with the State BeginUnsafeChange found again when
+  // setByThisChange.
   void EndUnsafeChange(bool setByThisChange);
   void MarkForRepair() noexcept override;
 
@@ -338,6 +340,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool exclusive_ = false;
   bool openedInCommit_ = false;
   int64_t openedSize_ = 0;
+  // The State an unsafe change that set the mark puts back at its end.
+  uint8_t stateAfterChange_ = kStateConsistent;
   TZDBDiskTablePagesCacheManager pagesCache_;
   int64_t headerOffset_ = 0;
   int64_t encryptionHeaderOffset_ = TZDBDatabaseFileHeader::kSize;

@@ -224,6 +224,44 @@ TEST_F(DamagedPageReadTest, TheNextOpenAsksForTheRepair) {
   reports_.Take();
 }
 
+// The run goes on after the damage was found: a commit of another table,
+// and the close, leave the file marked as found damaged, not as left in a
+// change (whose repair would take nothing of the damaged page).
+TEST_F(DamagedPageReadTest, ACommitAfterTheDamageWasFoundKeepsItsMark) {
+  const int32_t pageNo = PageOfType(ptTableRecord);
+  db_.Database()->SetConnected(true);
+  db_.CreateTable("Other", {{"Id", dtInteger, 0, true}},
+                  {{"idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique}});
+  Disconnect();
+  std::vector<uint8_t> bytes = test::ReadWholeFile(file_);
+  bytes[PageAt(pageNo) + kPageHeaderSize + 100] ^= 1;
+  test::WriteWholeFile(file_, bytes);
+  EZDBDamagedPage* found = nullptr;
+  db_.Database()->SetConnected(true);
+  try {
+    auto notes = db_.Table("Notes");
+    notes->Open();
+    for (test::DataSetWalk walk(*notes); !notes->Eof(); walk.Next()) {
+      notes->FieldByName("Name")->AsString();
+    }
+  } catch (const EZDBDamagedPage& e) {
+    caught_ = e;
+    found = &*caught_;
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], kStateDamaged);
+  auto other = db_.Table("Other");
+  other->Open();
+  other->Insert();
+  other->FieldByName("Id")->SetAsInteger(1);
+  other->Post();
+  EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], kStateDamaged) << "after the commit";
+  other->Close();
+  Disconnect();
+  EXPECT_EQ(test::ReadWholeFile(file_)[kStateAt], kStateDamaged) << "after the close";
+  reports_.Take();
+}
+
 TEST_F(DamagedPageReadTest, AReadOnlyOpenRefusesTheDamagedPageAndLeavesTheFileAsItWas) {
   const int32_t pageNo = PageOfType(ptTableIndex);
   std::vector<uint8_t> bytes = sound_;
