@@ -135,7 +135,8 @@ bool HoldsControlRow(TZDBLocalSession& session, const ControlRow& control) {
     cursor.First();
     if (!cursor.Next()) return false;
     const Row first = cursor.Current();
-    const std::vector<std::string> names = control.Table->FindIndex(kPrimaryIndexName)->FieldNames();
+    const std::vector<std::string> names =
+        control.Table->FindIndex(kPrimaryIndexName)->FieldNames();
     for (size_t i = 0; i < names.size() && i < control.Key.size(); ++i)
       if (!(first.Get(names[i]) == control.Key[i])) return false;
     return true;
@@ -147,20 +148,20 @@ bool HoldsControlRow(TZDBLocalSession& session, const ControlRow& control) {
 // The tables of the repaired file whose control row it lacks; every one of
 // them when the file cannot be opened.
 std::vector<const TableSpec*> LackingControlRows(const std::string& file) {
-  std::vector<const TableSpec*> lacking;
   TZDBLocalSession session;
   session.DatabaseName = "RepairCheck";
   session.DatabaseFileName = file;
   session.ReadOnly = true;
+  bool opened = true;
   try {
     session.SetConnected(true);
   } catch (const std::exception&) {
-    for (const ControlRow& control : ControlRows()) lacking.push_back(control.Table);
-    return lacking;
+    opened = false;
   }
+  std::vector<const TableSpec*> lacking;
   for (const ControlRow& control : ControlRows())
-    if (!HoldsControlRow(session, control)) lacking.push_back(control.Table);
-  session.SetConnected(false);
+    if (!opened || !HoldsControlRow(session, control)) lacking.push_back(control.Table);
+  if (opened) session.SetConnected(false);
   return lacking;
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
@@ -609,12 +610,7 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
 // repair leaves both out, and finds every other page of the table.
 TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
   MakeStore(512, 96);
-  RecordModel model;
-  for (uint32_t i = 0; i < 120; ++i) {
-    const TZDBRecordID id = Insert(i);
-    model[id] = Record(i);
-  }
-  Commit();
+  RecordModel model = InsertCommitted(120);
   std::vector<int32_t> pages;
   records_->PageIndex.GetPages(kSession, pages);
   ASSERT_GT(pages.size(), 20u);
@@ -634,6 +630,16 @@ TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
   std::erase_if(pages, [&](int32_t p) { return p == lower || p == higher; });
   EXPECT_EQ(rebuilt, pages);
   Commit();
+}
+
+// The rebuild noted one page it could not take whole, this one.
+void ExpectNotedOnly(const TZDBTableSalvage& salvage, const TZDBDamagedPage& expected) {
+  ASSERT_EQ(salvage.DamagedPages.size(), 1u);
+  const auto fields = [](const TZDBDamagedPage& p) {
+    return std::make_tuple(p.PageNo, PageLossText(p.Loss), p.Records, p.Kept, p.Certain);
+  };
+  EXPECT_EQ(fields(salvage.DamagedPages[0]), fields(expected))
+      << "page, loss, records, kept, certain";
 }
 
 // A record page whose data fails its check sum costs what of it does not
@@ -722,16 +728,9 @@ TEST_F(RecordStoreTest, ADamagedRecordPageKeepsWhatReadsBack) {
       uint8_t* n = model[onPage[2]].data() + defs.GetFieldDef(0)->MemoryOffset;
       StoreI32(n, LoadI32(n) ^ 0x04);
     }
-    records_->SetRecordCount(0);
-    TZDBTableSalvage salvage;
-    records_->RebuildPageIndex(kSession, salvage);
-    ASSERT_EQ(salvage.DamagedPages.size(), 1u);
-    const TZDBDamagedPage& damaged = salvage.DamagedPages[0];
-    EXPECT_EQ(damaged.PageNo, pageNo);
-    EXPECT_EQ(damaged.Loss, TZDBPageLoss::CheckSum);
-    EXPECT_EQ(damaged.Records, used);
-    EXPECT_EQ(damaged.Kept, static_cast<int32_t>(kept.size()));
-    EXPECT_TRUE(damaged.Certain);
+    const TZDBTableSalvage salvage = Rebuild();
+    ExpectNotedOnly(
+        salvage, {pageNo, TZDBPageLoss::CheckSum, used, static_cast<int32_t>(kept.size()), true});
     EXPECT_EQ(salvage.FromDamagedPages, kept);
     EXPECT_EQ(salvage.FoundCount, static_cast<int64_t>(model.size()));
     ExpectStore(model);
@@ -779,12 +778,7 @@ TEST_F(RecordStoreTest, RebuildPageIndexNotesEveryListedPageThatIsNoLongerTheTab
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeStore(512, 96);
-    RecordModel model;
-    for (uint32_t i = 0; i < 120; ++i) {
-      const TZDBRecordID id = Insert(i);
-      model[id] = Record(i);
-    }
-    Commit();
+    RecordModel model = InsertCommitted(120);
     std::vector<std::pair<int32_t, int32_t>> listed;
     records_->PageIndex.GetEntries(kSession, listed);
     ASSERT_GT(listed.size(), 4u);
@@ -796,16 +790,8 @@ TEST_F(RecordStoreTest, RebuildPageIndexNotesEveryListedPageThatIsNoLongerTheTab
     WriteWholeFile(path_, file);
     Reopen();
 
-    records_->SetRecordCount(0);
-    TZDBTableSalvage salvage;
-    records_->RebuildPageIndex(kSession, salvage);
-    ASSERT_EQ(salvage.DamagedPages.size(), 1u);
-    const TZDBDamagedPage& noted = salvage.DamagedPages[0];
-    EXPECT_EQ(noted.PageNo, pageNo);
-    EXPECT_EQ(noted.Loss, c.loss);
-    EXPECT_EQ(noted.Records, count);
-    EXPECT_EQ(noted.Kept, 0);
-    EXPECT_EQ(noted.Certain, c.certain);
+    const TZDBTableSalvage salvage = Rebuild();
+    ExpectNotedOnly(salvage, {pageNo, c.loss, count, 0, c.certain});
     EXPECT_EQ(salvage.FoundCount, static_cast<int64_t>(model.size()));
     ExpectStore(model);
     Commit();

@@ -158,6 +158,26 @@ class RecordStoreTest : public StoreTest {
     return id;
   }
 
+  // The table's page index rebuilt from its pages, its count forgotten
+  // first; what the rebuild found.
+  TZDBTableSalvage Rebuild() {
+    records_->SetRecordCount(0);
+    TZDBTableSalvage salvage;
+    records_->RebuildPageIndex(kSession, salvage);
+    return salvage;
+  }
+
+  // Records 0 to count - 1 inserted and committed; the model of them.
+  RecordModel InsertCommitted(uint32_t count) {
+    RecordModel model;
+    for (uint32_t i = 0; i < count; ++i) {
+      const TZDBRecordID id = Insert(i);
+      model[id] = Record(i);
+    }
+    Commit();
+    return model;
+  }
+
   TZDBRecordRequest Read(TZDBGetRecordMode mode, const TZDBRecordID& from, bool bof = false,
                          bool eof = false, uint8_t* buffer = nullptr) {
     TZDBRecordRequest request;
