@@ -15,7 +15,7 @@
 namespace zdb {
 class TZDBBaseSession;
 struct TZDBRepairReport;
-}
+}  // namespace zdb
 
 namespace schema {
 

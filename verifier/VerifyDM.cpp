@@ -211,8 +211,7 @@ std::unique_ptr<zdb::TZDBDatabase> MakeDatabase(std::string fileName, std::strin
   database->SetMaxConnections(500);
   // A repair that would leave a table of the schema out never takes the
   // file's place.
-  database->OnRepairCheck = [](rtl::TObject*, zdb::TZDBRepairReport& report,
-                               std::string& refusal) {
+  database->OnRepairCheck = [](rtl::TObject*, zdb::TZDBRepairReport& report, std::string& refusal) {
     schema::CheckRepairedTables(report, refusal);
   };
   return database;

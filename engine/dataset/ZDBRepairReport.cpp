@@ -84,8 +84,8 @@ bool TZDBRepairReport::LostAnything() const {
 
 bool TZDBRepairReport::MayHaveLost() const {
   return !LostAnything() && std::any_of(Tables.begin(), Tables.end(), [](const TZDBRepairTable& t) {
-           return t.LostAnything(true);
-         });
+    return t.LostAnything(true);
+  });
 }
 
 std::string TZDBRepairReport::Notice() const {
@@ -129,7 +129,7 @@ std::string TZDBRepairReport::LogText(const std::string& when) const {
     text += std::to_string(FilePages);
   }
   text += ".\n";
-  text += LostAnything()   ? "Not all of it could be read.\n"
+  text += LostAnything()  ? "Not all of it could be read.\n"
           : MayHaveLost() ? "It was left in the middle of a change, which had not written all "
                             "of its rows.\n"
                           : "Nothing was lost.\n";

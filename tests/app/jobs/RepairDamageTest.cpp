@@ -144,10 +144,8 @@ StartFile ReadStart(const char* name, const std::string& folder) {
     if (spec == &schema::kItemsTable) {
       start.ItemsRoot = cursor.Cursor().GetIndexDefs()->FindByName("idxPrimaryKey")->RootPageNo;
       start.MiddleItem = table.Rows[table.Rows.size() / 2];
-      start.ValueOffset = cursor.Cursor()
-                              .FieldDefs()
-                              .FindByName(schema::items::CurrentValue.Name)
-                              ->StoredOffset;
+      start.ValueOffset =
+          cursor.Cursor().FieldDefs().FindByName(schema::items::CurrentValue.Name)->StoredOffset;
     }
     start.Tables.push_back(std::move(table));
   }
@@ -164,7 +162,14 @@ StartFile ReadStart(const char* name, const std::string& folder) {
   return start;
 }
 
-enum class Kind { Cut, TornLastPage, ZeroedItemPage, FlippedItemBit, FlippedIndexBit, FlippedListBit };
+enum class Kind {
+  Cut,
+  TornLastPage,
+  ZeroedItemPage,
+  FlippedItemBit,
+  FlippedIndexBit,
+  FlippedListBit
+};
 
 struct Damage {
   const char* Name;
@@ -175,10 +180,10 @@ struct Damage {
 // A damaged copy: its bytes, and what of the start it lost.
 struct Damaged {
   std::vector<uint8_t> Bytes;
-  int64_t Held = 0;          // bytes of the start still there, from its start
-  int32_t RecordPage = -1;   // the record page zeroed or flipped
-  bool ListLost = false;     // the table list is gone or damaged
-  bool MetLater = false;     // a file closed cleanly asks for no repair at its open
+  int64_t Held = 0;         // bytes of the start still there, from its start
+  int32_t RecordPage = -1;  // the record page zeroed or flipped
+  bool ListLost = false;    // the table list is gone or damaged
+  bool MetLater = false;    // a file closed cleanly asks for no repair at its open
 };
 
 Damaged Apply(const StartFile& start, const Damage& damage) {
@@ -251,7 +256,8 @@ Kept KeptOf(const StoredTable& table, const Damaged& d, bool cleanly) {
       kept.DamagedPage = page;
       kept.Reason = !whole ? "torn" : d.Bytes[PageStart(page)] == 0 ? "foreign" : "check sum";
       // What reads back of it, in a file no change was cut short in.
-      const bool readsBack = whole ? d.Bytes[PageStart(page)] != 0 : table.SlotEnd(row.ID) <= d.Held;
+      const bool readsBack =
+          whole ? d.Bytes[PageStart(page)] != 0 : table.SlotEnd(row.ID) <= d.Held;
       if (cleanly && readsBack) {
         keep = true;
         kept.FromDamagedPages.push_back(row.Key);
@@ -428,13 +434,14 @@ TEST_F(RepairDamageTest, WhatADamagedFileStillHoldsIsKeptAndTheUserIsToldWhatWas
             tables += (i == 0 ? "" : i + 1 == unreadable.size() ? " and " : ", ") + unreadable[i];
           program.ExpectAtStart([=](ui::testing::ModalScript& script) {
             if (!unreadable.empty()) {
-              script.Message("Cannot convert database to the new format.\nThe repair could not "
-                             "read " +
-                                 tables +
-                                 " of the database file, so the repaired file was not used. The "
-                                 "database file is as it was: " +
-                                 shown + " - Native error: 20238",
-                             ui::mrOk);
+              script.Message(
+                  "Cannot convert database to the new format.\nThe repair could not "
+                  "read " +
+                      tables +
+                      " of the database file, so the repaired file was not used. The "
+                      "database file is as it was: " +
+                      shown + " - Native error: 20238",
+                  ui::mrOk);
             } else if (recovers && noBooks) {
               apptest::ExpectMsgBox(script, "No item books were found for snapshot recovery.", "",
                                     msganswer::Ok);
@@ -466,7 +473,8 @@ TEST_F(RepairDamageTest, WhatADamagedFileStillHoldsIsKeptAndTheUserIsToldWhatWas
 
         // The file as it was, beside the repaired one, with the log.
         ASSERT_EQ(keptFile.rfind(shown + ".damaged-", 0), 0u) << keptFile;
-        EXPECT_EQ(keptFile.size(), shown.size() + std::string_view(".damaged-20240615-120000").size());
+        EXPECT_EQ(keptFile.size(),
+                  shown.size() + std::string_view(".damaged-20240615-120000").size());
         EXPECT_TRUE(zdb::test::ReadWholeFile(keptFile) == before) << "the file as it was";
         std::vector<std::string> expectedBeside = beside;
         for (const std::string& name : {keptFile, keptFile + ".txt"})
@@ -478,8 +486,8 @@ TEST_F(RepairDamageTest, WhatADamagedFileStillHoldsIsKeptAndTheUserIsToldWhatWas
         for (size_t t = 0; t < start.Tables.size(); ++t) {
           EXPECT_NE(log.find("\n" + lines[t] + "\n"), std::string::npos) << lines[t] << "\n" << log;
           if (kept[t].DamagedPage >= 0) {
-            const std::string page = "\n  page " + std::to_string(kept[t].DamagedPage) + " (" +
-                                     kept[t].Reason + "): ";
+            const std::string page =
+                "\n  page " + std::to_string(kept[t].DamagedPage) + " (" + kept[t].Reason + "): ";
             EXPECT_NE(log.find(page), std::string::npos) << page << "\n" << log;
           }
           for (const std::string& key : kept[t].FromDamagedPages)
@@ -490,11 +498,12 @@ TEST_F(RepairDamageTest, WhatADamagedFileStillHoldsIsKeptAndTheUserIsToldWhatWas
                                   ".\nThe whole log of the repair is in " + keptFile + ".txt.";
         if (!lostLines.empty()) {
           EXPECT_EQ(notices, std::vector<std::string>{});
-          EXPECT_EQ(warnings, std::vector<std::string>{
-                                  "The database file was repaired, but not all of it could be "
-                                  "read:\n" +
-                                  lostLines +
-                                  (whole > 0 ? "The other tables were kept whole.\n" : "") + where});
+          EXPECT_EQ(
+              warnings,
+              std::vector<std::string>{
+                  "The database file was repaired, but not all of it could be "
+                  "read:\n" +
+                  lostLines + (whole > 0 ? "The other tables were kept whole.\n" : "") + where});
         } else if (!differLines.empty()) {
           EXPECT_EQ(warnings, std::vector<std::string>{});
           EXPECT_EQ(notices, std::vector<std::string>{
@@ -519,8 +528,8 @@ TEST_F(RepairDamageTest, WhatADamagedFileStillHoldsIsKeptAndTheUserIsToldWhatWas
           size_t items = 0;
           for (size_t t = 0; t < start.Tables.size(); ++t)
             if (start.Tables[t].Spec == &schema::kItemsTable) items = t;
-          EXPECT_TRUE(keys == kept[items].Keys) << keys.size() << " items, not "
-                                                << kept[items].Keys.size();
+          EXPECT_TRUE(keys == kept[items].Keys)
+              << keys.size() << " items, not " << kept[items].Keys.size();
         }
         ExpectFileVerified(data_, &clock_);
       }

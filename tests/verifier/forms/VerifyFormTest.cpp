@@ -251,11 +251,12 @@ TEST(VerifyProgramTest, AFileMarkedForRepairIsRepairedAfterTheQuestion) {
   {
     ui::testing::ModalScript script;
     script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
-    script.Message("The database file was repaired and nothing was lost; the file as it was is "
-                   "kept as " +
-                       std::filesystem::absolute(file).lexically_normal().string() +
-                       ".damaged-20240615-121500.",
-                   ui::mrOk);
+    script.Message(
+        "The database file was repaired and nothing was lost; the file as it was is "
+        "kept as " +
+            std::filesystem::absolute(file).lexically_normal().string() +
+            ".damaged-20240615-121500.",
+        ui::mrOk);
     TVerifyDM dm(nullptr, file);
     script.Verify();
     EXPECT_TRUE(dm.CorvaleDB->Connected());
@@ -307,11 +308,12 @@ TEST(VerifyProgramTest, ARepairThatCannotReadATableOfTheSchemaIsRefused) {
     tallyo::test::CurrentFolder here(folder.Path());
     ui::testing::ModalScript script;
     script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
-    script.Message("Cannot convert database to the new format.\nThe repair could not read the "
-                   "table zd018005 (Lists) of the database file, so the repaired file was not "
-                   "used. The database file is as it was: " +
-                       std::filesystem::canonical(file).string() + " - Native error: 20238",
-                   ui::mrOk);
+    script.Message(
+        "Cannot convert database to the new format.\nThe repair could not read the "
+        "table zd018005 (Lists) of the database file, so the repaired file was not "
+        "used. The database file is as it was: " +
+            std::filesystem::canonical(file).string() + " - Native error: 20238",
+        ui::mrOk);
     EXPECT_EQ(RunVerifyProgram(folder.Path()), 1);
     script.Verify();
   }
