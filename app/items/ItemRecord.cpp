@@ -253,12 +253,25 @@ void ClearItemFields(zdb::TZDBTable& row, const schema::FieldSpec& first,
 
 void ClearItems20Record() {
   zdb::TZDBTable& row = Row();
+  // The cleared record is the same for every new item: set field by field
+  // once in each open of the table, then in one step (the notes, a BLOB,
+  // are no part of it).
+  static zdb::TZDBDataSet::TFieldValues cleared;
+  if (row.PutFieldValues(cleared)) {
+    rowfields::ClearToEmpty(rowfields::Field(row, items::Notes));
+    return;
+  }
   ClearItemFields(row, items::Bookset, items::Notes);
   rowfields::SetInt(row, items::Bookset, -1);
   rowfields::SetInt(row, items::Book, -1);
   rowfields::SetInt(row, items::AddedInBook, -1);
   rowfields::SetInt(row, items::Quantity, 1);
   rowfields::SetInt(row, items::YearEndMonth, 12);
+  const int32_t first = rowfields::Field(row, items::Bookset)->FieldNo();
+  const int32_t last = rowfields::Field(row, items::Notes)->FieldNo();
+  // The fields in their stored order, as ClearItemFields set them.
+  if (last - first == items::Notes.Index - items::Bookset.Index)
+    cleared = row.TakeFieldValues(first, last);
 }
 
 void PrepareNewItem() {

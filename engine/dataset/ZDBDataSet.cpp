@@ -2,6 +2,7 @@
 // cursor, the record buffers, bookmarks and moves, and the provider hold.
 #include "engine/dataset/ZDBDataSet.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/dataset/ZDBDatasetTexts.h"
@@ -215,6 +216,8 @@ void TZDBDataSet::OpenData() {
         f->FieldNo() < static_cast<int>(fieldsByNumber_.size()))
       fieldsByNumber_[static_cast<size_t>(f->FieldNo())] = f;
   BuildConversions();
+  static std::atomic<uint64_t> openings{0};
+  opening_ = ++openings;
   bufferAllocSize_ = cursor_->Layout().RecordBufferSize + CalcFieldsSize();
   if (Filtered())
     ApplyFilter();

@@ -200,6 +200,26 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   // while neither Filtered nor a filtered search asks for it).
   bool EvaluateFilterRecord(const uint8_t* buffer);
 
+  // ---- Field values in one step
+  // The values of some of the active record's fields, as they stand in the
+  // edit or insert state: what a program that fills many new records alike
+  // sets on each of them, taken once (BLOB fields are left out: their
+  // values live outside the record).
+  struct TFieldValues {
+    uint64_t Opening = 0;                // the open of the table they were taken in
+    std::vector<TZDBFieldPlace> Places;  // where each sits in the record
+    std::vector<uint8_t> Bytes;          // each value's bytes, then its NULL flag
+  };
+  // Dataset field numbers first..last (1-based). Empty (Opening 0) outside
+  // the edit and insert states.
+  TFieldValues TakeFieldValues(int32_t first, int32_t last) const;
+  // Writes values into the active record as setting each of those fields
+  // would, in one step: the record reads as modified, its calculated fields
+  // are computed again and its controls hear one record change. Values
+  // taken in another open of the table (or none) write nothing: False.
+  // Raises as PutFieldData does outside the edit and insert states.
+  bool PutFieldValues(const TFieldValues& values);
+
   // ---- Filters: applied to the cursor at once while open.
   void SetFilter(std::string text) override;
   void SetFiltered(bool value) override;
@@ -397,6 +417,8 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   TZDBAdvFieldDefs shapeRestructureFieldDefs_;
   std::vector<uint16_t> indexFieldNumbers_;
   std::vector<TZDBFieldConversion> conversions_;
+  // Which open of the table this is, unique in the process (TFieldValues).
+  uint64_t opening_ = 0;
   std::vector<db::TField*> fieldsByNumber_;
   std::vector<uint8_t> scratch_;
 

@@ -417,6 +417,54 @@ void TZDBDataSet::PutFieldData(db::TField* field, const void* source) {
 }
 
 // ---------------------------------------------------------------------------
+// Field values in one step
+
+namespace {
+
+bool Editing(db::TDataSetState state) {
+  return state == db::dsEdit || state == db::dsInsert;
+}
+
+}  // namespace
+
+TZDBDataSet::TFieldValues TZDBDataSet::TakeFieldValues(int32_t first, int32_t last) const {
+  TFieldValues values;
+  const uint8_t* buffer = ActiveRecordBuffer();
+  if (!Editing(State()) || !buffer) return values;
+  values.Opening = opening_;
+  for (int32_t no = std::max(first, 1); no <= last; ++no) {
+    const auto at = static_cast<size_t>(no - 1);
+    if (!FieldOfNumber(no) || at >= conversions_.size() || conversions_[at].What == Conv::Blob)
+      continue;
+    const TZDBFieldPlace& place = conversions_[at].Place;
+    values.Places.push_back(place);
+    values.Bytes.insert(values.Bytes.end(), buffer + place.Offset,
+                        buffer + place.Offset + place.Size);
+    values.Bytes.push_back((buffer[place.FieldNo / 8] >> (place.FieldNo % 8)) & 1);
+  }
+  return values;
+}
+
+bool TZDBDataSet::PutFieldValues(const TFieldValues& values) {
+  if (!Editing(State()))
+    throw EZDBException(ecDataSetNotEditing, "Dataset not in edit or insert mode");
+  uint8_t* buffer = ActiveRecordBuffer();
+  if (!buffer || values.Opening == 0 || values.Opening != opening_) return false;
+  const uint8_t* from = values.Bytes.data();
+  for (const TZDBFieldPlace& place : values.Places) {
+    std::memcpy(buffer + place.Offset, from, static_cast<size_t>(place.Size));
+    from += place.Size;
+    const auto bit = static_cast<uint8_t>(1u << (place.FieldNo % 8));
+    uint8_t& flags = buffer[place.FieldNo / 8];
+    flags = *from++ ? flags | bit : flags & ~bit;
+  }
+  SetModified(true);
+  if (AutoCalcFields() && CalcFieldsSize() > 0) CalculateFields(ActiveBuffer());
+  DataEvent(db::deRecordChange);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Variants of the SQL engine
 
 void TZDBDataSet::GetFieldVariant(TZDBVariant& value, int32_t fieldNo, bool byTableFieldNo) {

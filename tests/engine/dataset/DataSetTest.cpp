@@ -667,6 +667,67 @@ TEST_P(TableTest, MemoDefaultsAndBlobStreams) {
   EXPECT_EQ(t->FieldByName("Note")->AsString(), "x");
 }
 
+// Values a program sets alike on many new records are taken from one and
+// written into the next in one step: NULLs and values alike, the BLOB and
+// the fields outside the range left as they stand, one notice of the whole
+// record; values of another open of the table write nothing.
+TEST_P(TableTest, FieldValuesTakenFromOneNewRecordFillTheNextInOneStep) {
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  const int32_t qtyNo = t->FieldByName("Qty")->FieldNo();
+  const int32_t stampNo = t->FieldByName("Stamp")->FieldNo();
+  EXPECT_EQ(t->TakeFieldValues(qtyNo, stampNo).Opening, 0u);
+  EXPECT_EQ(ErrorCodeOf([&] { t->PutFieldValues({}); }), ecDataSetNotEditing);
+  t->Insert();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("A");
+  t->FieldByName("Price")->SetAsCurrency(rtl::Currency::FromScaled(125000));
+  t->FieldByName("Stamp")->SetAsDateTime(45001.5);
+  const TZDBDataSet::TFieldValues values = t->TakeFieldValues(qtyNo, stampNo);  // Qty NULL
+  t->Post();
+
+  int whole = 0, fields = 0;
+  db::TDataSource source(nullptr);
+  struct Watch : db::TDataLink {
+    int* whole;
+    int* fields;
+    void RecordChanged(db::TField* f) override { ++*(f ? fields : whole); }
+  } watch;
+  watch.whole = &whole;
+  watch.fields = &fields;
+  source.SetDataSet(t.get());
+  watch.SetDataSource(&source);
+  t->Insert();
+  EXPECT_FALSE(t->Modified());
+  whole = fields = 0;
+  ASSERT_TRUE(t->PutFieldValues(values));
+  EXPECT_EQ(whole, 1);
+  EXPECT_EQ(fields, 0);
+  EXPECT_TRUE(t->Modified());
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("B");
+  t->FieldByName("Qty")->SetAsInteger(7);
+  t->FieldByName("Price")->SetAsCurrency(rtl::Currency::FromScaled(10000));
+  ASSERT_TRUE(t->PutFieldValues(values));
+  EXPECT_EQ(whole, 2);
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  t->Post();
+  watch.SetDataSource(nullptr);
+  t->Close();
+  t->Open();
+  ASSERT_TRUE(t->LocateKey({rtl::Variant(30), rtl::Variant("B")}));
+  EXPECT_TRUE(t->FieldByName("Qty")->IsNull());
+  EXPECT_EQ(t->FieldByName("Price")->AsCurrency(), rtl::Currency::FromScaled(125000));
+  EXPECT_DOUBLE_EQ(t->FieldByName("Stamp")->AsDateTime(), 45001.5);
+  EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
+
+  t->Insert();
+  t->FieldByName("Qty")->SetAsInteger(7);
+  EXPECT_FALSE(t->PutFieldValues(values));
+  EXPECT_EQ(t->FieldByName("Qty")->AsInteger(), 7);
+  t->Cancel();
+}
+
 TEST_P(TableTest, APersistentSubsetInAnotherOrderWithACalculatedField) {
   AddRows({{30, "A", 1}, {30, "B", 2}});
   auto t = db_.Table("Items", "idxPrimaryKey");
