@@ -1,7 +1,9 @@
 #include "app/items/ItemRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/Codes.h"
 #include "app/datamodel/CurrentItem.h"
@@ -245,33 +247,48 @@ void LoadCurrentItem() {
 
 void ClearItemFields(zdb::TZDBTable& row, const schema::FieldSpec& first,
                      const schema::FieldSpec& last) {
-  for (int i = first.Index; i <= last.Index && i < row.FieldCount(); ++i) {
-    rowfields::ClearToEmpty(
-        rowfields::Field(row, schema::kItemsTable.Fields[static_cast<size_t>(i)]));
+  // A range's cleared values are the same in every record: set field by
+  // field once in each open of the table, then in one step. A BLOB field is
+  // no part of them: it is cleared on its own.
+  struct TCleared {
+    int First = 0, Last = 0;
+    zdb::TZDBDataSet::TFieldValues Values;
+    std::vector<db::TField*> Blobs;
+  };
+  static std::vector<TCleared> ranges;
+  auto kept = std::find_if(ranges.begin(), ranges.end(), [&](const TCleared& r) {
+    return r.First == first.Index && r.Last == last.Index;
+  });
+  if (kept != ranges.end() && kept->Values.Opening != 0 && row.PutFieldValues(kept->Values)) {
+    for (db::TField* blob : kept->Blobs) rowfields::ClearToEmpty(blob);
+    return;
   }
+  TCleared cleared{first.Index, last.Index, {}, {}};
+  int32_t firstNo = 0, lastNo = 0;
+  for (int i = first.Index; i <= last.Index && i < row.FieldCount(); ++i) {
+    db::TField* field = rowfields::Field(row, schema::kItemsTable.Fields[static_cast<size_t>(i)]);
+    rowfields::ClearToEmpty(field);
+    if (field->IsBlob()) cleared.Blobs.push_back(field);
+    if (i == first.Index) firstNo = field->FieldNo();
+    lastNo = field->FieldNo();
+  }
+  // Only fields in their stored order, as set here, are taken.
+  if (lastNo - firstNo != std::min<int>(last.Index, row.FieldCount() - 1) - first.Index) return;
+  cleared.Values = row.TakeFieldValues(firstNo, lastNo);
+  if (kept != ranges.end())
+    *kept = std::move(cleared);
+  else
+    ranges.push_back(std::move(cleared));
 }
 
 void ClearItems20Record() {
   zdb::TZDBTable& row = Row();
-  // The cleared record is the same for every new item: set field by field
-  // once in each open of the table, then in one step (the notes, a BLOB,
-  // are no part of it).
-  static zdb::TZDBDataSet::TFieldValues cleared;
-  if (row.PutFieldValues(cleared)) {
-    rowfields::ClearToEmpty(rowfields::Field(row, items::Notes));
-    return;
-  }
   ClearItemFields(row, items::Bookset, items::Notes);
   rowfields::SetInt(row, items::Bookset, -1);
   rowfields::SetInt(row, items::Book, -1);
   rowfields::SetInt(row, items::AddedInBook, -1);
   rowfields::SetInt(row, items::Quantity, 1);
   rowfields::SetInt(row, items::YearEndMonth, 12);
-  const int32_t first = rowfields::Field(row, items::Bookset)->FieldNo();
-  const int32_t last = rowfields::Field(row, items::Notes)->FieldNo();
-  // The fields in their stored order, as ClearItemFields set them.
-  if (last - first == items::Notes.Index - items::Bookset.Index)
-    cleared = row.TakeFieldValues(first, last);
 }
 
 void PrepareNewItem() {

@@ -47,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/dataset/ZDBAdvDefs.h"
@@ -206,9 +207,13 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   // sets on each of them, taken once (BLOB fields are left out: their
   // values live outside the record).
   struct TFieldValues {
-    uint64_t Opening = 0;                // the open of the table they were taken in
-    std::vector<TZDBFieldPlace> Places;  // where each sits in the record
-    std::vector<uint8_t> Bytes;          // each value's bytes, then its NULL flag
+    uint64_t Opening = 0;  // the open of the table they were taken in
+    // The record's bytes that hold the values: runs of adjacent fields
+    // (offset, size), their bytes one run after the other.
+    std::vector<std::pair<int32_t, int32_t>> Runs;
+    std::vector<uint8_t> Bytes;
+    // The NULL bitmap's bits of those fields, and their values.
+    std::vector<uint8_t> NullMask, NullBits;
   };
   // Dataset field numbers first..last (1-based). Empty (Opening 0) outside
   // the edit and insert states.

@@ -437,10 +437,21 @@ TZDBDataSet::TFieldValues TZDBDataSet::TakeFieldValues(int32_t first, int32_t la
     if (!FieldOfNumber(no) || at >= conversions_.size() || conversions_[at].What == Conv::Blob)
       continue;
     const TZDBFieldPlace& place = conversions_[at].Place;
-    values.Places.push_back(place);
+    if (!values.Runs.empty() &&
+        values.Runs.back().first + values.Runs.back().second == place.Offset)
+      values.Runs.back().second += place.Size;
+    else
+      values.Runs.emplace_back(place.Offset, place.Size);
     values.Bytes.insert(values.Bytes.end(), buffer + place.Offset,
                         buffer + place.Offset + place.Size);
-    values.Bytes.push_back((buffer[place.FieldNo / 8] >> (place.FieldNo % 8)) & 1);
+    const auto byte = static_cast<size_t>(place.FieldNo / 8);
+    if (byte >= values.NullMask.size()) {
+      values.NullMask.resize(byte + 1, 0);
+      values.NullBits.resize(byte + 1, 0);
+    }
+    const auto bit = static_cast<uint8_t>(1u << (place.FieldNo % 8));
+    values.NullMask[byte] |= bit;
+    values.NullBits[byte] |= buffer[byte] & bit;
   }
   return values;
 }
@@ -451,13 +462,13 @@ bool TZDBDataSet::PutFieldValues(const TFieldValues& values) {
   uint8_t* buffer = ActiveRecordBuffer();
   if (!buffer || values.Opening == 0 || values.Opening != opening_) return false;
   const uint8_t* from = values.Bytes.data();
-  for (const TZDBFieldPlace& place : values.Places) {
-    std::memcpy(buffer + place.Offset, from, static_cast<size_t>(place.Size));
-    from += place.Size;
-    const auto bit = static_cast<uint8_t>(1u << (place.FieldNo % 8));
-    uint8_t& flags = buffer[place.FieldNo / 8];
-    flags = *from++ ? flags | bit : flags & ~bit;
+  for (const auto& [offset, size] : values.Runs) {
+    std::memcpy(buffer + offset, from, static_cast<size_t>(size));
+    from += size;
   }
+  for (size_t byte = 0; byte < values.NullMask.size(); ++byte)
+    buffer[byte] =
+        static_cast<uint8_t>((buffer[byte] & ~values.NullMask[byte]) | values.NullBits[byte]);
   SetModified(true);
   if (AutoCalcFields() && CalcFieldsSize() > 0) CalculateFields(ActiveBuffer());
   DataEvent(db::deRecordChange);
