@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "app/datamodel/StateReset.h"
 #include "platform/rtl/DateText.h"
@@ -38,9 +37,16 @@ std::string FormatDateByFlags(bool dayFirst, bool dash, rtl::TDateTime date) {
   uint16_t year, month, day;
   rtl::DecodeDate(date, year, month, day);
   const char separator = dash ? '-' : '/';
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u%c%02u%c%04u", dayFirst ? day : month, separator,
-                dayFirst ? month : day, separator, year);
+  // Two digits, two digits, four digits (every year a date holds).
+  const auto two = [](unsigned v, char* at) {
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
+  };
+  std::string text(10, separator);
+  two(dayFirst ? day : month, &text[0]);
+  two(dayFirst ? month : day, &text[3]);
+  two(year / 100u, &text[6]);
+  two(year % 100u, &text[8]);
   return text;
 }
 

@@ -1,7 +1,6 @@
 #include "app/jobs/ImportCells.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "app/datamodel/DateTexts.h"
 #include "app/items/EditorState.h"
@@ -31,12 +30,19 @@ bool DateTextOf(const std::string& text, std::string& out) {
     out.clear();
     return true;
   }
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
+  // The digits of text[from, from + count), or -1 when one is not a digit.
+  const auto number = [&](size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
   rtl::TDateTime date = 0;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3) {
-    if (!rtl::TryEncodeDate(y, m, d, date)) return false;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-' && number(0, 4) >= 0 &&
+      number(5, 2) >= 0 && number(8, 2) >= 0) {
+    if (!rtl::TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date)) return false;
   } else if (IsValidDateText(RecordDayFirst(), text)) {
     date = UserTextToDate(RecordDayFirst(), text);
   } else {

@@ -10,6 +10,7 @@
 #include "app/items/EditorState.h"
 #include "app/jobs/ImportCells.h"
 #include "app/jobs/ImportMatches.h"
+#include "app/jobs/JobWrites.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -349,7 +350,8 @@ void TfrmImportItems::ImportClick() {
   RoomPlaceChange();
   // The progress shows for a file of more than one write unit; Cancel
   // stops after the unit being written.
-  Progress->SetVisible(Plan.Rows.size() > static_cast<size_t>(kImportUnitRows));
+  Progress->SetVisible(Plan.Rows.size() >
+                       static_cast<size_t>(TJobWrites::BatchRowsFor(kImportUnitRows)));
   Progress->SetPosition(0);
   cancelled_ = false;
   TImportProgress progress = [this](int32_t done, int32_t total) {

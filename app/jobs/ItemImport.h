@@ -76,7 +76,7 @@ namespace app {
 
 inline constexpr int64_t kImportRowLimit = 100000;
 
-inline constexpr int32_t kImportUnitRows = 500;
+inline constexpr int32_t kImportUnitRows = 2000;
 
 // A row's fields as read (UTF-8 or 1252 bytes, as the file has them), in
 // one text: 100,000 rows of 70 fields without a string for each field.

@@ -144,6 +144,12 @@ Utf8Fault Utf8ToCp1252Exact(std::string_view s, std::string& out) {
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    // ASCII is the same in both, a run at a time.
+    size_t ascii = i;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    out.append(s.data() + i, ascii - i);
+    i = ascii;
+    if (i == s.size()) break;
     char32_t cp = 0;
     const size_t len = DecodeUtf8(s, i, cp);
     if (len == 0) return Utf8Fault::NotUtf8;

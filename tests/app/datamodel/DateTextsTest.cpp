@@ -27,6 +27,8 @@ TEST(DateTextsTest, TheFourFormatsWriteTheDatesOwnYear) {
       {rtl::EncodeDate(1850, 11, 22), "11/22/1850", "11-22-1850", "22/11/1850", "22-11-1850"},
       {rtl::EncodeDate(99, 6, 7), "06/07/0099", "06-07-0099", "07/06/0099", "07-06-0099"},
       {0, "12/30/1899", "12-30-1899", "30/12/1899", "30-12-1899"},
+      {rtl::EncodeDate(9999, 12, 31), "12/31/9999", "12-31-9999", "31/12/9999", "31-12-9999"},
+      {rtl::EncodeDate(1, 1, 1), "01/01/0001", "01-01-0001", "01/01/0001", "01-01-0001"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateToUserText(false, false, c.date), c.mdSlash);
