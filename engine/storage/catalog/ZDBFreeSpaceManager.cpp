@@ -289,7 +289,7 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
 }  // namespace
 
 template <class Take>
-void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
+void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, bool growOnlyForFirst, Take&& take) {
   MapPages maps(pageManager_);
   bool grew = false;
   int32_t loadedLast = 0, loadedTotal = 0;
@@ -302,6 +302,7 @@ void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
         for (int32_t i = 0; i < count; ++i) {
           int32_t result = FindFreePage(maps);
           if (result == -1) {
+            if (growOnlyForFirst && i > 0) break;
             grew = true;
             result = ExtendAndAllocate(maps);
           }
@@ -331,13 +332,18 @@ void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
 
 int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
   int32_t pageNo = -1;
-  AllocateRun(1, [&](int32_t p) { pageNo = p; });
+  AllocateRun(1, false, [&](int32_t p) { pageNo = p; });
   return pageNo;
 }
 
 void TZDBDatabaseFreeSpaceManager::AllocatePages(int32_t count, std::vector<int32_t>& pageNos) {
   pageNos.reserve(pageNos.size() + static_cast<size_t>(std::max(count, 0)));
-  AllocateRun(count, [&](int32_t p) { pageNos.push_back(p); });
+  AllocateRun(count, false, [&](int32_t p) { pageNos.push_back(p); });
+}
+
+void TZDBDatabaseFreeSpaceManager::AllocateFreePages(int32_t count, std::vector<int32_t>& pageNos) {
+  pageNos.reserve(pageNos.size() + static_cast<size_t>(std::max(count, 0)));
+  AllocateRun(count, true, [&](int32_t p) { pageNos.push_back(p); });
 }
 
 template <class Pages>

@@ -21,6 +21,13 @@
 // write lock, and a rollback does not undo it (the rollback frees the pages
 // instead). The counters are re-read from the header at each allocation and
 // release, so several processes share one free space.
+//
+// A page is marked used here before anything is stored on it. The page
+// manager takes the pages of a transaction in runs (its reserve), ahead of
+// their use, and gives back those left unused at the transaction's end: a
+// page marked used may so hold nothing yet, and one that a process killed
+// in a transaction leaves marked used (zeros, or a freed page's bytes) is
+// named by nothing stored, like every page such a transaction took.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +52,9 @@ class TZDBDatabaseFreeSpaceManager {
   // count such pages under one write lock, appended to pageNos; after a
   // failure pageNos holds those already marked used.
   void AllocatePages(int32_t count, std::vector<int32_t>& pageNos);
+  // The same for at most count pages: the first as AllocatePage gives it,
+  // then those the file holds free, without growing it for them.
+  void AllocateFreePages(int32_t count, std::vector<int32_t>& pageNos);
   // Marks the page free and shrinks the file when its free tail is large.
   void FreePage(int32_t pageNo);
   // The same for several pages under one write lock.
@@ -79,9 +89,10 @@ class TZDBDatabaseFreeSpaceManager {
   // last page the PFS marks used.
   void MendCounters(MapPages& maps);
 
-  // Takes count pages, passing each to take.
+  // Takes count pages, passing each to take; growOnlyForFirst: stops
+  // instead at the first page that would grow the file, but the first.
   template <class Take>
-  void AllocateRun(int32_t count, Take&& take);
+  void AllocateRun(int32_t count, bool growOnlyForFirst, Take&& take);
   template <class Pages>
   void FreeRun(const Pages& pageNos);
   int32_t FindFreePage(MapPages& maps);

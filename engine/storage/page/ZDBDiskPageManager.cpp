@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
@@ -276,8 +277,14 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
 }
 
 void TZDBDiskPageManager::CloseDatabase() {
-  pageKeys_.Clear();
+  try {
+    ReleaseReservedPages();
+  } catch (const EZDBException&) {
+    // The pages stay marked used, unwritten, as a process killed in a
+    // transaction leaves them; the close goes on.
+  }
   reserved_.clear();
+  pageKeys_.Clear();
   verified_.Clear();
   refuseDamaged_ = true;
   freeSpace_.reset();
@@ -597,25 +604,29 @@ int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
   AssertInSection();
   if (reserved_.empty()) {
-    page->SetPageNo(freeSpace_->AllocatePage());
-  } else {
-    page->SetPageNo(reserved_.back());
-    reserved_.pop_back();
+    // The maps hand out the lowest free pages first, ascending.
+    RunUndoingOnFailure([&] { freeSpace_->AllocateFreePages(nextRun_, reserved_); },
+                        [&] { ReleaseReservedPages(); });
+    std::reverse(reserved_.begin(), reserved_.end());
+    nextRun_ = std::min(nextRun_ * 2, kMaxReserveRun);
   }
+  page->SetPageNo(reserved_.back());
+  reserved_.pop_back();
   page->AllocateBuffer();
 }
 
 void TZDBDiskPageManager::ReservePages(int32_t count) {
   AssertInSection();
-  ReleaseReservedPages();
-  // On a failure, the part that was taken goes back.
-  RunUndoingOnFailure([&] { freeSpace_->AllocatePages(count, reserved_); },
+  const auto held = static_cast<int32_t>(reserved_.size());
+  if (count <= held) return;
+  RunUndoingOnFailure([&] { freeSpace_->AllocatePages(count - held, reserved_); },
                       [&] { ReleaseReservedPages(); });
   // Handed out from the back, lowest first.
-  std::reverse(reserved_.begin(), reserved_.end());
+  std::sort(reserved_.begin(), reserved_.end(), std::greater<>());
 }
 
 void TZDBDiskPageManager::ReleaseReservedPages() {
+  nextRun_ = 1;
   if (reserved_.empty()) return;
   // Nothing was ever stored on these pages: they go back to the maps only.
   std::vector<int32_t> pages;
@@ -730,6 +741,7 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   WriteHeld(sessionID);
   if (!HasChanges(sessionID)) {
     ForgetCommitOrder(sessionID);
+    ReleaseReservedPages();
     return;
   }
   // Refused before State 1 is stored: a commit that cannot run must not make
@@ -753,6 +765,10 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   const bool marked = BeginUnsafeChange();
   SyncOrderingPoint(ecCommitSyncBeforePages);
   TZDBPageManager::ApplyChanges(sessionID);
+  // The transaction takes no more pages. What is left of the reserve was
+  // never stored on and needs no order; given back inside the commit, a
+  // failure or a crash here is one of the commit's, marked as any other.
+  ReleaseReservedPages();
   SyncOrderingPoint(ecCommitSyncBeforeHeader);
   header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
   EndUnsafeChange(marked);

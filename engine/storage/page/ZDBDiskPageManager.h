@@ -45,7 +45,9 @@
 //   5. writes or frees the deferred pages: those that lose what records
 //      stored before the commit name until steps 2 to 4 are stored (a
 //      shared BLOB page losing a value, the pages of a value let go;
-//      ZDBSmallBlobValues.h, ZDBLargeBlobValues.h);   ordering point
+//      ZDBSmallBlobValues.h, ZDBLargeBlobValues.h), and gives back the
+//      pages left in the reserve (below: never stored on, they need no
+//      order);                                        ordering point
 //   6. stores ChangeCounter + 1 and State 2 (not waited for).
 // The points marked * are taken only when the commit has links, the one
 // marked + only when it has deferred pages, and a point only between two
@@ -80,6 +82,15 @@
 // still leaves a sound file, a power cut may not. FlushFileBuffers (a commit
 // with flush) and a clean CloseDatabase make everything durable.
 //
+// New pages come from a reserve (AllocatePage): runs taken from the
+// free-space maps under one write lock and marked used there before any is
+// handed out, so that no other open of the file can take them. The end of
+// the transaction (commit, rollback) and the close give back what is left;
+// a process that dies in between leaves those pages marked used and never
+// written, as it leaves the pages its transaction had taken (the open and
+// the checks of the file see no damage in such pages, a repair's copy does
+// not keep them).
+//
 // Locks (one byte each, held by this open of the file):
 //   lock header + 4   database write lock: commits, allocation and release,
 //                     reading the header counts (nested by WriteLockCount)
@@ -111,6 +122,8 @@ class TZDBDatabaseFile;
 class TZDBDatabaseFreeSpaceManager;
 
 inline constexpr int32_t kLockTries = 4500;
+// The largest run of pages a transaction takes into the reserve at once.
+inline constexpr int32_t kMaxReserveRun = 32;
 inline constexpr uint32_t kLockSleepMs = 20;
 // Page sizes a database may have.
 inline constexpr int32_t kMinPageSize = 512;
@@ -139,11 +152,23 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int32_t GetPageCount() override;
   bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page) override;
   void RememberPageValidity(int32_t sessionID, TZDBPage& page) override;
+  // Hands out the lowest page of the reserve. An empty reserve first takes
+  // a run from the free-space maps under one write lock: 1 page, then 2, 4
+  // ... up to kMaxReserveRun as the transaction goes on taking pages, and
+  // never more than the file holds free unless its first page needs a
+  // growth (so the file grows exactly when one page at a time would grow
+  // it, and pages come in the same order).
   void AllocatePage(TZDBPage* page) override;
-  // Takes the pages from the free-space maps under one write lock and one
-  // read and write of the maps and the header.
+  // Makes the reserve hold at least count pages, taking those it lacks
+  // under one write lock and one read and write of the maps and the
+  // header. After a failure every page of the reserve is given back.
   void ReservePages(int32_t count) override;
+  // Gives every page of the reserve back to the maps (none was ever stored
+  // on) and starts the runs from 1 page again. Called at the end of every
+  // transaction (ApplyChanges, CancelChanges) and by CloseDatabase.
   void ReleaseReservedPages() override;
+  // Pages the reserve holds (tests).
+  const std::vector<int32_t>& ReservedPages() const { return reserved_; }
   void FreePage(int32_t pageNo) override;
   bool ReadPage(TZDBPage* page) override;
   // The stored bytes of a page that no list holds (neither a session's
@@ -351,8 +376,11 @@ class TZDBDiskPageManager : public TZDBPageManager {
   TZDBPageKeys pageKeys_;
   TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
   bool commitSyncs_ = true;
-  // Pages taken from the maps for the allocations to come, lowest last.
+  // Pages taken from the maps for the allocations to come, lowest last:
+  // marked used on the disk, in no session's lists, never written.
   std::vector<int32_t> reserved_;
+  // Pages the next run takes when the reserve is empty.
+  int32_t nextRun_ = 1;
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
   // The pages whose stored bytes passed the check since this manager last

@@ -608,7 +608,10 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   AssertInSection();
   if (heldWrites_ != nullptr) heldWrites_->ForgetHeld(sessionID);
   SessionEntry* entry = FindSession(sessionID);
-  if (entry == nullptr) return;
+  if (entry == nullptr) {
+    ReleaseReservedPages();
+    return;
+  }
   ++changeEpoch_, ++hintGeneration_;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     if (!p->dirty_) throw EZDBException(ecPageRemoveNotDirty, "Invalid index page");
@@ -625,6 +628,7 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   allocated.swap(entry->AllocatedPages);
   entry->RemovedPages.clear();
   TZDBFirstFailure failure;
+  failure.Run([&] { ReleaseReservedPages(); });
   for (int32_t pageNo : allocated) failure.Run([&] { FreePage(pageNo); });
   if (failure.Failed()) {
     MarkForRepair();

@@ -89,8 +89,10 @@ class TZDBPageManager {
   virtual void AllocatePage(TZDBPage* page) = 0;
   // A caller about to take count new pages in a row (a large BLOB) may have
   // them set aside in one go; AllocatePage then hands them out first, and
-  // ReleaseReservedPages gives back those it did not. Storages whose
-  // allocation is cheap ignore it.
+  // ReleaseReservedPages gives back those it did not. A storage may keep
+  // such a reserve of its own for the pages a transaction goes on taking;
+  // CancelChanges (and the storage's ApplyChanges) give back what is left.
+  // Storages whose allocation is cheap ignore both.
   virtual void ReservePages(int32_t count) { (void)count; }
   virtual void ReleaseReservedPages() {}
   // Returns a page number to free space.
