@@ -1,6 +1,7 @@
 #include "engine/storage/btree/ZDBKeyRef.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/foundation/ZDBContainers.h"
@@ -40,11 +41,16 @@ bool HasStoredOrder(TZDBStorageDataType type) {
          type == stLogical || type == stBytes;
 }
 
-// Offset of the first byte where a and b differ within size bytes, or size.
+// Offset of the first byte where a and b differ within size bytes, or size:
+// one pass, eight bytes at a time (the lowest set bit of a little-endian
+// word's difference lies in its first differing byte).
 size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t size) {
-  if (std::memcmp(a, b, size) == 0) return size;
   size_t at = 0;
-  while (a[at] == b[at]) ++at;
+  for (; at + 8 <= size; at += 8) {
+    const uint64_t difference = LoadU64(a + at) ^ LoadU64(b + at);
+    if (difference != 0) return at + static_cast<size_t>(std::countr_zero(difference) / 8);
+  }
+  while (at < size && a[at] == b[at]) ++at;
   return at;
 }
 
@@ -156,6 +162,11 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
   while (bytewiseColumns_ < count && Columns[bytewiseColumns_].PadLength == 0 &&
          HasStoredOrder(static_cast<TZDBStorageDataType>(Columns[bytewiseColumns_].DataType))) {
     ++bytewiseColumns_;
+  }
+  columnAtByte_.assign(static_cast<size_t>(KeySize), 0);
+  for (int32_t i = 1; i < count; ++i) {
+    std::fill(columnAtByte_.begin() + Columns[i].KeyOffset, columnAtByte_.end(),
+              static_cast<uint16_t>(i));
   }
   Int32KeyDirection = 0;
   oneText_ = count == 1 && static_cast<TZDBStorageDataType>(Columns[0].DataType) == stString;
@@ -304,7 +315,7 @@ int32_t TZDBRecordKeyRef::CompareKeysWithTexts(const uint8_t* key1, const uint8_
       first = skippable;
       if (first == count) return 0;
     } else {
-      while (first + 1 < skippable && Columns[first + 1].KeyOffset <= at) ++first;
+      first = columnAtByte_[static_cast<size_t>(at)];
     }
   }
   const uint8_t* full1 = nullptr;

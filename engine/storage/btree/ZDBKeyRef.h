@@ -232,6 +232,8 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   // (none of them cut, each of a type with an order): a comparison starts
   // at the first of them where the two keys' bytes differ.
   int32_t bytewiseColumns_ = 0;
+  // The column each byte of a key belongs to.
+  std::vector<uint16_t> columnAtByte_;
 };
 
 // The key of a page index: one ascending signed Int32 page number.

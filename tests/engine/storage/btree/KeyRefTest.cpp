@@ -256,6 +256,60 @@ TEST(TZDBRecordKeyRef, CompareKeysOrdersNullsDirectionsCaseAndCutValues) {
   }
 }
 
+// A comparison starts at the first byte where the two keys differ and at the
+// column that byte belongs to: keys of several columns whose values come
+// from small pools (so that leading columns are often equal, and differ in
+// any byte of the first eight or of a later word, or in the last bytes
+// before the cut column) order as the columns' values do.
+TEST(TZDBRecordKeyRef, KeysOfSeveralColumnsOrderByTheirFirstDifferingColumn) {
+  MemoryTable table({{"A", dtInteger},
+                     {"B", dtInteger},
+                     {"C", dtString, 10},
+                     {"D", dtLargeInt},
+                     {"E", dtString, 30}});
+  const std::vector<ColumnSpec> columns = {
+      {"A"}, {"B", true}, {"C", false, true, 100}, {"D"}, {"E", false, true}};
+  TZDBRecordKeyRef keyRef;
+  keyRef.Init(*MakeIndex(columns), &table.Fields, table.Reader());
+  keyRef.ValueSize = 6;
+  const Oracle oracle(table, columns);
+  const std::string p20 = "abcdefghijklmnopqrst";
+  const std::vector<std::vector<Value>> pools = {
+      {Value::Of(1), Value::Of(2)},
+      {Value::Of(0), Value::Of(256), Value::Of(-1)},
+      {Value::Of(""), Value::Of("ab"), Value::Of("abc"), Value::Of("ABC"), Value::Of("abcdefghi")},
+      {Value::Of(0), Value::Of(int64_t{1} << 40), Value::Of(-5), Value::Of(int64_t{1} << 56)},
+      {Value::Of("x"), Value::Of(p20 + "Y"), Value::Of(p20 + "X"), Value::Of("X")}};
+  std::mt19937 rng(87);
+  auto record = [&] {
+    std::vector<Value> values;
+    for (const std::vector<Value>& pool : pools)
+      values.push_back(rng() % 8 == 0 ? Value::Null() : pool[rng() % pool.size()]);
+    return values;
+  };
+  for (int pair = 0; pair < 3000; ++pair) {
+    const std::vector<Value> a = record();
+    const std::vector<Value> b = rng() % 4 == 0 ? a : record();
+    table.Put({1, 0}, a);
+    table.Put({2, 0}, b);
+    const std::vector<uint8_t> bufferA = table.Buffer(a);
+    const std::vector<uint8_t> bufferB = table.Buffer(b);
+    std::vector<uint8_t> keyA(static_cast<size_t>(keyRef.KeySize));
+    std::vector<uint8_t> keyB(keyA.size());
+    keyRef.BuildKey(bufferB.data(), keyB.data());
+    keyRef.BuildKey(bufferA.data(), keyA.data());
+    keyRef.BeginOperation();
+    // Fewer columns now and then, as a search on leading columns compares.
+    const int32_t count = rng() % 3 == 0 ? 1 + static_cast<int32_t>(rng() % 5) : 5;
+    keyRef.ColumnCount = count;
+    const auto rid1 = Rid{1, 0}.Bytes();
+    const auto rid2 = Rid{2, 0}.Bytes();
+    ASSERT_EQ(keyRef.CompareKeys(keyA.data(), keyB.data(), Full(rid1.data(), rid2.data())),
+              oracle.Compare(a, b, count))
+        << "pair " << pair << ", columns " << count;
+  }
+}
+
 TEST(TZDBRecordKeyRef, EveryCutColumnOrdersByItsKeptBytesFirstThenItsWholeValue) {
   // "a\xDF" (a sharp s, two bytes) equals "ass" (three, filling the kept
   // bytes), so only some pairs need the records; the order of B must not
