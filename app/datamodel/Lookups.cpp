@@ -1,12 +1,15 @@
 #include "app/datamodel/Lookups.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/LookupMemo.h"
 #include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
@@ -146,10 +149,9 @@ bool FindBooksetRecord(int32_t bookset, std::string_view errorId) {
 }
 
 std::string BookNameOf(int32_t bookNo) {
-  zdb::TZDBTable& books = *DM().Books;
-  books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, bookNo})) return {};
-  return Text(books, schema::books::Name);
+  TBookFigures book;
+  if (!ReadBookFigures(bookNo, book)) return {};
+  return book.Name;
 }
 
 int32_t BookNumberOf(std::string_view bookName) {
@@ -159,31 +161,73 @@ int32_t BookNumberOf(std::string_view bookName) {
   return Int(books, schema::books::Book);
 }
 
-std::string ListEntryName(TListType letter, int32_t number) {
-  OpenLists20();
-  zdb::TZDBTable& lists20 = *DM().Lists20;
-  lists20.SetIndexName(schema::lists::PrimaryIndex);
-  if (number <= 0) return {};
-  if (!lists20.LocateKey({CurrentBookset, 0, ToText(letter), 0, number})) return {};
-  return Text(lists20, schema::lists::Name);
-}
-
 namespace {
+
+// The last look-up of an entry that found one: by name (Upper) or by
+// number; Held when the answer came from the held look-ups, so that Lists20
+// did not move to it.
+struct TFoundEntry {
+  bool Held = false;
+  bool ByName = false;
+  TListType Letter = TListType::None;
+  int32_t Parent = 0;
+  int32_t Number = 0;
+  std::string Upper;
+};
+TFoundEntry lastFound;
+const TStateReset kLastFoundReset([] { lastFound = {}; });
+
+// The name as typed of the entry (letter, parent, number) of book 0, on
+// Lists20 set to its primary index.
+std::string EntryNameByNumber(TListType letter, int32_t parent, int32_t number) {
+  zdb::TZDBTable& lists20 = *DM().Lists20;
+  TLookupMemo* memo = TLookupMemo::Held();
+  if (memo) {
+    bool found = false;
+    if (const std::string* name = memo->EntryName(letter, parent, number, found)) {
+      if (found) lastFound = {true, false, letter, parent, number, {}};
+      return *name;
+    }
+  }
+  const bool found = lists20.LocateKey({CurrentBookset, 0, ToText(letter), parent, number});
+  std::string name = found ? Text(lists20, schema::lists::Name) : std::string();
+  if (memo) memo->NoteEntryName(letter, parent, number, found, name);
+  if (found) lastFound = {false, false, letter, parent, number, {}};
+  return name;
+}
 
 // The number of the entry (letter, subKey, name) of book 0 on Lists20's
 // "ByName"; its index goes back to the primary one when it was there.
 int32_t EntryNumberByName(TListType letter, int32_t subKey, std::string_view name) {
   const bool wasPrimary = OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
+  const std::string upper = schema::KeyName(name);
+  TLookupMemo* memo = TLookupMemo::Held();
+  if (memo) {
+    if (const std::optional<int32_t> known = memo->EntryNumber(letter, subKey, upper)) {
+      if (!wasPrimary) lists20.SetIndexName(schema::lists::ByNameIndex);
+      if (*known > 0) lastFound = {true, true, letter, subKey, *known, upper};
+      return *known;
+    }
+  }
   lists20.SetIndexName(schema::lists::ByNameIndex);
   int32_t number = 0;
-  if (lists20.LocateKey({CurrentBookset, 0, ToText(letter), subKey, schema::KeyName(name)}))
-    number = Int(lists20, schema::lists::Entry);
+  const bool found = lists20.LocateKey({CurrentBookset, 0, ToText(letter), subKey, upper});
+  if (found) number = Int(lists20, schema::lists::Entry);
   if (wasPrimary) lists20.SetIndexName(schema::lists::PrimaryIndex);
+  if (memo) memo->NoteEntryNumber(letter, subKey, upper, number);
+  if (found) lastFound = {false, true, letter, subKey, number, upper};
   return number;
 }
 
 }  // namespace
+
+std::string ListEntryName(TListType letter, int32_t number) {
+  OpenLists20();
+  DM().Lists20->SetIndexName(schema::lists::PrimaryIndex);
+  if (number <= 0) return {};
+  return EntryNameByNumber(letter, 0, number);
+}
 
 int32_t ListEntryNumber(TListType letter, std::string_view name) {
   if (!IsOneOf(letter, "CEILOPWXZ")) return 0;
@@ -198,11 +242,45 @@ int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName) {
 
 std::string RoomNameOf(int32_t placeNo, int32_t roomNo) {
   OpenLists20();
-  zdb::TZDBTable& lists20 = *DM().Lists20;
-  lists20.SetIndexName(schema::lists::PrimaryIndex);
+  DM().Lists20->SetIndexName(schema::lists::PrimaryIndex);
   if (placeNo <= 0 || roomNo <= 0) return {};
-  if (!lists20.LocateKey({CurrentBookset, 0, "R", placeNo, roomNo})) return {};
-  return Text(lists20, schema::lists::Name);
+  return EntryNameByNumber(TListType::Room, placeNo, roomNo);
+}
+
+void ShowFoundListEntry() {
+  if (!lastFound.Held) return;
+  lastFound.Held = false;
+  const bool wasPrimary = OpenLists20();
+  zdb::TZDBTable& lists20 = *DM().Lists20;
+  const std::string letter = ToText(lastFound.Letter);
+  if (lastFound.ByName) {
+    lists20.SetIndexName(schema::lists::ByNameIndex);
+    lists20.LocateKey({CurrentBookset, 0, letter, lastFound.Parent, lastFound.Upper});
+    if (wasPrimary) lists20.SetIndexName(schema::lists::PrimaryIndex);
+  } else {
+    lists20.SetIndexName(schema::lists::PrimaryIndex);
+    lists20.LocateKey({CurrentBookset, 0, letter, lastFound.Parent, lastFound.Number});
+  }
+}
+
+bool ReadBookFigures(int32_t bookNo, TBookFigures& figures) {
+  zdb::TZDBTable& books = *DM().Books;
+  books.SetIndexName(schema::books::PrimaryIndex);
+  TLookupMemo* memo = TLookupMemo::Held();
+  if (memo) {
+    bool found = false;
+    if (const TBookFigures* known = memo->Book(bookNo, found)) {
+      if (found) figures = *known;
+      return found;
+    }
+  }
+  const bool found = books.LocateKey({CurrentBookset, bookNo});
+  if (found)
+    figures = {Text(books, schema::books::Name), Int(books, schema::books::YearEndMonth),
+               Int(books, schema::books::ItemCount),
+               rowfields::Money(books, schema::books::CurrentValue)};
+  if (memo) memo->NoteBook(bookNo, found, figures);
+  return found;
 }
 
 void PositionItemsOnItems20() {
@@ -224,6 +302,12 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
   TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   const std::string kind(1, letter);
   const std::string upperName = schema::KeyName(name);
+  // An addition asks for every new item: the held look-ups know the names
+  // that have pictures.
+  if (TLookupMemo* memo = TLookupMemo::Held();
+      memo && letter == '0' && marker == 0 && subKey == 0 && number == 0 &&
+      !memo->ItemMayHavePictures(upperName))
+    return;
   int32_t deleted = 0;
   if (images.LocateKey({CurrentBookset, marker, kind, subKey, number, upperName})) {
     db::TField* fBookset = Field(images, schema::images::Bookset);

@@ -17,6 +17,12 @@
 // The positioning routines and DeleteEntryImages end the program through
 // ShowAbortBox on an inconsistency; database errors reach the caller.
 //
+// While a TLookupsHeld lives, the look-ups of entries by name and number,
+// ReadBookFigures and the deletion of an item's pictures answer from what
+// was read before as long as its table is unchanged (LookupMemo.h): the
+// answers stay, but such an answer moves no cursor. A caller that reads the
+// found entry's row calls ShowFoundListEntry first.
+//
 // Threads: the GUI thread only.
 #pragma once
 
@@ -25,6 +31,7 @@
 #include <string_view>
 
 #include "app/datamodel/Codes.h"
+#include "platform/rtl/Currency.h"
 
 namespace app {
 
@@ -51,6 +58,34 @@ int32_t ListEntryNumber(TListType letter, std::string_view name);
 int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName);
 // The room's name; empty when a number is 0 or less or there is none.
 std::string RoomNameOf(int32_t placeNo, int32_t roomNo);
+
+// Lists20 on the entry the last ListEntryName, ListEntryNumber, RoomNameOf
+// or RoomNumberOf found (an answer above 0 or a name), for a caller that
+// reads the entry's row right after: a search only when that answer came
+// from a held look-up, with the indexes the search sets.
+void ShowFoundListEntry();
+
+// The figures of a book's row that the item saves read; false when the
+// book has no row (then Books stays where it was). A search leaves Books on
+// "idxPrimaryKey" on the row.
+struct TBookFigures {
+  std::string Name;  // as typed
+  int32_t YearEndMonth = 12;
+  int32_t ItemCount = 0;
+  rtl::Currency CurrentValue;
+};
+bool ReadBookFigures(int32_t bookNo, TBookFigures& figures);
+
+// While one lives, the look-ups above keep their answers while the tables
+// they read are unchanged (a job of many item saves: the CSV import). Scopes
+// nest; the answers go with the last.
+class TLookupsHeld {
+ public:
+  TLookupsHeld();
+  ~TLookupsHeld();
+  TLookupsHeld(const TLookupsHeld&) = delete;
+  TLookupsHeld& operator=(const TLookupsHeld&) = delete;
+};
 
 // Move the target cursor to the row the source cursor shows, by the key of
 // the target's index.

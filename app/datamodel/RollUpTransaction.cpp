@@ -19,7 +19,13 @@ std::array<zdb::TZDBTable*, 17> Cursors(TDataMod& dm) {
           dm.Images20, dm.Snapshot, dm.Values,  dm.History, dm.Reports};
 }
 
+uint64_t rollbacks = 0;
+
 }  // namespace
+
+uint64_t RolledBackTransactions() {
+  return rollbacks;
+}
 
 void CancelPendingEdits() {
   for (zdb::TZDBTable* cursor : Cursors(*DataMod)) {
@@ -47,6 +53,7 @@ TRollUpTransaction::~TRollUpTransaction() {
   zdb::TZDBFirstFailure undo;
   undo.Run([] { CancelPendingEdits(); });
   if (owned_) {
+    ++rollbacks;
     undo.Run([] {
       zdb::TZDBDatabase& database = *DataMod->CorvaleDB;
       if (database.InTransaction()) database.RollbackTransaction();

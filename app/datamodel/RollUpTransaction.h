@@ -16,6 +16,7 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace app {
@@ -36,6 +37,12 @@ class TRollUpTransaction {
 
 // Cancels the pending edit or insert of every cursor of the data module.
 void CancelPendingEdits();
+
+// Transactions rolled back since the program started. A rollback takes a
+// table's change counter back to what it was at the transaction's start,
+// so a reader that keeps what it read while the counter stays (Lookups.h)
+// starts again after one.
+uint64_t RolledBackTransactions();
 
 // A serious inconsistency found by a roll-up: the pending edits are
 // cancelled, then the serious-error box ends the program (ShowAbortBox

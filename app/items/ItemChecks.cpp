@@ -5,6 +5,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/ItemMaximum.h"
+#include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TotalsBatch.h"
@@ -123,12 +124,11 @@ bool CheckValueLimits(TItemSave save) {
   if (value > ValueSettings.MaxItemValue)
     return Refuse("Current value for item exceeds maximum. Item cannot be added.", "",
                   " Item value exceeds maximum - add not allowed.", -1);
-  zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo}))
+  TBookFigures book;
+  if (!ReadBookFigures(ItemEditorShown.CurrentBookNo, book))
     return Refuse("Book " + ItemEditorShown.CurrentBookName + " not found [22]", "",
                   " Add failed - [book not found]", -1);
-  rtl::Currency total = rowfields::Money(books, schema::books::CurrentValue);
+  rtl::Currency total = book.CurrentValue;
   // The saves of a unit not posted yet count as posted.
   if (const TTotalsBatch* batch = TTotalsBatch::Open())
     total += batch->HeldBookValue(ItemEditorShown.CurrentBookNo);

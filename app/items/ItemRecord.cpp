@@ -214,7 +214,7 @@ void LoadCurrentItem() {
   LoadReference(c.PolicyName, c.Policy, TListType::Policy, items::Policy);
   LoadReference(c.ClaimName, c.Claim, TListType::Claim, items::Claim);
   if (c.Claim.Old > 0) {
-    // The look-up left Lists20 on the claim.
+    ShowFoundListEntry();
     const zdb::TZDBTable& claim = *DataMod->Lists20;
     c.ClaimDate = Date(claim, schema::lists::ClaimEventDate);
     c.ClaimStatus = std::string(1, rowfields::Letter(claim, schema::lists::Status));
@@ -551,7 +551,7 @@ void StoreItemRecord(zdb::TZDBTable& row) {
     if (c.Room.New > 0) SetText(row, items::RoomName, c.RoomName.New);
   } else {
     SetText(row, items::BoxName, c.BoxName.New);
-    // ListEntryNumber left Lists20 on the box.
+    ShowFoundListEntry();
     const zdb::TZDBTable& entry = *DataMod->Lists20;
     c.Place.New = Int(entry, schema::lists::BoxPlace);
     c.Room.New = Int(entry, schema::lists::BoxRoom);

@@ -70,24 +70,21 @@ class TSaveTransaction {
   std::optional<TRollUpTransaction> transaction_;
 };
 
-// The item's book on Books (bookset, number); the serious error `errorId`
-// when it is missing.
-zdb::TZDBTable& FindBook(const char* errorId) {
-  zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo}))
+// The year-end month of the item's book; the serious error `errorId` when
+// the book is missing.
+int32_t BookYearEndMonth(const char* errorId) {
+  TBookFigures book;
+  if (!ReadBookFigures(ItemEditorShown.CurrentBookNo, book))
     AbortRollUp(errorId, "BOOK FOR ITEM " + CurrentItem.ItemName.New + " NOT FOUND.",
                 "BOOK NUMBER: " + std::to_string(ItemEditorShown.CurrentBookNo) + ".");
-  return books;
+  return book.YearEndMonth;
 }
 
 int32_t BookItemCount() {
-  zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(schema::books::PrimaryIndex);
-  if (!books.LocateKey({CurrentBookset, ItemEditorShown.CurrentBookNo})) return 0;
+  TBookFigures book;
+  if (!ReadBookFigures(ItemEditorShown.CurrentBookNo, book)) return 0;
   const TTotalsBatch* batch = TTotalsBatch::Open();
-  return Int(books, schema::books::ItemCount) +
-         (batch ? batch->HeldBookItems(ItemEditorShown.CurrentBookNo) : 0);
+  return book.ItemCount + (batch ? batch->HeldBookItems(ItemEditorShown.CurrentBookNo) : 0);
 }
 
 // The value change of the item in Items20 into DataMod->HistoryChange:
@@ -239,8 +236,7 @@ void AddRows() {
   SetMoney(row, items::ComputedValue, c.CurrentValue.New);
   SetDate(row, items::NextChangeDate, 0);
 
-  zdb::TZDBTable& book = FindBook("0139");
-  SetInt(row, items::YearEndMonth, Int(book, schema::books::YearEndMonth));
+  SetInt(row, items::YearEndMonth, BookYearEndMonth("0139"));
   const bool standard = IsStandardType(ValueTypeOf(c.ValueType.New));
   SetMoney(row, items::DerivedWorkAmount,
            standard ? Money(row, items::CurrentValue) : rtl::Currency{});
@@ -283,8 +279,7 @@ void ChangeRows(bool renamed) {
   StoreItemRecord(row);
   SetDate(row, items::LastChangedAt, Today.DateTime);
 
-  zdb::TZDBTable& book = FindBook("0141");
-  SetInt(row, items::YearEndMonth, Int(book, schema::books::YearEndMonth));
+  SetInt(row, items::YearEndMonth, BookYearEndMonth("0141"));
   const TValueType type = ValueTypeOf(c.ValueType.New);
   if (type == TValueType::NoChanges) {
     SetMoney(row, items::DerivedWorkAmount, Money(row, items::CurrentValue));
@@ -376,7 +371,7 @@ void AddItem() {
   TakeToday();
   try {
     AddRows();
-    PositionItemsOnItems20();
+    if (repaintsHeld == 0) PositionItemsOnItems20();
     ItemEditorShown.CurrentItemName = rowfields::Text(row, items::UpperName);
     row.Insert();
     if (!IsBookWindow(EditorState.ItemEditorViewKind))

@@ -35,7 +35,7 @@ struct TSavedItem;
 
 // Writes the item being added (Items20 in insert state): on success
 // Items20 is in insert state again for the next item and Items stands on
-// the new row.
+// the new row (not while a TItemListRepaintsHeld lives).
 void AddItem();
 
 // Saves the item being changed (Items20 in edit state on it): on success
@@ -50,8 +50,10 @@ void DeleteItem();
 // before and after; mode 'A' an addition, 'E' a change.
 TSavedItem SavedItem(char mode);
 
-// While one lives, a save leaves the item lists as they are: a job of many
-// saves (the import) repaints them once at its end. Scopes nest.
+// While one lives, a save leaves the item lists as they are and an addition
+// leaves Items where the save's checks put it: a job of many saves (the
+// import) repaints the lists once at its end and reads nothing of Items
+// after an addition. Scopes nest.
 class TItemListRepaintsHeld {
  public:
   TItemListRepaintsHeld();

@@ -512,7 +512,7 @@ bool ValidateInsurancePage() {
     if (ListEntryNumber(TListType::Policy, c.PolicyName.New) == 0)
       return Refuse(" Insurance Policy " + upper + " not found.",
                     "INSURANCE POLICY  " + c.PolicyName.New + "  NOT FOUND.", 1);
-    // The look-up left Lists20 on the policy.
+    ShowFoundListEntry();
     const rtl::TDateTime ends = rowfields::Date(*DataMod->Lists20, lists::PolicyEnd);
     if (static_cast<int32_t>(std::trunc(ends)) < TodayNumber())
       return Refuse(" Insurance Policy  " + upper + "  has expired.",

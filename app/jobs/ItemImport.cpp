@@ -317,7 +317,7 @@ void SetItemValues(const TImportPlan& plan, const TImportRow& row) {
   c.ClaimStatus.clear();
   if (c.ClaimName.New != NoSelectionText && !c.ClaimName.New.empty() &&
       ListEntryNumber(TListType::Claim, c.ClaimName.New) > 0) {
-    // The look-up left Lists20 on the claim.
+    ShowFoundListEntry();
     const zdb::TZDBTable& claim = *DataMod->Lists20;
     c.ClaimDate = rowfields::Date(claim, schema::lists::ClaimEventDate);
     c.ClaimStatus.assign(1, rowfields::Letter(claim, schema::lists::Status));
@@ -656,6 +656,7 @@ void CheckRows(TImportPlan& plan, int32_t bookNo, bool editorChecks) {
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
   const TCellFormat format = FormatOf(plan);
+  const TLookupsHeld lookups;
   TNameGiver names(plan, itemColumn);
   TEntryNumbers entries;
   std::set<std::tuple<char, std::string, std::string>> missing;
@@ -850,6 +851,7 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
   {
     TEditorStand stand(bookNo);
     const TItemListRepaintsHeld held;
+    const TLookupsHeld lookups;
     size_t begin = 0;
     bool unitRowByRow = false;
     while (begin < plan.Rows.size()) {
