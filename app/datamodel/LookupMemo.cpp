@@ -39,6 +39,14 @@ struct TWithCase {
   }
 };
 
+// Empties a hash table by taking a fresh one: clearing a large one walks
+// all its buckets again at every clear, and the items' part is emptied at
+// every item added.
+template <class T>
+void Renew(T& table) {
+  T().swap(table);
+}
+
 // A text a key field holds as it is: a search cuts a longer one and ends a
 // text at a zero byte, which a part read whole does not mimic.
 bool KeyTextFits(const std::string& text, const schema::FieldSpec& field) {
@@ -93,6 +101,11 @@ struct TLookupMemo::TLists {
   std::unique_ptr<zdb::TZDBTable> Cursor;
 };
 
+struct TLookupMemo::TItems {
+  TTableStamp Stamp;
+  std::unordered_map<std::string, bool> Taken;  // by bookset and upper name
+};
+
 struct TLookupMemo::TBooks {
   TTableStamp Stamp;
   struct TRow {
@@ -116,6 +129,7 @@ struct TLookupMemo::TPictures {
 
 TLookupMemo::TLookupMemo()
     : lists_(std::make_unique<TLists>()),
+      items_(std::make_unique<TItems>()),
       books_(std::make_unique<TBooks>()),
       pictures_(std::make_unique<TPictures>()) {}
 TLookupMemo::~TLookupMemo() = default;
@@ -129,8 +143,8 @@ TLookupMemo::TLists& TLookupMemo::Lists() {
   const TTableStamp now = StampOf(*DataMod->Lists20);
   if (now == lists.Stamp && now.Table) return lists;
   lists.Stamp = now;
-  lists.Numbers.clear();
-  lists.Names.clear();
+  Renew(lists.Numbers);
+  Renew(lists.Names);
   lists.BoxesRead = false;
   lists.Boxes.clear();
   return lists;
@@ -191,12 +205,34 @@ void TLookupMemo::NoteEntryName(TListType letter, int32_t parent, int32_t number
                                  TLists::TName{found, name});
 }
 
+TLookupMemo::TItems& TLookupMemo::Items() {
+  TItems& items = *items_;
+  const TTableStamp now = StampOf(*DataMod->Items);
+  if (now == items.Stamp && now.Table) return items;
+  items.Stamp = now;
+  Renew(items.Taken);
+  return items;
+}
+
+std::optional<bool> TLookupMemo::ItemNamed(const std::string& upper) {
+  TItems& items = Items();
+  const auto at = items.Taken.find(std::to_string(CurrentBookset) + ':' + upper);
+  if (at == items.Taken.end()) return std::nullopt;
+  return at->second;
+}
+
+void TLookupMemo::NoteItemNamed(const std::string& upper, bool taken) {
+  TItems& items = Items();
+  if (items.Stamp.Table)
+    items.Taken.insert_or_assign(std::to_string(CurrentBookset) + ':' + upper, taken);
+}
+
 TLookupMemo::TBooks& TLookupMemo::Books() {
   TBooks& books = *books_;
   const TTableStamp now = StampOf(*DataMod->Books);
   if (now == books.Stamp && now.Table) return books;
   books.Stamp = now;
-  books.Rows.clear();
+  Renew(books.Rows);
   return books;
 }
 

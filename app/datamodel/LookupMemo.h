@@ -1,9 +1,8 @@
 // What the look-ups of Lookups.h read while a TLookupsHeld lives (a job of
 // many item saves, the CSV import): the answers of the list entries' look-ups
-// by name and by number, the figures of the books' rows, and which item names
-// have picture rows, each kept for as long as the table it was read from is
-// unchanged, so that the same question about an unchanged table is searched
-// once.
+// by name and by number, whether an item has a name, the figures of the
+// books' rows, and which item names have picture rows, each kept for as long as the table it was
+// read from is unchanged, so that the same question about an unchanged table is searched once.
 //
 // Unchanged means: the same table (the engine's table object), the same
 // change counter (every insert, update and delete of a row moves it, through
@@ -71,6 +70,11 @@ class TLookupMemo {
   void NoteEntryName(TListType letter, int32_t parent, int32_t number, bool found,
                      const std::string& name);
 
+  // ---- The items' names (Items open): whether an item of the bookset has
+  // the upper name; empty: not known.
+  std::optional<bool> ItemNamed(const std::string& upper);
+  void NoteItemNamed(const std::string& upper, bool taken);
+
   // ---- The books' rows (Books open); null: not known. `found` false: the
   // book has no row.
   const TBookFigures* Book(int32_t bookNo, bool& found);
@@ -83,13 +87,16 @@ class TLookupMemo {
 
  private:
   struct TLists;
+  struct TItems;
   struct TBooks;
   struct TPictures;
   TLists& Lists();
+  TItems& Items();
   TBooks& Books();
   TPictures& Pictures();
 
   std::unique_ptr<TLists> lists_;
+  std::unique_ptr<TItems> items_;
   std::unique_ptr<TBooks> books_;
   std::unique_ptr<TPictures> pictures_;
 };

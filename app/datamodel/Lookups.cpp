@@ -263,6 +263,19 @@ void ShowFoundListEntry() {
   }
 }
 
+bool ItemNameTaken(std::string_view name) {
+  zdb::TZDBTable& all = *DM().Items;
+  TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
+  const std::string upper = schema::KeyName(name);
+  TLookupMemo* memo = TLookupMemo::Held();
+  if (memo) {
+    if (const std::optional<bool> known = memo->ItemNamed(upper)) return *known;
+  }
+  const bool taken = all.LocateKey({CurrentBookset, upper});
+  if (memo) memo->NoteItemNamed(upper, taken);
+  return taken;
+}
+
 bool ReadBookFigures(int32_t bookNo, TBookFigures& figures) {
   zdb::TZDBTable& books = *DM().Books;
   books.SetIndexName(schema::books::PrimaryIndex);
@@ -304,9 +317,9 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
   const std::string upperName = schema::KeyName(name);
   // An addition asks for every new item: the held look-ups know the names
   // that have pictures.
-  if (TLookupMemo* memo = TLookupMemo::Held();
-      memo && letter == '0' && marker == 0 && subKey == 0 && number == 0 &&
-      !memo->ItemMayHavePictures(upperName))
+  if (TLookupMemo* memo = TLookupMemo::Held(); memo && letter == '0' && marker == 0 &&
+                                               subKey == 0 && number == 0 &&
+                                               !memo->ItemMayHavePictures(upperName))
     return;
   int32_t deleted = 0;
   if (images.LocateKey({CurrentBookset, marker, kind, subKey, number, upperName})) {

@@ -18,7 +18,8 @@
 // ShowAbortBox on an inconsistency; database errors reach the caller.
 //
 // While a TLookupsHeld lives, the look-ups of entries by name and number,
-// ReadBookFigures and the deletion of an item's pictures answer from what
+// ItemNameTaken, ReadBookFigures and the deletion of an item's pictures
+// answer from what
 // was read before as long as its table is unchanged (LookupMemo.h): the
 // answers stay, but such an answer moves no cursor. A caller that reads the
 // found entry's row calls ShowFoundListEntry first.
@@ -64,6 +65,10 @@ std::string RoomNameOf(int32_t placeNo, int32_t roomNo);
 // reads the entry's row right after: a search only when that answer came
 // from a held look-up, with the indexes the search sets.
 void ShowFoundListEntry();
+
+// Whether an item of the bookset, in any book, has that name (case
+// ignored): Items on "ByItemAll", on that item when a search finds one.
+bool ItemNameTaken(std::string_view name);
 
 // The figures of a book's row that the item saves read; false when the
 // book has no row (then Books stays where it was). A search leaves Books on

@@ -14,6 +14,8 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
+#include "engine/dataset/ZDBEngineError.h"
+#include "engine/storage/cursor/ZDBCursor.h"
 #include "schema/BooksFields.h"
 #include "schema/CrossFields.h"
 #include "schema/ImagesFields.h"
@@ -248,7 +250,7 @@ class TItemReflection {
           cross, {CurrentBookset, bookNo_, itemKey_},
           {schema::cross::Bookset, schema::cross::ItemBook, schema::cross::ItemKey});
     } else {
-      crossSets_.Write(bookNo_, itemName_);
+      crossSets_.Write(bookNo_, itemName_, true);
     }
     // Pictures left under the name go, for an addition as for a deletion.
     DeleteEntryImages('0', 0, 0, 0, itemKey_);
@@ -514,7 +516,7 @@ void TCrossSets::Add(TListType letter, int32_t parent, int32_t entry, rtl::TDate
   slots_[static_cast<size_t>(used_++)] = {letter, parent, entry, stamp};
 }
 
-void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
+void TCrossSets::Write(int32_t bookNo, const std::string& itemName, bool added) const {
   if (used_ == 0) return;
   zdb::TZDBTable& cross = *DataMod->Cross;
   TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
@@ -523,9 +525,22 @@ void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
   TRollUpTransaction transaction;
   for (int i = 0; i < used_; ++i) {
     const Slot& s = slots_[static_cast<size_t>(i)];
-    const std::string letter = ToText(s.Letter);
-    if (cross.LocateKey({CurrentBookset, letter, s.Parent, s.Entry, bookNo, itemKey})) continue;
-    InsertItemLink(cross, s.Letter, s.Parent, s.Entry, bookNo, itemKey, itemName, s.Stamp);
+    const std::vector<rtl::Variant> key = {CurrentBookset, ToText(s.Letter), s.Parent,
+                                           s.Entry,        bookNo,           itemKey};
+    if (!added) {
+      if (cross.LocateKey(key)) continue;
+      InsertItemLink(cross, s.Letter, s.Parent, s.Entry, bookNo, itemKey, itemName, s.Stamp);
+      continue;
+    }
+    try {
+      InsertItemLink(cross, s.Letter, s.Parent, s.Entry, bookNo, itemKey, itemName, s.Stamp);
+    } catch (const zdb::EZDBEngineError& e) {
+      // Refused before anything was written, and the link is there: the
+      // key check refused it. Anything else travels on.
+      if (e.ErrorCode() != zdb::rcPrepareFailed) throw;
+      cross.Cancel();
+      if (!cross.LocateKey(key)) throw;
+    }
   }
   transaction.Commit();
 }

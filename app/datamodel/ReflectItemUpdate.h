@@ -102,8 +102,11 @@ class TCrossSets {
   // the serious error "0040".
   void Add(TListType letter, int32_t parent, int32_t entry, rtl::TDateTime stamp);
   // Inserts the recorded links of the item (book, name as typed) that Cross
-  // does not hold yet.
-  void Write(int32_t bookNo, const std::string& itemName) const;
+  // does not hold yet. For an item just added (`added`), whose links can be
+  // there only when an item of its name left them, Cross is not searched
+  // first: the insert's own key check refuses such a link before writing
+  // anything, and that link is then kept as it is.
+  void Write(int32_t bookNo, const std::string& itemName, bool added = false) const;
   int Count() const { return used_; }
   const Slot& operator[](int i) const { return slots_[static_cast<size_t>(i)]; }
 

@@ -143,9 +143,7 @@ bool CheckValueLimits(TItemSave save) {
 TItemCheck CheckAddItem(TEditorPage pageShown) {
   TCurrentItem& c = Item();
   c.ItemMessage.clear();
-  zdb::TZDBTable& all = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
-  if (all.LocateKey({CurrentBookset, schema::KeyName(c.ItemName.New)})) {
+  if (ItemNameTaken(c.ItemName.New)) {
     Refuse(c.ItemName.New + " already exists.", "", " " + c.ItemName.New + " already exists.", 1);
     return Refused();
   }

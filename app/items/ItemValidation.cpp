@@ -163,10 +163,7 @@ bool ValidateItemName() {
     return Refuse(" The item name is invalid (minimum length permitted is 3 characters).",
                   "Item name entered is invalid (3 characters required).", 1);
   if (Adding()) {
-    zdb::TZDBTable& all = *DataMod->Items;
-    TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
-    if (all.LocateKey({CurrentBookset, schema::KeyName(name)}))
-      return RefuseSame(" " + name + " already exists.", 1);
+    if (ItemNameTaken(name)) return RefuseSame(" " + name + " already exists.", 1);
     if (ListEntryNumber(TListType::Box, name) > 0)
       return Refuse(" An item and box cannot have the same name.",
                     "A box already exists with that name.", 1);

@@ -173,15 +173,9 @@ int ColumnOf(const TImportPlan& plan, const char* header) {
   return -1;
 }
 
-bool ItemTaken(const std::string& name) {
-  zdb::TZDBTable& all = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
-  return all.LocateKey({CurrentBookset, schema::KeyName(name)});
-}
-
 // Taken in the bookset: by an item or a box (the editor refuses both).
 bool NameTaken(const std::string& name) {
-  return ItemTaken(name) || ListEntryNumber(TListType::Box, name) > 0;
+  return ItemNameTaken(name) || ListEntryNumber(TListType::Box, name) > 0;
 }
 
 // The names the rows get, in the file's order: a row's own name when it is
@@ -828,6 +822,7 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       return summary;
     }
   }
+  const TLookupsHeld lookups;
   CheckRows(plan, bookNo, false);
   for (TImportRow& row : plan.Rows)
     if (row.Refused.empty() && !plan.MissingEntries.empty() && !createEntries) {
@@ -851,7 +846,6 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
   {
     TEditorStand stand(bookNo);
     const TItemListRepaintsHeld held;
-    const TLookupsHeld lookups;
     size_t begin = 0;
     bool unitRowByRow = false;
     while (begin < plan.Rows.size()) {

@@ -8,16 +8,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
 #include "schema/BooksFields.h"
@@ -383,6 +386,222 @@ TEST_F(LookupsTest, DeleteEntryImagesRemovesTheSubjectsRowsAndCountsThem) {
   // A name with an accented letter finds the rows stored under its key.
   DeleteEntryImages('0', 0, 0, 0, "Caf\xE9");
   EXPECT_EQ(system("SC1740").AsInteger(), before + 5);
+}
+
+// A row of a table written through a cursor of its own, as any other
+// window or job writes it: the held look-ups see it by the table's change.
+void AddRow(zdb::TZDBTable* cursor,
+            const std::vector<std::pair<const char*, rtl::Variant>>& fields) {
+  TDataMod::OpenOnFirstUse(*cursor, "idxPrimaryKey");
+  cursor->Insert();
+  for (const auto& [name, value] : fields) cursor->FieldByName(name)->SetAsVariant(value);
+  cursor->Post();
+}
+void AddEntry(const char* letter, int32_t parent, int32_t number, const std::string& name) {
+  AddRow(DataMod->Lists, {{"SR0000", 0},
+                          {"SR0010", 0},
+                          {"SR0020", letter},
+                          {"SR0024", parent},
+                          {"SR0030", number},
+                          {"SR0040", schema::KeyName(name)},
+                          {"SR0050", name}});
+}
+// The bookset-level entry's row on Lists, to change or delete.
+zdb::TZDBTable& EntryRow(const char* letter, int32_t parent, int32_t number) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
+  EXPECT_TRUE(lists.LocateKey({0, 0, letter, parent, number}));
+  return lists;
+}
+void SetEntry(const char* letter, int32_t number, const char* field, const std::string& value) {
+  zdb::TZDBTable& lists = EntryRow(letter, 0, number);
+  lists.Edit();
+  lists.FieldByName(field)->SetAsString(value);
+  lists.Post();
+}
+
+// Every look-up that a held scope keeps answers as its search does: the
+// same number, name or figure and the index the search leaves set, for
+// names the collation finds equal in other bytes, names longer than the
+// key field, entries and rows that are not there; asked first and asked
+// again.
+TEST_F(LookupsTest, HeldLookUpsAnswerAsTheirSearchesDo) {
+  // Boxes the collation finds under other bytes: "Strasse" for "STRAßE",
+  // and a name with an ignorable control byte.
+  AddEntry("X", 0, 8, "Strasse");
+  AddEntry("X", 0, 9, "Tin\x01 Can");
+  using std::to_string;
+  auto number = [](TListType letter, std::string name) {
+    return [letter, name] { return to_string(ListEntryNumber(letter, name)); };
+  };
+  auto figures = [](int32_t book) {
+    return [book] {
+      TBookFigures f;
+      if (!ReadBookFigures(book, f)) return std::string("none");
+      return f.Name + "/" + to_string(f.YearEndMonth) + "/" + to_string(f.ItemCount) + "/" +
+             rtl::CurrToStr(f.CurrentValue);
+    };
+  };
+  const std::pair<const char*, std::function<std::string()>> questions[] = {
+      {"box", number(TListType::Box, "blue box")},
+      {"box, upper case", number(TListType::Box, "BLUE BOX")},
+      {"box, trailing blank", number(TListType::Box, "Blue Box ")},
+      {"box, sharp s", number(TListType::Box,
+                              "Stra\xDF"
+                              "e")},
+      {"box, without the control byte", number(TListType::Box, "Tin Can")},
+      {"box, none", number(TListType::Box, "Lamp")},
+      {"box, longer than its field", number(TListType::Box, "Blue Box" + std::string(30, ' '))},
+      {"category", number(TListType::Category, "tools")},
+      {"category of another bookset", number(TListType::Category, "Other")},
+      {"room", [] { return to_string(RoomNumberOf(2, "loft")); }},
+      {"room of another place", [] { return to_string(RoomNumberOf(1, "Loft")); }},
+      {"entry name", [] { return ListEntryName(TListType::Box, 8); }},
+      {"entry name, none", [] { return ListEntryName(TListType::Category, 9); }},
+      {"room name", [] { return RoomNameOf(1, 3); }},
+      {"item", [] { return to_string(ItemNameTaken("lamp")); }},
+      {"item, none", [] { return to_string(ItemNameTaken("Drill")); }},
+      {"book name", [] { return BookNameOf(26); }},
+      {"book", figures(25)},
+      {"book, none", figures(27)},
+  };
+  for (const auto& [what, ask] : questions) {
+    SCOPED_TRACE(what);
+    dm().Lists20->SetIndexName("ByTypeNo");
+    const std::string searched = ask();
+    const std::string lists20Index = dm().Lists20->IndexName();
+    const TLookupsHeld held;
+    for (int time = 1; time <= 2; ++time) {
+      dm().Lists20->SetIndexName("ByTypeNo");
+      EXPECT_EQ(ask(), searched) << "asked " << time;
+      EXPECT_EQ(dm().Lists20->IndexName(), lists20Index) << "asked " << time;
+    }
+  }
+}
+
+// A held answer lasts while its table is unchanged: an entry made,
+// renamed, retyped or deleted, a box made or renamed, an item added, a
+// book's figure changed or a picture made, through any cursor, is seen by
+// the next question; so is a rollback, which takes the table's change
+// counter back to a value it passes again.
+TEST_F(LookupsTest, HeldLookUpsSeeEveryChangeOfTheirTable) {
+  using std::to_string;
+  auto pictures = [&] {
+    EXPECT_TRUE(FindBooksetRecord(0, "0214"));
+    const int32_t before = Int(dm().System, "SC1740");
+    DeleteEntryImages('0', 0, 0, 0, "Saw");
+    EXPECT_TRUE(FindBooksetRecord(0, "0214"));
+    return to_string(Int(dm().System, "SC1740") - before);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> ask;
+    std::function<void()> change;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"an entry made", [] { return to_string(ListEntryNumber(TListType::Category, "Garden")); },
+       [] { AddEntry("C", 0, 3, "Garden"); }, "0", "3"},
+      {"an entry renamed", [] { return to_string(ListEntryNumber(TListType::Category, "Lamps")); },
+       [] {
+         SetEntry("C", 2, "SR0040", "LIGHTS");
+         SetEntry("C", 2, "SR0050", "Lights");
+       },
+       "2", "0"},
+      {"a name retyped, its key kept", [] { return ListEntryName(TListType::Category, 2); },
+       [] { SetEntry("C", 2, "SR0050", "LIGHTS"); }, "Lights", "LIGHTS"},
+      {"an entry deleted", [] { return to_string(RoomNumberOf(1, "Den")); },
+       [] { EntryRow("R", 1, 3).Delete(); }, "3", "0"},
+      {"a box made", [] { return to_string(ListEntryNumber(TListType::Box, "Crate")); },
+       [] { AddEntry("X", 0, 8, "Crate"); }, "0", "8"},
+      {"a box renamed", [] { return to_string(ListEntryNumber(TListType::Box, "Blue Box")); },
+       [] { SetEntry("X", 7, "SR0040", "RED BOX"); }, "7", "0"},
+      {"an item added", [] { return to_string(ItemNameTaken("Drill")); },
+       [&] {
+         AddRow(dm().Items,
+                {{"IT0000", 0}, {"IT0010", 25}, {"IT0020", "DRILL"}, {"IT0030", "Drill"}});
+       },
+       "0", "1"},
+      {"a book's count changed",
+       [] {
+         TBookFigures f;
+         ReadBookFigures(25, f);
+         return to_string(f.ItemCount);
+       },
+       [&] {
+         zdb::TZDBTable& books = *dm().Books;
+         books.SetIndexName("idxPrimaryKey");
+         ASSERT_TRUE(books.LocateKey({0, 25}));
+         books.Edit();
+         books.FieldByName("BK0260")->SetAsInteger(5);
+         books.Post();
+       },
+       "0", "5"},
+      {"a picture made", pictures,
+       [&] {
+         AddRow(dm().Images20, {{"IM0010", 0},
+                                {"IM0020", 0},
+                                {"IM0030", "0"},
+                                {"IM0034", 0},
+                                {"IM0040", 0},
+                                {"IM0045", "SAW"},
+                                {"IM0050", 1}});
+       },
+       "0", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TLookupsHeld held;
+    EXPECT_EQ(c.ask(), c.before);
+    EXPECT_EQ(c.ask(), c.before);
+    c.change();
+    EXPECT_EQ(c.ask(), c.after);
+  }
+
+  // An entry made in a transaction and rolled back, then another made: the
+  // change counter is where it stood with the first.
+  const TLookupsHeld held;
+  {
+    TRollUpTransaction transaction;
+    AddEntry("C", 0, 4, "Hall");
+    EXPECT_EQ(ListEntryNumber(TListType::Category, "Hall"), 4);
+  }
+  AddEntry("C", 0, 5, "Porch");
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "Hall"), 0);
+}
+
+// An answer held moves no cursor: a caller that reads the found entry's row
+// has Lists20 put on it, with the index its search leaves (a search by name
+// leaves "ByName" unless the index was the primary one).
+TEST_F(LookupsTest, AHeldAnswerPutsLists20OnTheEntryWhenItsRowIsRead) {
+  const TLookupsHeld held;
+  struct Case {
+    const char* what;
+    std::function<bool()> ask;
+    const char* name;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"by name", [] { return ListEntryNumber(TListType::Box, "blue box") == 7; }, "Blue Box",
+       "ByName"},
+      {"by number", [] { return ListEntryName(TListType::Place, 2) == "Shed"; }, "Shed",
+       "idxPrimaryKey"},
+      {"a room by name", [] { return RoomNumberOf(2, "Loft") == 3; }, "Loft", "ByName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.ask());
+    ASSERT_TRUE(c.ask());
+    dm().Lists20->First();
+    const std::string first = Text(dm().Lists20, "SR0050");
+    ASSERT_NE(first, c.name);
+    ASSERT_TRUE(c.ask());
+    EXPECT_EQ(Text(dm().Lists20, "SR0050"), first);
+    dm().Lists20->SetIndexName("ByTypeNo");
+    ShowFoundListEntry();
+    EXPECT_EQ(Text(dm().Lists20, "SR0050"), c.name);
+    EXPECT_EQ(dm().Lists20->IndexName(), c.index);
+  }
 }
 
 TEST_F(LookupsTest, ClearReportsRowEmptiesEveryFieldAndStampsTheLine) {
