@@ -1,8 +1,10 @@
+// Covers: app/datamodel/Lookups, app/datamodel/LookupMemo
 // The data module's look-ups on a small inventory: names and numbers of
 // books, entries and rooms in the bookset in force, the index each leaves
 // set and the position a miss keeps, moving one cursor onto another's row
 // by every index, the serious errors of those moves, the picture rows of a
-// subject and the emptied report line.
+// subject and the emptied report line; the look-ups held for a job of many
+// saves, against their searches and every change of their tables.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -391,20 +393,22 @@ TEST_F(LookupsTest, DeleteEntryImagesRemovesTheSubjectsRowsAndCountsThem) {
 // A row of a table written through a cursor of its own, as any other
 // window or job writes it: the held look-ups see it by the table's change.
 void AddRow(zdb::TZDBTable* cursor,
-            const std::vector<std::pair<const char*, rtl::Variant>>& fields) {
+            const std::vector<std::pair<schema::FieldSpec, rtl::Variant>>& fields) {
   TDataMod::OpenOnFirstUse(*cursor, "idxPrimaryKey");
   cursor->Insert();
-  for (const auto& [name, value] : fields) cursor->FieldByName(name)->SetAsVariant(value);
+  for (const auto& [field, value] : fields)
+    cursor->FieldByName(std::string(field.Name))->SetAsVariant(value);
   cursor->Post();
 }
 void AddEntry(const char* letter, int32_t parent, int32_t number, const std::string& name) {
-  AddRow(DataMod->Lists, {{"SR0000", 0},
-                          {"SR0010", 0},
-                          {"SR0020", letter},
-                          {"SR0024", parent},
-                          {"SR0030", number},
-                          {"SR0040", schema::KeyName(name)},
-                          {"SR0050", name}});
+  namespace l = schema::lists;
+  AddRow(DataMod->Lists, {{l::Bookset, 0},
+                          {l::Book, 0},
+                          {l::ListType, letter},
+                          {l::Parent, parent},
+                          {l::Entry, number},
+                          {l::UpperName, schema::KeyName(name)},
+                          {l::Name, name}});
 }
 // The bookset-level entry's row on Lists, to change or delete.
 zdb::TZDBTable& EntryRow(const char* letter, int32_t parent, int32_t number) {
@@ -518,8 +522,10 @@ TEST_F(LookupsTest, HeldLookUpsSeeEveryChangeOfTheirTable) {
        [] { SetEntry("X", 7, "SR0040", "RED BOX"); }, "7", "0"},
       {"an item added", [] { return to_string(ItemNameTaken("Drill")); },
        [&] {
-         AddRow(dm().Items,
-                {{"IT0000", 0}, {"IT0010", 25}, {"IT0020", "DRILL"}, {"IT0030", "Drill"}});
+         AddRow(dm().Items, {{schema::items::Bookset, 0},
+                             {schema::items::Book, 25},
+                             {schema::items::UpperName, "DRILL"},
+                             {schema::items::ItemName, "Drill"}});
        },
        "0", "1"},
       {"a book's count changed",
@@ -539,13 +545,14 @@ TEST_F(LookupsTest, HeldLookUpsSeeEveryChangeOfTheirTable) {
        "0", "5"},
       {"a picture made", pictures,
        [&] {
-         AddRow(dm().Images20, {{"IM0010", 0},
-                                {"IM0020", 0},
-                                {"IM0030", "0"},
-                                {"IM0034", 0},
-                                {"IM0040", 0},
-                                {"IM0045", "SAW"},
-                                {"IM0050", 1}});
+         namespace im = schema::images;
+         AddRow(dm().Images20, {{im::Bookset, 0},
+                                {im::Marker, 0},
+                                {im::SubjectKind, "0"},
+                                {im::SubjectParent, 0},
+                                {im::SubjectNumber, 0},
+                                {im::SubjectItem, "SAW"},
+                                {im::Picture, 1}});
        },
        "0", "1"},
   };
