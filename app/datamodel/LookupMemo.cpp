@@ -86,6 +86,21 @@ TTableStamp StampOf(zdb::TZDBTable& cursor) {
   return {table, table->ChangeCounter(), RolledBackTransactions()};
 }
 
+namespace {
+
+// The part as its table now stands: emptied when the stamp it was read at
+// is no longer the table's.
+template <class Part>
+Part& Current(Part& part, zdb::TZDBTable& cursor) {
+  const TTableStamp now = StampOf(cursor);
+  if (now == part.Stamp && now.Table) return part;
+  part.Stamp = now;
+  part.Forget();
+  return part;
+}
+
+}  // namespace
+
 struct TLookupMemo::TLists {
   TTableStamp Stamp;
   std::unordered_map<std::string, int32_t> Numbers;  // by EntryKey of the upper name
@@ -99,11 +114,18 @@ struct TLookupMemo::TLists {
   int32_t BoxesBookset = 0;
   std::map<std::string, int32_t, TIgnoringCase> Boxes;
   std::unique_ptr<zdb::TZDBTable> Cursor;
+  void Forget() {
+    Renew(Numbers);
+    Renew(Names);
+    BoxesRead = false;
+    Boxes.clear();
+  }
 };
 
 struct TLookupMemo::TItems {
   TTableStamp Stamp;
   std::unordered_map<std::string, bool> Taken;  // by bookset and upper name
+  void Forget() { Renew(Taken); }
 };
 
 struct TLookupMemo::TBooks {
@@ -113,6 +135,7 @@ struct TLookupMemo::TBooks {
     TBookFigures Figures;
   };
   std::unordered_map<std::string, TRow> Rows;  // by bookset and book
+  void Forget() { Renew(Rows); }
 };
 
 struct TLookupMemo::TPictures {
@@ -125,6 +148,10 @@ struct TLookupMemo::TPictures {
   // of the very bytes asked for.
   std::map<std::string, std::string, TWithCase> Names;
   std::unique_ptr<zdb::TZDBTable> Cursor;
+  void Forget() {
+    Read = false;
+    Names.clear();
+  }
 };
 
 TLookupMemo::TLookupMemo()
@@ -139,15 +166,7 @@ TLookupMemo* TLookupMemo::Held() {
 }
 
 TLookupMemo::TLists& TLookupMemo::Lists() {
-  TLists& lists = *lists_;
-  const TTableStamp now = StampOf(*DataMod->Lists20);
-  if (now == lists.Stamp && now.Table) return lists;
-  lists.Stamp = now;
-  Renew(lists.Numbers);
-  Renew(lists.Names);
-  lists.BoxesRead = false;
-  lists.Boxes.clear();
-  return lists;
+  return Current(*lists_, *DataMod->Lists20);
 }
 
 std::optional<int32_t> TLookupMemo::EntryNumber(TListType letter, int32_t parent,
@@ -206,12 +225,7 @@ void TLookupMemo::NoteEntryName(TListType letter, int32_t parent, int32_t number
 }
 
 TLookupMemo::TItems& TLookupMemo::Items() {
-  TItems& items = *items_;
-  const TTableStamp now = StampOf(*DataMod->Items);
-  if (now == items.Stamp && now.Table) return items;
-  items.Stamp = now;
-  Renew(items.Taken);
-  return items;
+  return Current(*items_, *DataMod->Items);
 }
 
 std::optional<bool> TLookupMemo::ItemNamed(const std::string& upper) {
@@ -228,12 +242,7 @@ void TLookupMemo::NoteItemNamed(const std::string& upper, bool taken) {
 }
 
 TLookupMemo::TBooks& TLookupMemo::Books() {
-  TBooks& books = *books_;
-  const TTableStamp now = StampOf(*DataMod->Books);
-  if (now == books.Stamp && now.Table) return books;
-  books.Stamp = now;
-  Renew(books.Rows);
-  return books;
+  return Current(*books_, *DataMod->Books);
 }
 
 const TBookFigures* TLookupMemo::Book(int32_t bookNo, bool& found) {
@@ -252,13 +261,7 @@ void TLookupMemo::NoteBook(int32_t bookNo, bool found, const TBookFigures& figur
 }
 
 TLookupMemo::TPictures& TLookupMemo::Pictures() {
-  TPictures& pictures = *pictures_;
-  const TTableStamp now = StampOf(*DataMod->Images);
-  if (now == pictures.Stamp && now.Table) return pictures;
-  pictures.Stamp = now;
-  pictures.Read = false;
-  pictures.Names.clear();
-  return pictures;
+  return Current(*pictures_, *DataMod->Images);
 }
 
 bool TLookupMemo::ItemMayHavePictures(const std::string& upper) {
