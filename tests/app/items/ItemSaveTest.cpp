@@ -8,9 +8,11 @@
 #include "app/items/ItemSave.h"
 
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/ReflectItemUpdate.h"
 #include "app/jobs/JobServices.h"
 #include "app/main/MainServices.h"
 #include "platform/db/Errors.h"
+#include "schema/CrossFields.h"
 #include "schema/SystemFields.h"
 #include "tests/app/items/ItemsFixture.h"
 
@@ -122,6 +124,31 @@ TEST_F(ItemSaveTest, AnItemAddedWithAStatusThatTakesItAwayKeepsItsPlaceAside) {
     EXPECT_EQ(rowfields::Text(vase, items::StatusWord), c.word);
   }
   ExpectVerified("statuses");
+}
+
+// A link an item of the new item's name left behind (no search asks for it
+// before the insert) is kept as it was, once, and the addition succeeds;
+// the links it did not leave are written.
+TEST_F(ItemSaveTest, AnItemAddedWhereItsNameLeftALinkKeepsItOnce) {
+  zdb::TZDBTable& cross = *dm().Cross;
+  TDataMod::OpenOnFirstUse(cross, "idxPrimaryKey");
+  const rtl::TDateTime left = rtl::EncodeDate(2020, 5, 1);
+  InsertItemLink(cross, TListType::Category, 0, 1, 25, "VASE", "vase", left);
+  NewVase();
+  CurrentItem.PlaceName.New = "Shed";
+  app::AddItem();
+  EXPECT_EQ(CurrentItem.ItemMessage, " VASE successfully added...");
+  cross.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(cross.LocateKey({0, "C", 0, 1, 25, "VASE"}));
+  EXPECT_EQ(rowfields::Text(cross, schema::cross::ItemName), "vase");
+  EXPECT_EQ(rowfields::Field(cross, schema::cross::CreatedAt)->AsDateTime(), left);
+  int32_t links = 0;
+  cross.SetIndexName(schema::cross::ByItemIndex);
+  if (cross.LocateKey({0, 25, "VASE"}))
+    for (; !cross.Eof() && rowfields::Text(cross, schema::cross::ItemKey) == "VASE"; cross.Next())
+      ++links;
+  EXPECT_EQ(links, 2) << "the category's, kept, and the place's, written";
+  ExpectVerified("a link left under the name");
 }
 
 TEST_F(ItemSaveTest, TheValueTypeSetsAnOwnedItemsValueAndItsHistory) {
