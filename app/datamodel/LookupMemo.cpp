@@ -25,7 +25,7 @@ using rowfields::Int;
 using rowfields::Text;
 
 int heldScopes = 0;
-std::unique_ptr<TLookupMemo> heldMemo;
+std::shared_ptr<TLookupMemo> heldMemo;
 
 // The orders of the searches' text keys.
 struct TIgnoringCase {
@@ -292,7 +292,13 @@ bool TLookupMemo::ItemMayHavePictures(const std::string& upper) {
 }
 
 TLookupsHeld::TLookupsHeld() {
-  if (heldScopes++ == 0) heldMemo = std::make_unique<TLookupMemo>();
+  if (heldScopes++ == 0) heldMemo = std::make_shared<TLookupMemo>();
+}
+
+TLookupsHeld::TLookupsHeld(std::shared_ptr<TLookupMemo>& kept) {
+  if (heldScopes++ != 0) return;
+  if (!kept) kept = std::make_shared<TLookupMemo>();
+  heldMemo = kept;
 }
 
 TLookupsHeld::~TLookupsHeld() {

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -83,10 +84,15 @@ bool ReadBookFigures(int32_t bookNo, TBookFigures& figures);
 
 // While one lives, the look-ups above keep their answers while the tables
 // they read are unchanged (a job of many item saves: the CSV import). Scopes
-// nest; the answers go with the last.
+// nest; the answers go with the last, unless the outermost scope keeps them
+// in `kept` for the next scope given the same (the checks of an import's
+// preview, then its run): answers read earlier are still checked against
+// their tables' stamps.
+class TLookupMemo;
 class TLookupsHeld {
  public:
   TLookupsHeld();
+  explicit TLookupsHeld(std::shared_ptr<TLookupMemo>& kept);
   ~TLookupsHeld();
   TLookupsHeld(const TLookupsHeld&) = delete;
   TLookupsHeld& operator=(const TLookupsHeld&) = delete;

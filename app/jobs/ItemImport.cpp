@@ -650,7 +650,7 @@ void CheckRows(TImportPlan& plan, int32_t bookNo, bool editorChecks) {
   const int itemColumn = ColumnOf(plan, "Item");
   const int placeColumn = ColumnOf(plan, "Place");
   const TCellFormat format = FormatOf(plan);
-  const TLookupsHeld lookups;
+  const TLookupsHeld lookups(plan.Lookups);
   TNameGiver names(plan, itemColumn);
   TEntryNumbers entries;
   std::set<std::tuple<char, std::string, std::string>> missing;
@@ -822,7 +822,7 @@ TImportSummary RunItemImport(TImportPlan& plan, int32_t bookNo, bool createEntri
       return summary;
     }
   }
-  const TLookupsHeld lookups;
+  const TLookupsHeld lookups(plan.Lookups);
   CheckRows(plan, bookNo, false);
   for (TImportRow& row : plan.Rows)
     if (row.Refused.empty() && !plan.MissingEntries.empty() && !createEntries) {

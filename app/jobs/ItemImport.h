@@ -63,6 +63,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,8 @@
 #include "platform/rtl/Csv.h"
 
 namespace app {
+
+class TLookupMemo;
 
 inline constexpr int64_t kImportRowLimit = 100000;
 
@@ -132,6 +135,10 @@ struct TImportPlan {
     std::string PlaceName;
   };
   std::vector<TMissing> MissingEntries;
+  // What the checks looked up (list entries, item names, books), kept from
+  // the preview's checks for the import's: each answer is used again only
+  // while its table is unchanged.
+  std::shared_ptr<TLookupMemo> Lookups;
 
   int32_t RefusedRows() const;
   // A text for the user: "UTF-8", "UTF-8 with a byte-order mark", "Windows-1252".

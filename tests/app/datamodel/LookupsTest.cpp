@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/LookupMemo.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/SharedSettings.h"
@@ -575,6 +576,32 @@ TEST_F(LookupsTest, HeldLookUpsSeeEveryChangeOfTheirTable) {
   }
   AddEntry("C", 0, 5, "Porch");
   EXPECT_EQ(ListEntryNumber(TListType::Category, "Hall"), 0);
+}
+
+// Answers kept from one scope for a later one (an import's preview, then
+// its run) are used in that scope only, and only while their tables are as
+// they were: what changed between the two scopes is seen.
+TEST_F(LookupsTest, AnswersKeptForALaterScopeSeeTheChangesMadeBetween) {
+  std::shared_ptr<TLookupMemo> kept;
+  {
+    const TLookupsHeld held(kept);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(TLookupMemo::Held(), kept.get());
+    EXPECT_EQ(ListEntryNumber(TListType::Category, "Garden"), 0);
+    EXPECT_EQ(ListEntryNumber(TListType::Category, "Lamps"), 2);
+    EXPECT_FALSE(ItemNameTaken("Drill"));
+  }
+  EXPECT_EQ(TLookupMemo::Held(), nullptr);
+  AddEntry("C", 0, 3, "Garden");
+  AddRow(dm().Items, {{schema::items::Bookset, 0},
+                      {schema::items::Book, 25},
+                      {schema::items::UpperName, "DRILL"},
+                      {schema::items::ItemName, "Drill"}});
+  const TLookupsHeld held(kept);
+  EXPECT_EQ(TLookupMemo::Held(), kept.get());
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "Garden"), 3);
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "Lamps"), 2);
+  EXPECT_TRUE(ItemNameTaken("Drill"));
 }
 
 // An answer held moves no cursor: a caller that reads the found entry's row
