@@ -79,7 +79,10 @@ class TLookupMemo;
 
 inline constexpr int64_t kImportRowLimit = 100000;
 
-inline constexpr int32_t kImportUnitRows = 2000;
+// A unit's commit waits for the disk twice, whatever its size: units of
+// 5,000 rows hold a few megabytes of changed pages, and a kill or a cancel
+// costs at most one unit (a fraction of a second of work).
+inline constexpr int32_t kImportUnitRows = 5000;
 
 // A row's fields as read (UTF-8 or 1252 bytes, as the file has them), in
 // one text: 100,000 rows of 70 fields without a string for each field.
