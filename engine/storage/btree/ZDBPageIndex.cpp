@@ -64,6 +64,7 @@ void TZDBBTreePageIndex::SaveToStream(rtl::TStream& stream) const {
 }
 
 void TZDBBTreePageIndex::LoadFromStream(rtl::TStream& stream) {
+  ForgetFound();
   RootPageNo = ReadI32(stream, ecPageIndexReadRoot);
 }
 
@@ -110,6 +111,7 @@ void TZDBBTreePageIndex::SetValueAt(int32_t sessionID, const TZDBKeyPath& path, 
   TZDBBTreePage leaf(PageManager, &KeyRef);
   const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecPageIndexSetValuePosition,
                                      "Index error: invalid position");
+  ForgetNoRoom();
   StoreU16(leaf.EntryValue(entry), value);
   leaf.MarkModified();
 }
@@ -134,6 +136,7 @@ bool TZDBBTreePageIndex::OpenFound(const RoomFound& found, int32_t sessionID, TZ
 void TZDBBTreePageIndex::ForgetFound() {
   roomFound_ = {};
   neighbourFound_ = {};
+  ForgetNoRoom();
 }
 
 bool TZDBBTreePageIndex::NeighbourFromLast(int32_t sessionID, int32_t pageNo, bool next,
@@ -196,7 +199,60 @@ void TZDBBTreePageIndex::ForEachEntry(int32_t sessionID, Visit visit) {
 
 // ---- room and counters ----
 
+bool TZDBBTreePageIndex::NoRoomHolds(int32_t sessionID, int32_t amount) const {
+  const NoRoom& seen = noRoom_;
+  return seen.Valid && seen.SessionID == sessionID && seen.Amount == amount &&
+         seen.RoomLimit == RoomLimit() && seen.RootPageNo == RootPageNo &&
+         seen.Epoch == PageManager->ChangeEpoch() && !PageManager->IsMultiUser();
+}
+
+int32_t TZDBBTreePageIndex::FindRoomInLeaf(int32_t sessionID, int32_t amount, TZDBBTreePage& leaf,
+                                           bool fromEnd, const PageRange (&known)[2]) {
+  const int32_t n = leaf.EntryCount();
+  const auto keyAt = [&](int32_t i) { return LoadI32(leaf.EntryKey(i)); };
+  // The first entry whose page number is above pageNo (above: False) or
+  // not below it (True); a leaf's entries are in page order.
+  const auto firstFrom = [&](int32_t pageNo, bool atOrAbove) {
+    int32_t low = 0;
+    int32_t high = n;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      const int32_t key = keyAt(middle);
+      if (atOrAbove ? key < pageNo : key <= pageNo) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  };
+  int32_t i = fromEnd ? n - 1 : 0;
+  while (fromEnd ? i >= 0 : i < n) {
+    const int32_t pageNo = keyAt(i);
+    const PageRange* seen = known[0].Holds(pageNo)   ? &known[0]
+                            : known[1].Holds(pageNo) ? &known[1]
+                                                     : nullptr;
+    if (seen != nullptr) {
+      // Past the whole range at once: every entry in it had no room.
+      i = fromEnd ? firstFrom(seen->Low, true) - 1 : firstFrom(seen->High, false);
+      continue;
+    }
+    if (HasRoom(LoadU16(leaf.EntryValue(i)), amount) && !PageManager->IsDeferred(sessionID, pageNo))
+      return i;
+    i += fromEnd ? -1 : 1;
+  }
+  return -1;
+}
+
 bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int32_t& pageNo) {
+  // What the last search that found nothing saw needs no second look; what
+  // this one sees is added as it goes (the first leaf may be the last one).
+  PageRange known[2];
+  if (NoRoomHolds(sessionID, amount)) {
+    known[0] = noRoom_.Last;
+    known[1] = noRoom_.First;
+  }
+  PageRange spans[2];
   // The last leaf from its end, then the first leaf from its start.
   for (const bool last : {true, false}) {
     TZDBBTreePage leaf(PageManager, &KeyRef);
@@ -213,24 +269,30 @@ bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int
       if (!(last ? GoLast(sessionID, path) : GoFirst(sessionID, path))) return false;
       leaf.OpenPage(sessionID, path.Levels[path.Depth - 1].PageNo);
     }
-    const int32_t n = leaf.EntryCount();
-    for (int32_t k = 0; k < n; ++k) {
-      const int32_t i = last ? n - 1 - k : k;
-      if (HasRoom(LoadU16(leaf.EntryValue(i)), amount) &&
-          !PageManager->IsDeferred(sessionID, LoadI32(leaf.EntryKey(i)))) {
-        pageNo = LoadI32(leaf.EntryKey(i));
-        roomFound_ = {RootPageNo, pageNo, leaf.GetPageNo(), i, {}};
-        PageManager->RememberPage(roomFound_.Leaf, leaf.Page(), sessionID);
-        return true;
-      }
+    const int32_t i = FindRoomInLeaf(sessionID, amount, leaf, last, known);
+    if (i >= 0) {
+      // The page found lies outside what is remembered, and its counter
+      // only goes up from here: what is remembered still holds.
+      pageNo = LoadI32(leaf.EntryKey(i));
+      roomFound_ = {RootPageNo, pageNo, leaf.GetPageNo(), i, {}};
+      PageManager->RememberPage(roomFound_.Leaf, leaf.Page(), sessionID);
+      return true;
     }
+    // A leaf holds every entry from its first page number to its last.
+    const int32_t n = leaf.EntryCount();
+    PageRange& span = spans[last ? 0 : 1];
+    if (n > 0) span = {LoadI32(leaf.EntryKey(0)), LoadI32(leaf.EntryKey(n - 1))};
+    if (last) known[0] = span;
   }
+  noRoom_ = {true,     sessionID, amount, RoomLimit(), RootPageNo, PageManager->ChangeEpoch(),
+             spans[0], spans[1]};
   return false;
 }
 
 void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pageNo) {
   if (RootPageNo == -1)
     throw EZDBException(ecPageIndexAddNoRoot, "Index error: invalid page number");
+  if (amount < 0) ForgetNoRoom();
   {
     TZDBBTreePage leaf(PageManager, &KeyRef);
     const int32_t entry = OpenEntry(sessionID, pageNo, leaf);
@@ -247,6 +309,9 @@ void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pa
   }
   if (amount > kMaxCounter) PageIsFull();
   if (amount < 0) PageIsEmpty();
+  // A new entry among the entries seen may have room; one outside them is
+  // looked at by the next search anyway.
+  if (noRoom_.Last.Holds(pageNo) || noRoom_.First.Holds(pageNo)) ForgetNoRoom();
   uint8_t key[4];
   uint8_t value[2];
   StoreI32(key, pageNo);
@@ -260,6 +325,7 @@ void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pa
 void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int32_t pageNo,
                                          int32_t newValue) {
   if (RootPageNo == -1) throw EZDBException(ecPageIndexChangeNoRoot, "Invalid page number");
+  ForgetNoRoom();
   uint8_t value[2];
   int64_t result;
   {

@@ -51,7 +51,10 @@ class TZDBBTreePageIndex {
   void DropTree(int32_t sessionID);
   // Frees every page but the root, which becomes an empty leaf.
   void ClearTree(int32_t sessionID);
-  void SetRootPageNo(int32_t pageNo) { RootPageNo = pageNo; }
+  void SetRootPageNo(int32_t pageNo) {
+    ForgetFound();
+    RootPageNo = pageNo;
+  }
   // The root page number as the owner's state stores it: one Int32 (a
   // short stream raises 20289 / 20296).
   void SaveToStream(rtl::TStream& stream) const;
@@ -81,7 +84,9 @@ class TZDBBTreePageIndex {
   // then the first leaf forwards; the leaves between are not searched. A
   // page whose change the session's commit defers (it is written after the
   // pages that would name what it gained) is passed over. False: the caller
-  // takes a new page.
+  // takes a new page. A search that finds nothing is remembered (NoRoom),
+  // so that the next one for the same amount looks only at the entries it
+  // has not seen.
   bool FindPageWithRoom(int32_t sessionID, int32_t amount, int32_t& pageNo);
   // Adds amount to pageNo's counter (20106 when it has no room), or gives
   // pageNo an entry with counter amount. 20118 without a tree.
@@ -96,6 +101,10 @@ class TZDBBTreePageIndex {
   TZDBPageManager* PageManager;
 
  protected:
+  // What HasRoom measures a counter against (records per page, the page's
+  // data area): what FindPageWithRoom remembers holds for one limit only.
+  virtual int32_t RoomLimit() const = 0;
+
   // Calls visit(page number, counter) for every entry in order until it
   // answers False.
   template <class Visit>
@@ -123,9 +132,44 @@ class TZDBBTreePageIndex {
   // GetPage would hand out, with a use, without the look-up); False (page
   // closed) when it does not.
   bool OpenFound(const RoomFound& found, int32_t sessionID, TZDBBTreePage& page);
-  // Both places found are forgotten.
+  // Both places found are forgotten, and the search that found no room.
   void ForgetFound();
   RoomFound roomFound_;
+
+  // Page numbers from Low to High, both included (none when Low > High).
+  struct PageRange {
+    int32_t Low = 1;
+    int32_t High = 0;
+    bool Holds(int32_t pageNo) const { return Low <= pageNo && pageNo <= High; }
+  };
+  // What the last search that found no room saw: every entry whose page
+  // number lies in Last (the last leaf's entries) or First (the first
+  // leaf's) had no room for Amount or was deferred. It stays true while
+  // the session sees the same pages (the same tree and ChangeEpoch: a
+  // commit or rollback clears the deferred pages and may bring back
+  // counters) and this index changes no counter in the ranges other than
+  // upwards: a counter set or taken off, or a new entry in a range,
+  // forgets it (a new page past both ranges, the usual one, keeps it).
+  // Never kept for a multi-user storage, whose pages another process may
+  // change until they are read again.
+  struct NoRoom {
+    bool Valid = false;
+    int32_t SessionID = -1;
+    int32_t Amount = 0;
+    int32_t RoomLimit = 0;
+    int32_t RootPageNo = -1;
+    uint64_t Epoch = 0;
+    PageRange Last;
+    PageRange First;
+  };
+  bool NoRoomHolds(int32_t sessionID, int32_t amount) const;
+  // The entry of leaf, from its end (fromEnd) or its start, that has room
+  // for amount and is not deferred, passing over the entries whose page
+  // numbers lie in a range of known; -1 when there is none.
+  int32_t FindRoomInLeaf(int32_t sessionID, int32_t amount, TZDBBTreePage& leaf, bool fromEnd,
+                         const PageRange (&known)[2]);
+  void ForgetNoRoom() { noRoom_.Valid = false; }
+  NoRoom noRoom_;
   // Where GetNeighbourPage found the page last (a walk in storage order
   // asks next for the neighbour of that one, mostly the next entry of the
   // same leaf); kept and forgotten as roomFound_ is.
@@ -178,6 +222,9 @@ class TZDBBTreeRecordPageIndex : public TZDBBTreePageIndex {
   int64_t CheckRecordCount(int32_t sessionID, int64_t expectedCount);
 
   int32_t RecordsPerPage = 0;
+
+ protected:
+  int32_t RoomLimit() const override { return RecordsPerPage; }
 };
 
 // One entry per BLOB page; the counter is the number of bytes used on it.
@@ -197,6 +244,9 @@ class TZDBBTreeBlobPageIndex : public TZDBBTreePageIndex {
   }
   // The bytes used on pageNo, or -1 when it has no entry.
   int32_t GetUsedSize(int32_t sessionID, int32_t pageNo);
+
+ protected:
+  int32_t RoomLimit() const override { return PageManager->PageDataSize(); }
 };
 
 }  // namespace zdb

@@ -125,7 +125,10 @@ bool TZDBPageManager::HasChanges(int32_t sessionID) const {
 }
 
 void TZDBPageManager::ForgetCommitOrder(int32_t sessionID) noexcept {
-  if (SessionEntry* entry = FindSession(sessionID)) DropLinks(entry);
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  if (!entry->DeferredPages.empty()) ++changeEpoch_;
+  DropLinks(entry);
 }
 
 const TZDBSortedPageList* TZDBPageManager::ChangedPagesOf(int32_t sessionID) const {

@@ -322,7 +322,9 @@ class TZDBPageManager {
     if (heldWrites_ != nullptr) heldWrites_->WriteHeld(sessionID);
   }
   // Forgets the links and deferred pages of a session whose commit has no
-  // change to store: they order the pages of one commit only.
+  // change to store: they order the pages of one commit only. Pages no
+  // longer deferred may take something new again, which moves the epoch as
+  // any commit does.
   void ForgetCommitOrder(int32_t sessionID) noexcept;
   // Between the groups of a commit: a storage that keeps pages for other
   // processes or past a power cut makes every write so far durable before

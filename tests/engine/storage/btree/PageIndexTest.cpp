@@ -7,7 +7,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/btree/ZDBBTree.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
@@ -285,6 +287,245 @@ TEST(TZDBBTreeBlobPageIndex, FindPageWithRoomSearchesOnlyTheLastAndTheFirstLeaf)
   f.pages.DeferChange(kSession, firstOfLast);
   ASSERT_TRUE(f.index.FindPageWithRoom(kSession, 1, found));
   EXPECT_EQ(found, 1);
+}
+
+// The search as it was before it remembered anything: every entry of the
+// last leaf from its end, then every entry of the first leaf from its start.
+bool SearchEveryEntry(TZDBBTreePageIndex& index, int32_t session, int32_t amount, int32_t& pageNo) {
+  for (const bool last : {true, false}) {
+    TZDBKeyPath path;
+    if (!(last ? index.GoLast(session, path) : index.GoFirst(session, path))) return false;
+    TZDBBTreePage leaf(index.PageManager, &index.KeyRef);
+    leaf.OpenPage(session, path.Levels[path.Depth - 1].PageNo);
+    const int32_t n = leaf.EntryCount();
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = last ? n - 1 - k : k;
+      const int32_t page = LoadI32(leaf.EntryKey(i));
+      if (index.HasRoom(LoadU16(leaf.EntryValue(i)), amount) &&
+          !index.PageManager->IsDeferred(session, page)) {
+        pageNo = page;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// After every step, FindPageWithRoom (which passes over what its last
+// search without room saw) answers for the step's session and amount what a
+// search of every entry answers. Records go three to a page, as an insert
+// puts them: on the page found, else on a new page at the end (numbers
+// 100, 102, ... leave gaps that free space can fill).
+TEST(TZDBBTreePageIndex, ASearchThatRemembersWhereThereWasNoRoomAnswersAsASearchOfEveryEntry) {
+  enum class Op {
+    Take,         // times x: a page with room for amount gets it, else a new one
+    Fill,         // the pages found with room get amount until none is found
+    Find,         // only the search after the step
+    AddPage,      // page comes in with counter value (a page taken from free space)
+    TakeOff,      // amount taken off page's counter
+    SetCount,     // page's counter set to value
+    SetValueAt,   // the same through the entry's path
+    AddNegative,  // value (< 0) added to page's counter
+    Defer,        // page's change deferred in the session's commit
+    Commit,
+    Rollback,
+    Clear,
+    PerPage,       // value records per page from now on
+    OtherProcess,  // another process sets page's stored counter to value
+  };
+  struct Step {
+    Op op;
+    int32_t session = 0;
+    int32_t page = 0;
+    int32_t value = 0;
+    int32_t amount = 1;
+    int32_t times = 1;
+  };
+  struct Case {
+    const char* name;
+    bool blob = false;
+    bool multiUser = false;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"pages filled at the end, then room made inside and outside what was seen",
+       false,
+       false,
+       {{Op::Take, 0, 0, 0, 1, 40},
+        {Op::Fill},
+        // Below both ranges: the last search did not see it, this one does.
+        {Op::AddPage, 0, 99, 1},
+        {Op::Fill},
+        // In the first leaf's range, in a gap between its pages.
+        {Op::AddPage, 0, 101, 1},
+        {Op::Fill},
+        {Op::TakeOff, 0, 100},
+        {Op::Fill},
+        {Op::SetCount, 0, 124, 2},
+        {Op::Fill},
+        {Op::SetValueAt, 0, 102, 1},
+        {Op::Fill},
+        {Op::PerPage, 0, 0, 4},
+        {Op::Take, 0, 0, 0, 1, 20},
+        {Op::Fill},
+        {Op::Commit}}},
+      {"a rollback, a commit and deferred pages",
+       false,
+       false,
+       {{Op::Take, 0, 0, 0, 1, 13},
+        {Op::Commit},
+        {Op::Fill},
+        {Op::Rollback},
+        {Op::Fill},
+        {Op::Commit},
+        {Op::TakeOff, 0, 100},
+        {Op::Defer, 0, 100},
+        {Op::Commit},
+        {Op::Fill},
+        {Op::Defer, 0, 102},
+        {Op::TakeOff, 0, 102},
+        {Op::Rollback},
+        {Op::Take, 0, 0, 0, 1, 2},
+        {Op::Commit}}},
+      {"a second session sees the pages as they were committed",
+       false,
+       false,
+       {{Op::Take, 0, 0, 0, 1, 13},
+        {Op::Commit},
+        {Op::Find, 1},
+        {Op::Fill, 0},
+        {Op::Find, 1},
+        {Op::Find, 0},
+        {Op::Rollback, 0},
+        {Op::Find, 1}}},
+      {"a tree cleared",
+       false,
+       false,
+       {{Op::Take, 0, 0, 0, 1, 24},
+        {Op::Fill},
+        {Op::Clear},
+        {Op::Take, 0, 0, 0, 1, 4},
+        {Op::Fill},
+        {Op::AddPage, 0, 101, 3},
+        {Op::AddPage, 0, 103, 2},
+        {Op::Fill}}},
+      {"room is room for the amount asked",
+       true,
+       false,
+       {{Op::Take, 0, 0, 0, 20, 11},
+        {Op::Fill, 0, 0, 0, 20},
+        {Op::Find, 0, 0, 0, 10},
+        {Op::Find, 0, 0, 0, 20},
+        {Op::Fill, 0, 0, 0, 13},
+        {Op::Find, 0, 0, 0, 20},
+        {Op::TakeOff, 0, 100, 0, 20},
+        {Op::Fill, 0, 0, 0, 5},
+        {Op::AddNegative, 0, 102, -5},
+        {Op::Fill, 0, 0, 0, 5},
+        {Op::Take, 0, 0, 0, 30, 2}}},
+      {"another process's change is seen when its page is read again",
+       false,
+       true,
+       {{Op::Take, 0, 0, 0, 1, 15},
+        {Op::Commit},
+        {Op::OtherProcess, 0, 100, 1},
+        {Op::Take, 0, 0, 0, 1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageIndexFixture<TZDBBTreeRecordPageIndex> records;
+    records.index.RecordsPerPage = 3;
+    PageIndexFixture<TZDBBTreeBlobPageIndex> blobs;
+    TZDBBTreePageIndex& index =
+        c.blob ? static_cast<TZDBBTreePageIndex&>(blobs.index) : records.index;
+    MemoryStoragePageManager& pages = c.blob ? blobs.pages : records.pages;
+    pages.ApplyChanges(kSession);
+    if (c.multiUser) pages.ShareWithOtherProcesses();
+    int32_t newPage = 100;
+    // The search after each step, before the one of every entry (which
+    // reads the pages again).
+    const auto search = [&](int32_t session, int32_t amount) {
+      int32_t found = -1;
+      int32_t expected = -1;
+      const bool got = index.FindPageWithRoom(session, amount, found);
+      const bool want = SearchEveryEntry(index, session, amount, expected);
+      EXPECT_EQ(got ? found : -1, want ? expected : -1) << "session " << session;
+      return got ? found : -1;
+    };
+    for (size_t at = 0; at < c.steps.size(); ++at) {
+      SCOPED_TRACE(at);
+      const Step& step = c.steps[at];
+      const int32_t s = step.session;
+      switch (step.op) {
+        case Op::Take:
+          for (int32_t time = 0; time < step.times; ++time) {
+            const int32_t found = search(s, step.amount);
+            if (found >= 0) {
+              index.AddToPage(s, step.amount, found);
+            } else {
+              index.AddToPage(s, step.amount, newPage);
+              newPage += 2;
+            }
+          }
+          break;
+        case Op::Fill:
+          for (int32_t found = search(s, step.amount); found >= 0; found = search(s, step.amount))
+            index.AddToPage(s, step.amount, found);
+          break;
+        case Op::Find:
+          break;
+        case Op::AddPage:
+          index.AddToPage(s, step.value, step.page);
+          break;
+        case Op::TakeOff:
+          index.ChangePageValue(s, step.amount, step.page, -1);
+          break;
+        case Op::SetCount:
+          index.ChangePageValue(s, 1, step.page, step.value);
+          break;
+        case Op::SetValueAt: {
+          TZDBKeyPath path;
+          ASSERT_TRUE(index.FindPage(s, step.page, path));
+          index.SetValueAt(s, path, static_cast<uint16_t>(step.value));
+          break;
+        }
+        case Op::AddNegative:
+          index.AddToPage(s, step.value, step.page);
+          break;
+        case Op::Defer:
+          pages.DeferChange(s, step.page);
+          break;
+        case Op::Commit:
+          pages.ApplyChanges(s);
+          break;
+        case Op::Rollback:
+          pages.CancelChanges(s);
+          break;
+        case Op::Clear:
+          index.ClearTree(s);
+          break;
+        case Op::PerPage:
+          records.index.RecordsPerPage = step.value;
+          break;
+        case Op::OtherProcess: {
+          TZDBKeyPath path;
+          ASSERT_TRUE(index.FindPage(s, step.page, path));
+          const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
+          ptrdiff_t offset = 0;
+          {
+            TZDBBTreePage leaf(&pages, &index.KeyRef);
+            leaf.OpenPage(s, level.PageNo);
+            offset = leaf.EntryValue(level.EntryNo) - leaf.Page()->GetBuffer();
+          }
+          std::vector<uint8_t>& stored = pages.stored.at(level.PageNo);
+          StoreU16(stored.data() + offset, static_cast<uint16_t>(step.value));
+          stored[TZDBPageHeader::kModificationID] ^= 1;
+          break;
+        }
+      }
+      search(s, step.amount);
+    }
+  }
 }
 
 TEST(TZDBBTreePageIndex, ErrorsWithoutATreeAndForPagesWithoutAnEntry) {

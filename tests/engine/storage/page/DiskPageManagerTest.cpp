@@ -177,10 +177,13 @@ TEST_F(DiskTest, ChangeCounterCountsNonEmptyCommitsOnly) {
   m->ApplyChanges(0);
   m->ApplyChanges(5);  // a session never seen
   // Nor does an order asked for pages that then did not change; it is
-  // forgotten with the commit.
+  // forgotten with the commit, and the page may take something again, as
+  // after any commit (what is built on the epoch looks again).
+  const uint64_t epoch = m->ChangeEpoch();
   m->DeferChange(0, pageNo);
   m->ApplyChanges(0);
   EXPECT_FALSE(m->IsDeferred(0, pageNo));
+  EXPECT_NE(m->ChangeEpoch(), epoch);
   EXPECT_EQ(Bytes(), before);
 
   SetFirst(*m, pageNo, 2);
